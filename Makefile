@@ -1,0 +1,41 @@
+# The two commands of the README, and a few for developers.
+#   make demo   run the monitor on the simulated line
+#   make test   install what is missing, build, run every test (also
+#               under the sanitizers, with the fuzz corpora replayed)
+BUILD ?= build
+ASAN  ?= build-asan
+JOBS  ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build asan test demo fuzz bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+asan: deps
+	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	    -DRUFWACHT_SANITIZE=ON -DRUFWACHT_FUZZ=ON -DRUFWACHT_BENCH=OFF >/dev/null
+	cmake --build $(ASAN) -j $(JOBS)
+
+test: build asan
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+
+demo: build
+	@scripts/demo $(BUILD)/bin
+
+fuzz: asan
+	@scripts/fuzz $(ASAN) $(FUZZ_SECONDS)
+
+bench: build
+	@scripts/bench $(BUILD)/bin
+
+clean:
+	rm -rf $(BUILD) $(ASAN)

@@ -1,0 +1,146 @@
+// Little-endian field coding for CAPI messages: a bounded reader and a
+// bounded writer over a byte buffer. Every read stops at the end the reader
+// was given (the message's own length, never more than the buffer); a read
+// past it yields 0 or an empty structure and clears bOk. Every write stops at
+// the writer's capacity the same way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace capi {
+
+// One structure parameter as read: its length byte and the bytes that really
+// lie inside the message (cLen may promise more than nAvail delivers).
+struct CodingStruct {
+    const uint8_t* pData = nullptr;
+    uint8_t cLen = 0;       // the length byte as it stands in the message
+    uint16_t nAvail = 0;    // bytes of it inside the message (<= cLen)
+};
+
+class CodingReader {
+public:
+    CodingReader(const uint8_t* pBuf, size_t nLen, size_t nPos = 0)
+        : pBuf_(pBuf), nLen_(nLen), nPos_(nPos > nLen ? nLen : nPos), bOk_(nPos <= nLen) {}
+
+    uint8_t GetByte() {
+        if (nPos_ + 1 > nLen_) return Fail();
+        return pBuf_[nPos_++];
+    }
+    uint16_t GetWord() {
+        if (nPos_ + 2 > nLen_) return Fail();
+        uint16_t w = uint16_t(pBuf_[nPos_] | (pBuf_[nPos_ + 1] << 8));
+        nPos_ += 2;
+        return w;
+    }
+    uint32_t GetDword() {
+        if (nPos_ + 4 > nLen_) return Fail();
+        uint32_t dw = uint32_t(pBuf_[nPos_]) | (uint32_t(pBuf_[nPos_ + 1]) << 8) |
+                      (uint32_t(pBuf_[nPos_ + 2]) << 16) | (uint32_t(pBuf_[nPos_ + 3]) << 24);
+        nPos_ += 4;
+        return dw;
+    }
+    // A length byte and its bytes, clipped to the message; the reader moves
+    // past what was really there.
+    CodingStruct GetStruct() {
+        CodingStruct s;
+        if (nPos_ + 1 > nLen_) {
+            Fail();
+            return s;
+        }
+        s.cLen = pBuf_[nPos_++];
+        size_t nRest = nLen_ - nPos_;
+        s.nAvail = uint16_t(s.cLen <= nRest ? s.cLen : nRest);
+        if (s.nAvail < s.cLen) bOk_ = false;
+        s.pData = pBuf_ + nPos_;
+        nPos_ += s.nAvail;
+        return s;
+    }
+    void Skip(size_t n) {
+        if (nPos_ + n > nLen_) {
+            nPos_ = nLen_;
+            bOk_ = false;
+        } else {
+            nPos_ += n;
+        }
+    }
+
+    size_t Pos() const { return nPos_; }
+    size_t Remaining() const { return nLen_ - nPos_; }
+    bool bOk() const { return bOk_; }
+
+private:
+    uint8_t Fail() {
+        nPos_ = nLen_;
+        bOk_ = false;
+        return 0;
+    }
+
+    const uint8_t* pBuf_;
+    size_t nLen_;
+    size_t nPos_;
+    bool bOk_;
+};
+
+class CodingWriter {
+public:
+    CodingWriter(uint8_t* pBuf, size_t nCap, size_t nPos = 0)
+        : pBuf_(pBuf), nCap_(nCap), nPos_(nPos > nCap ? nCap : nPos), bOk_(nPos <= nCap) {}
+
+    void PutByte(uint8_t c) {
+        if (!Room(1)) return;
+        pBuf_[nPos_++] = c;
+    }
+    void PutWord(uint16_t w) {
+        if (!Room(2)) return;
+        pBuf_[nPos_++] = uint8_t(w);
+        pBuf_[nPos_++] = uint8_t(w >> 8);
+    }
+    void PutDword(uint32_t dw) {
+        if (!Room(4)) return;
+        for (int i = 0; i < 4; ++i) pBuf_[nPos_++] = uint8_t(dw >> (8 * i));
+    }
+    // A structure: length byte, then the bytes (at most 255).
+    void PutStruct(const void* pData, size_t n) {
+        if (n > 255 || !Room(1 + n)) {
+            bOk_ = false;
+            return;
+        }
+        pBuf_[nPos_++] = uint8_t(n);
+        if (n) std::memcpy(pBuf_ + nPos_, pData, n);
+        nPos_ += n;
+    }
+    void PutBytes(const void* pData, size_t n) {
+        if (!Room(n)) return;
+        if (n) std::memcpy(pBuf_ + nPos_, pData, n);
+        nPos_ += n;
+    }
+
+    size_t Pos() const { return nPos_; }
+    bool bOk() const { return bOk_; }
+
+private:
+    bool Room(size_t n) {
+        if (nPos_ + n > nCap_) {
+            bOk_ = false;
+            return false;
+        }
+        return true;
+    }
+
+    uint8_t* pBuf_;
+    size_t nCap_;
+    size_t nPos_;
+    bool bOk_;
+};
+
+// Plain helpers for single fields at a fixed offset of a buffer already
+// known to be long enough.
+inline uint16_t PeekWord(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline void PokeWord(uint8_t* p, uint16_t w) {
+    p[0] = uint8_t(w);
+    p[1] = uint8_t(w >> 8);
+}
+
+}  // namespace capi

@@ -1,0 +1,79 @@
+# Helpers shared by the folders' CMakeLists: test programs that run in a
+# world of their own, fuzz targets and their corpus replay.
+
+set(RUFWACHT_TEST_WORLD ${PROJECT_SOURCE_DIR}/scripts/test-world)
+
+# rufwacht_test(NAME SOURCES src... LIBS lib...)
+# One GoogleTest program, registered with CTest and run through test-world
+# (own session bus, isdnsim socket, runtime directory and RUFWACHT_HOME).
+function(rufwacht_test name)
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+                          Threads::Threads)
+    add_test(NAME ${name} COMMAND ${RUFWACHT_TEST_WORLD} $<TARGET_FILE:${name}>)
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+                         ENVIRONMENT "RUFWACHT_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};RUFWACHT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# rufwacht_script_test(NAME COMMAND cmd... )
+# A test that is a command (a shell script driving the real programs).
+function(rufwacht_script_test name)
+    cmake_parse_arguments(T "" "TIMEOUT" "COMMAND" ${ARGN})
+    add_test(NAME ${name} COMMAND ${RUFWACHT_TEST_WORLD} ${T_COMMAND})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+                         ENVIRONMENT "RUFWACHT_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};RUFWACHT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# rufwacht_fuzzer(NAME SOURCES src... LIBS lib... CORPUS dir)
+# A libFuzzer target (clang builds with RUFWACHT_FUZZ only). CTest replays
+# its seed corpus once under the sanitizers; `make fuzz` runs it for a while.
+function(rufwacht_fuzzer name)
+    cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    if(NOT RUFWACHT_FUZZ)
+        return()
+    endif()
+    add_executable(${name} ${F_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    add_test(NAME ${name}_corpus
+             COMMAND ${RUFWACHT_TEST_WORLD} $<TARGET_FILE:${name}> -runs=0 ${F_CORPUS})
+    set_property(GLOBAL APPEND PROPERTY RUFWACHT_FUZZERS "${name}|${F_CORPUS}")
+endfunction()
+
+# rufwacht_folder_library(NAME LIBS lib...)
+# The folder's library from every .cpp in it that is not a test, a fuzz
+# target or a benchmark; an interface library while the folder has only
+# headers. Sources include each other by path from the project root
+# ("capi/capi_coding.h").
+function(rufwacht_folder_library name)
+    cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cpp$")
+    if(srcs)
+        add_library(${name} STATIC ${srcs})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC ${L_LIBS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${L_LIBS})
+    endif()
+endfunction()
+
+# rufwacht_folder_tests(NAME LIBS lib...)
+# One test program from every *_test.cpp of the folder.
+function(rufwacht_folder_tests name)
+    cmake_parse_arguments(L "" "TIMEOUT" "LIBS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    if(tests)
+        rufwacht_test(${name} SOURCES ${tests} LIBS ${L_LIBS} TIMEOUT ${L_TIMEOUT})
+    endif()
+endfunction()
