@@ -1,0 +1,27 @@
+// The library loader on dlopen: a file name is looked for in the program
+// directory first, then in each directory of the driver path (colon
+// separated, RUFWACHT_DRIVER_PATH), then by the dynamic loader's own search.
+#pragma once
+
+#include <string>
+
+#include "platform/api/library_loader.h"
+
+class PosixLibraryLoader : public LibraryLoader {
+public:
+    // strProgDir ends in '/' (or is empty); strDriverPath is colon separated.
+    PosixLibraryLoader(std::string strProgDir, std::string strDriverPath);
+
+    // The program directory of /proc/self/exe and RUFWACHT_DRIVER_PATH.
+    static PosixLibraryLoader FromEnvironment();
+
+    Handle LoadLibrary(const char* pszFile, uint16_t* pwError) override;
+    void* GetProcAddress(Handle hLibrary, const char* pszProc) override;
+    void FreeLibrary(Handle hLibrary) override;
+
+private:
+    Handle LoadPath(const std::string& strPath, uint16_t* pwError);
+
+    std::string strProgDir;
+    std::string strDriverPath;
+};

@@ -1,0 +1,15 @@
+// Trace text on standard error.
+#include "platform/api/stderr_trace_console.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/api/windows1252.h"
+
+void StderrTraceConsole::Open(const char*, int, int) {}
+
+void StderrTraceConsole::Write(const char* pData, size_t nLen) {
+    std::string str = Windows1252ToUtf8(pData, nLen);
+    std::fwrite(str.data(), 1, str.size(), stderr);
+    std::fflush(stderr);
+}
