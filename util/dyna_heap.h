@@ -1,0 +1,16 @@
+// The heap of the dynamic arrays: slot storage and records come from here.
+// Tests replace the allocation to make it fail and see the arrays' checks.
+#pragma once
+
+#include <cstddef>
+
+using DynaAllocHook = void* (*)(size_t nBytes);
+
+// nBytes from the general heap, or nullptr when none is left.
+void* DynaAlloc(size_t nBytes);
+void DynaFree(void* p);
+
+// Installs an allocation in place of the general heap's (nullptr puts that
+// back) and returns the one it replaces. Memory it hands out is released with
+// DynaFree, so it must come from malloc.
+DynaAllocHook SetDynaAllocHook(DynaAllocHook hook);
