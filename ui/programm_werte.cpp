@@ -1,0 +1,12 @@
+// The program-wide values.
+#include "ui/programm_werte.h"
+
+uint16_t bDebug = 0;
+uint16_t bLargeMode = 0;
+int16_t nStartShow = 1;
+std::string strProgDir;
+
+MonitorApp* pMainWindow = nullptr;
+MonitorEinstellungen* pSettings = nullptr;
+CAPIAccess* pAppCAPIAccess = nullptr;
+Rufwachttor* pMonitorLink = nullptr;

@@ -1,0 +1,22 @@
+// The program-wide values of the monitor, one each, on the program's one
+// thread: the switches and layout, the start's show command, the program
+// directory and the shared objects. The start-up sets them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class MonitorApp;
+class MonitorEinstellungen;
+class CAPIAccess;
+class Rufwachttor;
+
+extern uint16_t bDebug;         // switch DEBUG
+extern uint16_t bLargeMode;     // wider list columns and window
+extern int16_t nStartShow;      // the show command (SW_...) of the start
+extern std::string strProgDir;  // directory of the data files, with its trailing '/'
+
+extern MonitorApp* pMainWindow;
+extern MonitorEinstellungen* pSettings;
+extern CAPIAccess* pAppCAPIAccess;
+extern Rufwachttor* pMonitorLink;
