@@ -1,0 +1,71 @@
+// The monitor's settings and the caller directory, read from and written to
+// the data file "Rufwacht.dat" (a header with the legacy window position,
+// eight setting lines, one line per directory entry).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "monitor/anrufer_namen_ptr_dyna_array.h"
+#include "monitor/monitor_window.h"
+
+class MessageBoxService;
+class ScreenMetrics;
+
+inline constexpr const char szDatenDatei[] = "Rufwacht.dat";
+inline constexpr const char szDDEServerStandard[] = "Rufwacht";
+inline constexpr const char szDDETopicStandard[] = "Rufnummer";
+
+class MonitorEinstellungen {
+public:
+    // Sets the defaults and reads strDatenDir + "Rufwacht.dat" (the directory
+    // with its trailing '/'). Never fails: a missing or unreadable file
+    // leaves the defaults and an empty directory. The screen size clamps the
+    // icon position; the message box tells about an old-format directory.
+    MonitorEinstellungen(const std::string& strDatenDir, ScreenMetrics& rScreen,
+                         MessageBoxService& rMessageBox);
+
+    // Writes the data file, taking the main window's position first when a
+    // window is given. Non-zero when the file was written; a failed write
+    // leaves the old file whole and returns 0 without a report.
+    int Save(const MonitorWindow* pFenster);
+
+    // The file content as Save writes it, CR LF line ends, placeholders left out.
+    std::string DateiText() const;
+
+    // Reads file content into the fields and the directory, as the
+    // constructor does after the defaults (lines the format does not know
+    // are skipped). True when a directory line of the old format was read.
+    bool TextEinlesen(std::string_view sInhalt);
+
+    // The steps after reading: the old-format message (when bAltesFormat and
+    // the directory is not empty), empty DDE names, the legacy header
+    // position, the icon position clamped to the screen.
+    void NachLesen(bool bAltesFormat, ScreenMetrics& rScreen, MessageBoxService& rMessageBox);
+
+    std::string strDatei;
+    AnruferNamenPtrDynaArray aVerzeichnis;
+    uint16_t bGerufeneEAZ = 1;
+    uint16_t bAnrufeLoggen = 1;
+    uint16_t wLauschEAZ = 0x03FF;
+    uint16_t bDienstAnzeigen = 0;
+    uint16_t bImmerOben = 1;
+    char szDDEServer[32] = "Rufwacht";
+    char szDDETopic[32] = "Rufnummer";
+    uint16_t bDDEGerufeneEAZ = 0;
+    uint16_t bDDEAdviseName = 0;
+    uint16_t bInitNachAnruf = 0;
+    int16_t nIconX = -1;
+    int16_t nIconY = -1;
+    int16_t nFensterX = 0;
+    int16_t nFensterY = 0;
+    int16_t nNullAbLaenge = 9;
+
+private:
+    // The header's three legacy numbers: a window position and whether it
+    // belonged to the icon; -1 while the header did not name them.
+    int16_t nAltX = -1;
+    int16_t nAltY = -1;
+    int16_t nAltFlag = -1;
+};

@@ -1,0 +1,224 @@
+// The data file "Rufwacht.dat": defaults, reading both directory formats and
+// the legacy header, the exact bytes written, atomic replacement, bad input.
+#include "monitor/monitor_einstellungen.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "monitor/fake_monitor_window.h"
+#include "monitor/test_verzeichnis.h"
+#include "platform/api/fake_message_box.h"
+#include "platform/api/fake_screen_metrics.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const char szStandardDatei[] =
+    "# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n$2 0\r\n$3 -1 -1 0 0\r\n"
+    "$4 0\r\n$5 0\r\n$6 0\r\n$7 9\r\n";
+
+class EinstellungenTest : public ::testing::Test {
+protected:
+    std::string strDir = NeuesTestVerzeichnis();
+    std::string strDatei = strDir + "Rufwacht.dat";
+    FakeScreenMetrics screen{1024, 768};
+    FakeMessageBox box;
+
+    MonitorEinstellungen Lesen(const std::string& strInhalt) {
+        DateiSchreiben(strDatei, strInhalt);
+        return MonitorEinstellungen(strDir, screen, box);
+    }
+};
+
+TEST_F(EinstellungenTest, OhneDateiStandardwerteUndIhreDatei) {
+    MonitorEinstellungen s(strDir, screen, box);
+    EXPECT_EQ(s.strDatei, strDatei);
+    EXPECT_EQ(s.aVerzeichnis.GetCount(), 0u);
+    EXPECT_STREQ(s.szDDEServer, "Rufwacht");
+    EXPECT_STREQ(s.szDDETopic, "Rufnummer");
+    EXPECT_EQ(s.wLauschEAZ, 0x03FF);
+    EXPECT_EQ(s.nNullAbLaenge, 9);
+    EXPECT_TRUE(box.aShown.empty());
+    EXPECT_FALSE(DateiExistiert(strDatei));  // reading never writes
+    EXPECT_NE(s.Save(nullptr), 0);
+    EXPECT_EQ(DateiInhalt(strDatei), szStandardDatei);
+}
+
+TEST_F(EinstellungenTest, AlleFelderHinUndZurueck) {
+    MonitorEinstellungen s = Lesen(
+        "# 0 0 -1 0 0 -1 0\n$0 Dienst\n$1 Thema\n$2 1\n$3 10 20 -30 40\n$4 1\n$5 1\n$6 1\n"
+        "$7 0\n0891234|Meier|1|1\n089*|M\xFC"
+        "nchen|0|0\n");
+    EXPECT_EQ(s.bGerufeneEAZ, 0);
+    EXPECT_EQ(s.bAnrufeLoggen, 0);
+    EXPECT_EQ(s.wLauschEAZ, 0xFFFF);
+    EXPECT_EQ(s.bImmerOben, 0);
+    EXPECT_STREQ(s.szDDEServer, "Dienst");
+    EXPECT_STREQ(s.szDDETopic, "Thema");
+    EXPECT_EQ(s.bDDEGerufeneEAZ, 1);
+    EXPECT_EQ(s.nIconX, 10);
+    EXPECT_EQ(s.nIconY, 20);
+    EXPECT_EQ(s.nFensterX, -30);
+    EXPECT_EQ(s.nFensterY, 40);
+    EXPECT_EQ(s.bDDEAdviseName, 1);
+    EXPECT_EQ(s.bInitNachAnruf, 1);
+    EXPECT_EQ(s.bDienstAnzeigen, 1);
+    EXPECT_EQ(s.nNullAbLaenge, 0);
+    ASSERT_EQ(s.aVerzeichnis.GetCount(), 2u);
+    EXPECT_EQ(s.aVerzeichnis.Eintrag(0)->nDienst, 1);
+    EXPECT_EQ(s.aVerzeichnis.Eintrag(0)->bAbweisen, 1);
+    EXPECT_STREQ(s.aVerzeichnis.Eintrag(1)->szName, "M\xFCnchen");
+    EXPECT_TRUE(box.aShown.empty());
+    ASSERT_NE(s.Save(nullptr), 0);
+    EXPECT_EQ(DateiInhalt(strDatei),
+              "# 0 0 -1 0 0 -1 0\r\n$0 Dienst\r\n$1 Thema\r\n$2 1\r\n$3 10 20 -30 40\r\n"
+              "$4 1\r\n$5 1\r\n$6 1\r\n$7 0\r\n0891234|Meier|1|1\r\n089*|M\xFC"
+              "nchen|0|0\r\n");
+}
+
+TEST_F(EinstellungenTest, AltesFormatWirdUebernommenUndGemeldet) {
+    MonitorEinstellungen s = Lesen("0891234|Meier\r\n0441|Schulz|7|0\r\n030|Alt\r\n");
+    ASSERT_EQ(s.aVerzeichnis.GetCount(), 3u);
+    const VerzeichnisEintrag* e = s.aVerzeichnis.Eintrag(0);
+    EXPECT_STREQ(e->szNummer, "0891234");
+    EXPECT_STREQ(e->szName, "Meier");
+    EXPECT_EQ(e->nDienst, 0);
+    EXPECT_EQ(e->bAbweisen, 0);
+    ASSERT_EQ(box.aShown.size(), 1u);
+    EXPECT_EQ(box.aShown[0].hWndOwner, nullptr);
+    EXPECT_EQ(box.aShown[0].strCaption, "Meldung Rufwacht");
+    EXPECT_EQ(box.aShown[0].wStyle, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(box.aShown[0].strText,
+              "Achtung: Die Anrufer/Namenzuordnung (in Rufwacht.dat) ist NICHT abw\xE4"
+              "rtskompatibel zur Vorg\xE4ngerversion!\nDie alten Daten werden jetzt \xFC"
+              "bernommen und im neuen Format gespeichert.");
+    ASSERT_NE(s.Save(nullptr), 0);
+    std::string strNeu = DateiInhalt(strDatei);
+    EXPECT_NE(strNeu.find("\r\n0891234|Meier|0|0\r\n0441|Schulz|7|0\r\n030|Alt|0|0\r\n"),
+              std::string::npos);
+}
+
+TEST_F(EinstellungenTest, LegacyHeaderPosition) {
+    struct Fall {
+        const char* szInhalt;
+        int16_t nIconX, nIconY, nFensterX, nFensterY;
+    };
+    const Fall aFaelle[] = {
+        {"# 100 200 1 0 1 1023 0\n", 100, 200, 0, 0},    // the icon's position
+        {"# 100 200 0 0 1 1023 0\n", -1, -1, 100, 200},  // the open window's
+        {"# 100 200 -1\n", -1, -1, 0, 0},                // no position
+        {"# 100 200 1\n$3 5 6 0 0\n", 5, 6, 0, 0},       // $3 wins over the header
+        {"# 100 200 0\n$3 -1 -1 7 8\n", -1, -1, 7, 8},
+        {"# 5000 10 1\n", 1024 - 32, 10, 0, 0},  // clamped to the screen
+        {"$3 -5 900 0 0\n", 1024 - 32, 768 - 32, 0, 0},
+        {"$3 -1 10 -500 9000\n", 1024 - 32, 10, -500, 9000},  // the window keeps its values
+    };
+    for (const Fall& f : aFaelle) {
+        MonitorEinstellungen s = Lesen(f.szInhalt);
+        EXPECT_EQ(s.nIconX, f.nIconX) << f.szInhalt;
+        EXPECT_EQ(s.nIconY, f.nIconY) << f.szInhalt;
+        EXPECT_EQ(s.nFensterX, f.nFensterX) << f.szInhalt;
+        EXPECT_EQ(s.nFensterY, f.nFensterY) << f.szInhalt;
+    }
+    MonitorEinstellungen s = Lesen("# 100 200 1 0 1 1023 0\n");
+    EXPECT_EQ(s.bGerufeneEAZ, 0);
+    EXPECT_EQ(s.bAnrufeLoggen, 1);
+    EXPECT_EQ(s.bImmerOben, 0);
+}
+
+TEST_F(EinstellungenTest, ZeilenDieDasFormatNichtKennt) {
+    const std::string strLangerName(30, 'N');
+    const std::string strRiesig(100000, 'x');
+    MonitorEinstellungen s = Lesen(
+        "$0\n$1 \n$9 1\n$\n$2 x\nkein Strich\n\n"
+        "12345678901234567890123456789|" +
+        strLangerName + "|1|1\n" + "0441|" + strRiesig + "|7\n" +
+        "#\n# 1\n"
+        "$5 1");                              // last line without its end
+    EXPECT_STREQ(s.szDDEServer, "Rufwacht");  // empty value, then the default
+    EXPECT_STREQ(s.szDDETopic, "Rufnummer");
+    EXPECT_EQ(s.bDDEGerufeneEAZ, 0);
+    EXPECT_EQ(s.nIconX, -1);
+    EXPECT_EQ(s.bInitNachAnruf, 1);
+    ASSERT_EQ(s.aVerzeichnis.GetCount(), 2u);  // a long line is one entry
+    EXPECT_STREQ(s.aVerzeichnis.Eintrag(0)->szNummer, "123456789012345678901");
+    EXPECT_EQ(std::string(s.aVerzeichnis.Eintrag(0)->szName), std::string(26, 'N'));
+    EXPECT_EQ(std::string(s.aVerzeichnis.Eintrag(1)->szName), std::string(26, 'x'));
+    EXPECT_EQ(s.aVerzeichnis.Eintrag(1)->nDienst, 7);
+    EXPECT_TRUE(box.aShown.empty());
+}
+
+TEST_F(EinstellungenTest, ZahlenAusserhalbDesBereichsUndMuell) {
+    MonitorEinstellungen s = Lesen(
+        "# 0 0 -1 99999999999999999999 -70000 65535\n$7 40000\n"
+        "1|\0\xFF\x01|\x80|-1\n"
+        "\0\0\0|x\r|2\r\n"
+        "\r\r\r\n"
+        "a|b\rc|3|4\n"
+        "$3 32767 -32768 abc\n"
+        "\xFF\xFE\0\0"s);
+    EXPECT_EQ(s.wLauschEAZ, 0xFFFF);
+    EXPECT_EQ(s.nNullAbLaenge, int16_t(40000));
+    EXPECT_EQ(s.nIconX, 1024 - 32);
+    EXPECT_EQ(s.nIconY, 768 - 32);
+    EXPECT_EQ(s.nFensterX, 0);
+    ASSERT_EQ(s.aVerzeichnis.GetCount(), 3u);
+    for (uint32_t i = 0; i < s.aVerzeichnis.GetCount(); ++i) {
+        const VerzeichnisEintrag* e = s.aVerzeichnis.Eintrag(i);
+        EXPECT_EQ(std::strpbrk(e->szName, "|\r\n"), nullptr);
+        EXPECT_EQ(std::strpbrk(e->szNummer, "|\r\n"), nullptr);
+    }
+    EXPECT_STREQ(s.aVerzeichnis.Eintrag(0)->szName, "");   // ends at the NUL
+    EXPECT_STREQ(s.aVerzeichnis.Eintrag(2)->szName, "b");  // ends at the CR
+    EXPECT_EQ(s.aVerzeichnis.Eintrag(2)->bAbweisen, 4);
+}
+
+TEST_F(EinstellungenTest, PlatzhalterWerdenNichtGespeichert) {
+    MonitorEinstellungen s(strDir, screen, box);
+    s.aVerzeichnis.SetzeName("0441", "Schulz");
+    s.aVerzeichnis.UnbekanntEintragen("0301234");
+    s.aVerzeichnis.SetzeName("089", "<Anrufbeantworter>");
+    ASSERT_EQ(s.aVerzeichnis.GetCount(), 3u);
+    ASSERT_NE(s.Save(nullptr), 0);
+    EXPECT_EQ(DateiInhalt(strDatei), std::string(szStandardDatei) + "0441|Schulz|0|0\r\n");
+    MonitorEinstellungen t(strDir, screen, box);
+    EXPECT_EQ(t.aVerzeichnis.GetCount(), 1u);
+}
+
+TEST_F(EinstellungenTest, SaveNimmtDieFensterlage) {
+    MonitorEinstellungen s(strDir, screen, box);
+    FakeMonitorWindow fenster;
+    fenster.nX = 50;
+    fenster.nY = 60;
+    ASSERT_NE(s.Save(&fenster), 0);
+    EXPECT_EQ(s.nFensterX, 50);
+    EXPECT_EQ(s.nFensterY, 60);
+    EXPECT_EQ(s.nIconX, -1);
+    fenster.bIstIkone = true;
+    fenster.nX = 900;
+    ASSERT_NE(s.Save(&fenster), 0);
+    EXPECT_EQ(s.nIconX, 900);
+    EXPECT_EQ(s.nIconY, 60);
+    EXPECT_EQ(s.nFensterX, 50);
+    fenster.bLageBekannt = false;  // the platform cannot tell: the values stay
+    fenster.nX = 1;
+    ASSERT_NE(s.Save(&fenster), 0);
+    EXPECT_NE(DateiInhalt(strDatei).find("$3 900 60 50 60\r\n"), std::string::npos);
+}
+
+TEST_F(EinstellungenTest, MisslungenesSpeichernLaesstDieAlteDateiGanz) {
+    MonitorEinstellungen s = Lesen("0441|Schulz|0|0\r\n");
+    const std::string strAlt = DateiInhalt(strDatei);
+    ASSERT_EQ(mkdir((strDatei + ".neu").c_str(), 0700), 0);  // the new file cannot be made
+    s.aVerzeichnis.SetzeName("089", "Neu");
+    EXPECT_EQ(s.Save(nullptr), 0);
+    EXPECT_EQ(DateiInhalt(strDatei), strAlt);
+    MonitorEinstellungen t(strDir + "fehlt/", screen, box);  // no such directory
+    EXPECT_EQ(t.Save(nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Whole-file reading, atomic replacement and appending with POSIX calls.
+#include "monitor/text_datei.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+bool DateiLesen(const std::string& strPfad, std::string& strInhalt) {
+    strInhalt.clear();
+    int fd = open(strPfad.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    char aPuffer[65536];
+    bool bOk = true;
+    for (;;) {
+        ssize_t n = read(fd, aPuffer, sizeof aPuffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) bOk = false;
+        if (n <= 0) break;
+        strInhalt.append(aPuffer, size_t(n));
+    }
+    close(fd);
+    return bOk;
+}
+
+std::vector<std::string_view> ZeilenTeilen(std::string_view sInhalt) {
+    std::vector<std::string_view> aZeilen;
+    size_t nAnfang = 0;
+    while (nAnfang < sInhalt.size()) {
+        size_t nEnde = sInhalt.find('\n', nAnfang);
+        size_t nNaechste = nEnde == std::string_view::npos ? sInhalt.size() : nEnde + 1;
+        if (nEnde == std::string_view::npos) nEnde = sInhalt.size();
+        std::string_view sZeile = sInhalt.substr(nAnfang, nEnde - nAnfang);
+        if (nNaechste != nEnde && !sZeile.empty() && sZeile.back() == '\r') sZeile.remove_suffix(1);
+        aZeilen.push_back(sZeile);
+        nAnfang = nNaechste;
+    }
+    return aZeilen;
+}
+
+static bool AllesSchreiben(int fd, std::string_view sText) {
+    while (!sText.empty()) {
+        ssize_t n = write(fd, sText.data(), sText.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sText.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+static std::string Verzeichnis(const std::string& strPfad) {
+    size_t n = strPfad.rfind('/');
+    if (n == std::string::npos) return ".";
+    if (n == 0) return "/";
+    return strPfad.substr(0, n);
+}
+
+bool DateiErsetzen(const std::string& strPfad, std::string_view sInhalt) {
+    std::string strNeu = strPfad + ".neu";
+    int fd = open(strNeu.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat st;
+    bool bOk = true;
+    if (stat(strPfad.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        bOk = fchmod(fd, st.st_mode & 07777) == 0;
+    bOk = bOk && AllesSchreiben(fd, sInhalt) && fsync(fd) == 0;
+    if (close(fd) != 0) bOk = false;
+    if (bOk && rename(strNeu.c_str(), strPfad.c_str()) == 0) {
+        int fdDir = open(Verzeichnis(strPfad).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fdDir >= 0) {
+            fsync(fdDir);
+            close(fdDir);
+        }
+        return true;
+    }
+    unlink(strNeu.c_str());
+    return false;
+}
+
+bool DateiExistiert(const std::string& strPfad) {
+    struct stat st;
+    return stat(strPfad.c_str(), &st) == 0;
+}
+
+bool DateiAnhaengen(const std::string& strPfad, std::string_view sText) {
+    int fd = open(strPfad.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool bOk = AllesSchreiben(fd, sText);
+    if (close(fd) != 0) bOk = false;
+    return bOk;
+}

@@ -1,0 +1,29 @@
+// The data files on disk: read whole and split into lines (LF or CR LF,
+// lines of any length, a last line without its end), replaced atomically
+// (a new file beside the old one, flushed, then renamed over it), and
+// appended to for the call log.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reads the whole file. False when it cannot be opened or read.
+bool DateiLesen(const std::string& strPfad, std::string& strInhalt);
+
+// Splits file content into lines without their LF and one CR before it.
+// A last line without a line end is a line too; an empty content has none.
+std::vector<std::string_view> ZeilenTeilen(std::string_view sInhalt);
+
+// Writes strInhalt to a new file beside strPfad, flushes it to the disk and
+// renames it over strPfad, so the old file stays whole until the new one is
+// complete. The old file's permission bits are kept. False when anything
+// failed; the old file is then untouched and the new one removed.
+bool DateiErsetzen(const std::string& strPfad, std::string_view sInhalt);
+
+// Whether a file (or anything else) exists at the path.
+bool DateiExistiert(const std::string& strPfad);
+
+// Appends sText at the end of the file, creating it when missing. False
+// when it cannot be opened or written.
+bool DateiAnhaengen(const std::string& strPfad, std::string_view sText);
