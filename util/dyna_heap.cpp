@@ -9,7 +9,11 @@ DynaAllocHook pAllocHook = nullptr;
 }
 
 void* DynaAlloc(size_t nBytes) {
-    return pAllocHook ? pAllocHook(nBytes) : std::malloc(nBytes);
+    return DynaRealloc(nullptr, nBytes);
+}
+
+void* DynaRealloc(void* pOld, size_t nBytes) {
+    return pAllocHook ? pAllocHook(pOld, nBytes) : std::realloc(pOld, nBytes);
 }
 
 void DynaFree(void* p) {

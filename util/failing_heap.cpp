@@ -7,11 +7,11 @@ namespace {
 int nRest = 0;
 int nVersuche = 0;
 
-void* CountedAlloc(size_t nBytes) {
+void* CountedAlloc(void* pOld, size_t nBytes) {
     ++nVersuche;
     if (nRest <= 0) return nullptr;
     --nRest;
-    return std::malloc(nBytes);
+    return std::realloc(pOld, nBytes);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "util/ptr_dyna_array.h"
 
 #include <cstring>
+#include <utility>
 
 #include "util/contract.h"
 #include "util/dyna_heap.h"
@@ -108,9 +109,18 @@ void PtrDynaArray::SortByValues(int nKeys, const int16_t* pWerte, size_t nWerte)
     if (nKeys < 0 || nKeys > kMaxSortKeys || GetCount() == 0) return;
     if (!ReadSortKeys(nKeys, pWerte, nWerte, pSortKeys.get())) return;
     nSortKeys = static_cast<int16_t>(nKeys);
+    // Every position lies below the count: the slots are used directly.
+    DynaSlot* pSlots = PointerArray->pSlots;
+    const SortKey* pKeys = pSortKeys.get();
+    const int nCount = nSortKeys;
+    const size_t nSize = nElementSize;
     GapSort(
-        GetCount(), [this](uint32_t i, uint32_t j) { return Compare(i, j); },
-        [this](uint32_t i, uint32_t j) { PointerArray->Swap(i, j); });
+        GetCount(),
+        [=](uint32_t i, uint32_t j) {
+            return CompareBySortKeys(pKeys, nCount, static_cast<const unsigned char*>(pSlots[i]),
+                                     static_cast<const unsigned char*>(pSlots[j]), nSize);
+        },
+        [=](uint32_t i, uint32_t j) { std::swap(pSlots[i], pSlots[j]); });
 }
 
 int PtrDynaArray::Compare(uint32_t i, uint32_t j) {

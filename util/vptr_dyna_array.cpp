@@ -95,10 +95,11 @@ bool vptrDynaArray::Grow(uint32_t pos) {
         // left undefined.
         for (uint64_t k = 0; k < nNeu; ++k) pSlots[k] = dwLeer;
     } else {
-        DynaSlot* n = bPasst ? static_cast<DynaSlot*>(DynaAlloc(nNeu * sizeof(DynaSlot))) : nullptr;
+        // The old slots move into the larger storage (copied, the old storage
+        // freed); the gained slots get the fill value.
+        DynaSlot* n =
+            bPasst ? static_cast<DynaSlot*>(DynaRealloc(pSlots, nNeu * sizeof(DynaSlot))) : nullptr;
         if (!RUFWACHT_ASSERT_AT(n != nullptr, "n > 0", "DARRAY", 168)) return false;
-        std::memcpy(n, pSlots, nKapazitaet * sizeof(DynaSlot));
-        DynaFree(pSlots);
         pSlots = n;
         for (uint64_t k = nKapazitaet; k < nNeu; ++k) pSlots[k] = dwLeer;
     }

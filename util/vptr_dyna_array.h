@@ -37,6 +37,9 @@ public:
     bool Grow(uint32_t pos);
 
 protected:
+    // The record array sorts its slots in place, past the virtual operations.
+    friend class PtrDynaArray;
+
     DynaSlot dwLeer = nullptr;  // fills the slots a re-allocation gains
     DynaSlot* pSlots = nullptr;
 };
