@@ -1,0 +1,70 @@
+// The kit's window base: every frame, pane, dialog and control is one. It
+// carries the Windows-style operations the program uses (show modes,
+// rectangles, title, focus, enabling, repainting); texts are Windows-1252.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/qt/zrect.h"
+
+class QWidget;
+
+class zWindow {
+public:
+    virtual ~zWindow();
+
+    zWindow(const zWindow&) = delete;
+    zWindow& operator=(const zWindow&) = delete;
+
+    zWindow* GetParent() const { return pParentWindow; }
+
+    // Show modes: SW_HIDE 0, SW_SHOWNORMAL 1, SW_SHOWMINIMIZED 2, SW_SHOW 5,
+    // SW_SHOWMINNOACTIVE 7, SW_RESTORE 9. A hidden top-level window has no
+    // task-bar entry; a minimised one is the icon.
+    void Show(int nMode);
+    int IsVisible() const;
+    int IsIconic() const;
+
+    void Enable(int bEnable);
+    int IsEnabled() const;
+
+    void SetTitle(const char* szTitle);
+    std::string GetTitle() const;
+
+    // The window rectangle on the screen (a top-level window's outer frame).
+    // 0 when the platform does not report positions (Wayland): rc unchanged.
+    int GetWindowRect(zRect& rc) const;
+    // The client area, from (0, 0).
+    void GetClientRect(zRect& rc) const;
+    // Moves a top-level window's outer frame to x, y with the outer size
+    // cx × cy; a child window relative to its parent's client area.
+    void MoveWindow(int x, int y, int cx, int cy);
+
+    void SetFocus();
+    // Makes this top-level window the active one (SetActiveWindow).
+    void Activate();
+    // The program's own active window, or null (other programs' windows are
+    // never reported).
+    static zWindow* GetActiveWindow();
+
+    // Marks the window for repainting (bErase: clear to the background
+    // first); Update paints what is marked at once (UpdateWindow).
+    void Invalidate(int bErase = 1);
+    void Update();
+
+    // The kit's window behind a Qt widget, or null.
+    static zWindow* FromWidget(QWidget* pWidget);
+    // The Qt widget: for the kit and its tests only.
+    QWidget* Widget() const { return pWidget; }
+
+protected:
+    zWindow(zWindow* pParent, QWidget* pOwnWidget);
+    // Hands the widget over to a derived class's constructor (two-phase).
+    zWindow(zWindow* pParent);
+    void AttachWidget(QWidget* pOwnWidget);
+
+private:
+    zWindow* pParentWindow;
+    QWidget* pWidget = nullptr;
+};
