@@ -142,5 +142,12 @@ inline void PokeWord(uint8_t* p, uint16_t w) {
     p[0] = uint8_t(w);
     p[1] = uint8_t(w >> 8);
 }
+inline uint32_t PeekDword(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+           (uint32_t(p[3]) << 24);
+}
+inline void PokeDword(uint8_t* p, uint32_t dw) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(dw >> (8 * i));
+}
 
 }  // namespace capi
