@@ -49,8 +49,8 @@ TEST(AnruferNamen, SetzeNameVergleichtDieNummerWoertlich) {
     a.SetzeName("089*", "Bayern");  // the pattern text itself: renamed
     ASSERT_EQ(a.GetCount(), 1u);
     EXPECT_STREQ(a.Eintrag(0)->szName, "Bayern");
-    EXPECT_EQ(a.Eintrag(0)->nDienst, 7);
-    EXPECT_EQ(a.Eintrag(0)->bAbweisen, 1);
+    EXPECT_EQ(+a.Eintrag(0)->nDienst, 7);
+    EXPECT_EQ(+a.Eintrag(0)->bAbweisen, 1);
     a.SetzeName("0891234", "Meier");  // fits 089* but is not equal: appended
     ASSERT_EQ(a.GetCount(), 2u);
     const VerzeichnisEintrag erwartet = Eintrag("0891234", "Meier");

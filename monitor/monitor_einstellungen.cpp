@@ -87,10 +87,15 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
             size_t n2 = sRest.find('|');
             if (n2 != std::string_view::npos) {
                 FeldSetzen(e.szName, sRest.substr(0, n2));
+                // The record is packed: its numbers are read through locals.
                 std::string_view sDienst = sRest.substr(n2 + 1);
-                ZahlLesen(sDienst, e.nDienst);
+                int16_t nDienst = 0;
+                uint16_t bAbweisen = 0;
+                ZahlLesen(sDienst, nDienst);
                 size_t n3 = sDienst.find('|');
-                if (n3 != std::string_view::npos) ZahlLesen(sDienst.substr(n3 + 1), e.bAbweisen);
+                if (n3 != std::string_view::npos) ZahlLesen(sDienst.substr(n3 + 1), bAbweisen);
+                e.nDienst = nDienst;
+                e.bAbweisen = bAbweisen;
             } else {
                 FeldSetzen(e.szName, sRest);
                 bAltesFormat = true;

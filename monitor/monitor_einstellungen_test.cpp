@@ -69,8 +69,8 @@ TEST_F(EinstellungenTest, AlleFelderHinUndZurueck) {
     EXPECT_EQ(s.bDienstAnzeigen, 1);
     EXPECT_EQ(s.nNullAbLaenge, 0);
     ASSERT_EQ(s.aVerzeichnis.GetCount(), 2u);
-    EXPECT_EQ(s.aVerzeichnis.Eintrag(0)->nDienst, 1);
-    EXPECT_EQ(s.aVerzeichnis.Eintrag(0)->bAbweisen, 1);
+    EXPECT_EQ(+s.aVerzeichnis.Eintrag(0)->nDienst, 1);
+    EXPECT_EQ(+s.aVerzeichnis.Eintrag(0)->bAbweisen, 1);
     EXPECT_STREQ(s.aVerzeichnis.Eintrag(1)->szName, "M\xFCnchen");
     EXPECT_TRUE(box.aShown.empty());
     ASSERT_NE(s.Save(nullptr), 0);
@@ -86,8 +86,8 @@ TEST_F(EinstellungenTest, AltesFormatWirdUebernommenUndGemeldet) {
     const VerzeichnisEintrag* e = s.aVerzeichnis.Eintrag(0);
     EXPECT_STREQ(e->szNummer, "0891234");
     EXPECT_STREQ(e->szName, "Meier");
-    EXPECT_EQ(e->nDienst, 0);
-    EXPECT_EQ(e->bAbweisen, 0);
+    EXPECT_EQ(+e->nDienst, 0);
+    EXPECT_EQ(+e->bAbweisen, 0);
     ASSERT_EQ(box.aShown.size(), 1u);
     EXPECT_EQ(box.aShown[0].hWndOwner, nullptr);
     EXPECT_EQ(box.aShown[0].strCaption, "Meldung Rufwacht");
@@ -148,7 +148,7 @@ TEST_F(EinstellungenTest, ZeilenDieDasFormatNichtKennt) {
     EXPECT_STREQ(s.aVerzeichnis.Eintrag(0)->szNummer, "123456789012345678901");
     EXPECT_EQ(std::string(s.aVerzeichnis.Eintrag(0)->szName), std::string(26, 'N'));
     EXPECT_EQ(std::string(s.aVerzeichnis.Eintrag(1)->szName), std::string(26, 'x'));
-    EXPECT_EQ(s.aVerzeichnis.Eintrag(1)->nDienst, 7);
+    EXPECT_EQ(+s.aVerzeichnis.Eintrag(1)->nDienst, 7);
     EXPECT_TRUE(box.aShown.empty());
 }
 
@@ -174,7 +174,7 @@ TEST_F(EinstellungenTest, ZahlenAusserhalbDesBereichsUndMuell) {
     }
     EXPECT_STREQ(s.aVerzeichnis.Eintrag(0)->szName, "");   // ends at the NUL
     EXPECT_STREQ(s.aVerzeichnis.Eintrag(2)->szName, "b");  // ends at the CR
-    EXPECT_EQ(s.aVerzeichnis.Eintrag(2)->bAbweisen, 4);
+    EXPECT_EQ(+s.aVerzeichnis.Eintrag(2)->bAbweisen, 4);
 }
 
 TEST_F(EinstellungenTest, PlatzhalterWerdenNichtGespeichert) {
