@@ -1,0 +1,30 @@
+// The platform services the CAPI binding and the link classes use: message
+// boxes, the library loader, "DOS memory" (memory whose addresses a far
+// pointer can carry, below 1 MB on the original platform), ordinary memory
+// for the buffers that far pointers reach, and the debug switch.
+#pragma once
+
+#include <cstdint>
+
+class MessageBoxService;
+class LibraryLoader;
+class LowArena;
+
+namespace capi {
+
+struct CAPIServices {
+    MessageBoxService* pMessageBox = nullptr;
+    LibraryLoader* pLoader = nullptr;
+    LowArena* pDosMemory = nullptr;  // GlobalDosAlloc: 1.1 drivers with address mode 0
+    LowArena* pMemory = nullptr;     // ordinary memory; still within far-pointer reach
+    uint16_t bDebug = 0;             // the program's DEBUG switch: debug notices
+
+    // The program's services, chosen in this one place: standard-error
+    // message boxes, the dlopen loader (program directory, then
+    // RUFWACHT_DRIVER_PATH, then the loader's search path) and two low
+    // arenas. The program's main replaces the message box with the kit's
+    // and sets bDebug; tests build their own set.
+    static CAPIServices& Program();
+};
+
+}  // namespace capi
