@@ -15,8 +15,8 @@ namespace capi {
 // lie inside the message (cLen may promise more than nAvail delivers).
 struct CodingStruct {
     const uint8_t* pData = nullptr;
-    uint8_t cLen = 0;       // the length byte as it stands in the message
-    uint16_t nAvail = 0;    // bytes of it inside the message (<= cLen)
+    uint8_t cLen = 0;     // the length byte as it stands in the message
+    uint16_t nAvail = 0;  // bytes of it inside the message (<= cLen)
 };
 
 class CodingReader {
@@ -137,14 +137,15 @@ private:
 
 // Plain helpers for single fields at a fixed offset of a buffer already
 // known to be long enough.
-inline uint16_t PeekWord(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint16_t PeekWord(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 inline void PokeWord(uint8_t* p, uint16_t w) {
     p[0] = uint8_t(w);
     p[1] = uint8_t(w >> 8);
 }
 inline uint32_t PeekDword(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-           (uint32_t(p[3]) << 24);
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 inline void PokeDword(uint8_t* p, uint32_t dw) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(dw >> (8 * i));

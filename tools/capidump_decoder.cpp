@@ -110,7 +110,7 @@ public:
     void Party(bool bCAPI20Layout) {
         const uint8_t* p;
         size_t n;
-        if (!Struct(p, n, true)) return;
+        if (!Struct(p, n)) return;
         PutParty(p, n, pMsg_[nStructAt_], bCAPI20Layout, s_);
     }
     void SkipStruct() {
@@ -176,8 +176,7 @@ private:
     }
     // A structure clipped to the message; a clipped one is printed as far as
     // it goes and marks the line as cut short.
-    bool Struct(const uint8_t*& p, size_t& n, bool bAllowEmptyParty = false) {
-        (void)bAllowEmptyParty;
+    bool Struct(const uint8_t*& p, size_t& n) {
         if (!Room(1)) return false;
         nStructAt_ = nPos_;
         size_t nWant = pMsg_[nPos_++];

@@ -132,10 +132,10 @@ TEST(Capidump, Capi20Layouts) {
 
 TEST(Capidump, WireLogLinesFromStandardInput) {
     DumpRun r = Capidump({},
-                     "put 1 11 00 01 00 05 00 00 00 00 3f 00 00 00 03 00 a2 00\r\n"
-                     "\n"
-                     "get 12 0b 00 01 00 05 01 00 00 00 00 00\n"
-                     "0a 00 01 00 03 03 00 00 02 01\n");
+                         "put 1 11 00 01 00 05 00 00 00 00 3f 00 00 00 03 00 a2 00\r\n"
+                         "\n"
+                         "get 12 0b 00 01 00 05 01 00 00 00 00 00\n"
+                         "0a 00 01 00 03 03 00 00 02 01\n");
     EXPECT_EQ(r.nStatus, 0);
     EXPECT_EQ(r.strOut,
               "put 1 CAPI_LISTEN CAPI_SUB_REQUEST len=17 appl=1 msgno=0 controller=0x00 "
