@@ -106,6 +106,7 @@ uint16_t DDEAnrufService::Poke(const char* szItem, uint16_t wFormat,
     VerzeichnisEintrag e{};
     FeldSetzen(e.szNummer, std::string_view(strText).substr(0, nStrich));
     FeldSetzen(e.szName, std::string_view(strText).substr(nStrich + 1));
+    if (!IstSpeicherbar(e)) return DDE_FNOTPROCESSED;  // it would break the data file
     rSettings.aVerzeichnis.SetzeName(e.szNummer, e.szName);
     if (MonitorWindow* pFenster = fFenster ? fFenster() : nullptr)
         pFenster->KommandoPosten(CMD_NAMEN_NEU);

@@ -164,6 +164,8 @@ TEST_F(DDEServiceTest, PokeSetztDenNamen) {
         {"Anderes", CF_TEXT, "0441123|Schulz"},                           // another item
         {"RufNrName", CF_TEXT, std::string(1, '\0') + "0441123|Schulz"},  // text ends at once
         {"RufNrName", CF_TEXT, std::string(127, '1') + "|Schulz"},        // the '|' lies past 127
+        {"RufNrName", CF_TEXT, "$0 Boese|Schulz"},  // would read back as a setting line
+        {"RufNrName", CF_TEXT, "# 1 1|Schulz"},     // or as the header
     };
     for (const auto& f : aAbgelehnt)
         EXPECT_EQ(Client().DdePoke(dw, f.szItem, f.wFormat, Bytes(f.strDaten)), DDE_FNOTPROCESSED)

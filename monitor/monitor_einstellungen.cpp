@@ -158,7 +158,9 @@ std::string MonitorEinstellungen::DateiText() const {
     const uint32_t n = aVerzeichnis.GetCount();
     for (uint32_t i = 0; i < n; ++i) {
         const VerzeichnisEintrag& e = *aVerzeichnis.Eintrag(i);
-        if (IstPlatzhalter(e)) continue;
+        // A number beginning with '#' or '$' would read back as a header or a
+        // setting line; such an entry stays in memory only, as a placeholder does.
+        if (IstPlatzhalter(e) || !IstSpeicherbar(e)) continue;
         str += FeldText(e.szNummer);
         str += '|';
         str += FeldText(e.szName);

@@ -182,7 +182,9 @@ TEST_F(EinstellungenTest, PlatzhalterWerdenNichtGespeichert) {
     s.aVerzeichnis.SetzeName("0441", "Schulz");
     s.aVerzeichnis.UnbekanntEintragen("0301234");
     s.aVerzeichnis.SetzeName("089", "<Anrufbeantworter>");
-    ASSERT_EQ(s.aVerzeichnis.GetCount(), 3u);
+    s.aVerzeichnis.SetzeName("$0 Boese", "Boese");  // would read back as a setting line
+    s.aVerzeichnis.SetzeName("# 1 1 1", "Boese");
+    ASSERT_EQ(s.aVerzeichnis.GetCount(), 5u);
     ASSERT_NE(s.Save(nullptr), 0);
     EXPECT_EQ(DateiInhalt(strDatei), std::string(szStandardDatei) + "0441|Schulz|0|0\r\n");
     MonitorEinstellungen t(strDir, screen, box);

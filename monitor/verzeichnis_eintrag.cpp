@@ -7,6 +7,10 @@ bool IstPlatzhalter(const VerzeichnisEintrag& e) {
     return std::strncmp(e.szName, szPlatzhalterAnfang, sizeof szPlatzhalterAnfang - 1) == 0;
 }
 
+bool IstSpeicherbar(const VerzeichnisEintrag& e) {
+    return e.szNummer[0] != '#' && e.szNummer[0] != '$';
+}
+
 int Passt(const char* szNummer, int16_t nRufDienst, const char* szMuster, int16_t nEintragDienst) {
     if (szNummer[0] == '0') ++szNummer;
     if (szMuster[0] == '0') ++szMuster;

@@ -22,6 +22,10 @@ inline constexpr const char szPlatzhalterAnfang[] = "<Anruf";
 // Whether an entry is an unsaved placeholder (its name begins with "<Anruf").
 bool IstPlatzhalter(const VerzeichnisEintrag& e);
 
+// Whether the entry's line can be written to the data file and read back
+// as a directory line: its number must not begin with '#' or '$'.
+bool IstSpeicherbar(const VerzeichnisEintrag& e);
+
 // 1 when pattern szMuster with entry service nEintragDienst fits the number
 // szNummer of a call with service nRufDienst, else 0. One leading '0' is
 // dropped on each side; the first '*' in the pattern makes the characters
