@@ -24,9 +24,12 @@ asan: deps
 	    -DRUFWACHT_SANITIZE=ON -DRUFWACHT_FUZZ=ON -DRUFWACHT_BENCH=OFF >/dev/null
 	cmake --build $(ASAN) -j $(JOBS)
 
+# A build in which no test ran is a failure, not a pass.
+CTEST = ctest --output-on-failure --no-tests=error -j $(JOBS)
+
 test: build asan
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+	$(CTEST) --test-dir $(BUILD)
+	$(CTEST) --test-dir $(ASAN)
 
 demo: build
 	@scripts/demo $(BUILD)/bin
