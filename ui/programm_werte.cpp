@@ -6,7 +6,10 @@ uint16_t bLargeMode = 0;
 int16_t nStartShow = 1;
 std::string strProgDir;
 
+uint16_t nTick = 0;
+uint16_t nAnzeigeRest = 0;
+
 MonitorApp* pMainWindow = nullptr;
 MonitorEinstellungen* pSettings = nullptr;
-CAPIAccess* pAppCAPIAccess = nullptr;
+capi::CAPIAccess* pAppCAPIAccess = nullptr;
 Rufwachttor* pMonitorLink = nullptr;

@@ -8,7 +8,9 @@
 
 class MonitorApp;
 class MonitorEinstellungen;
+namespace capi {
 class CAPIAccess;
+}
 class Rufwachttor;
 
 extern uint16_t bDebug;         // switch DEBUG
@@ -16,7 +18,11 @@ extern uint16_t bLargeMode;     // wider list columns and window
 extern int16_t nStartShow;      // the show command (SW_...) of the start
 extern std::string strProgDir;  // directory of the data files, with its trailing '/'
 
+// The main window's timer counts and the remaining ticks of the alert.
+extern uint16_t nTick;
+extern uint16_t nAnzeigeRest;
+
 extern MonitorApp* pMainWindow;
 extern MonitorEinstellungen* pSettings;
-extern CAPIAccess* pAppCAPIAccess;
+extern capi::CAPIAccess* pAppCAPIAccess;
 extern Rufwachttor* pMonitorLink;

@@ -1,0 +1,660 @@
+// The monitor's main window.
+#include "ui/monitor_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "actions/action_verwaltung.h"
+#include "capi/capi_access.h"
+#include "capi/leitwerk_base.h"
+#include "capi/meldungs_ausgabe.h"
+#include "monitor/monitor_einstellungen.h"
+#include "monitor/rufwachttor.h"
+#include "platform/api/system_services.h"
+#include "platform/api/win_constants.h"
+#include "platform/qt/wait_cursor.h"
+#include "platform/qt/zapp.h"
+#include "platform/qt/zfont.h"
+#include "platform/qt/zicon.h"
+#include "platform/qt/zlist_box.h"
+#include "platform/qt/zmenu.h"
+#include "platform/qt/zstatic_text.h"
+#include "platform/qt/ztimer.h"
+#include "ui/info_about_dialog.h"
+#include "ui/led_blinker.h"
+#include "ui/list_zeile.h"
+#include "ui/meldung_cls.h"
+#include "ui/monitor_menue.h"
+#include "ui/programm_werte.h"
+#include "ui/ui_bilder.h"
+#include "ui/zwacht_pane.h"
+
+namespace {
+
+const char szRufwacht[] = "Rufwacht";
+
+const char szKeinTreiber[] =
+    "Probleme !\nSie haben keine ISDN-Karte und/oder keine CAPI-Schnittstelle installiert.\n"
+    "So funktioniert das Programm leider nicht.\nDie Datei CAPI.DLL mu\xDF auch verf\xFC"
+    "gbar sein.\nDas Programm wird beendet.";
+
+const char szNeuInitialisiert[] =
+    "Die ISDN-CAPI Schnittstelle wurde neu initialisiert.\n\n(Wenn das wirklich notwendig war, "
+    "gibt es wohl ein Problem mit dieser oder anderen ISDN-Anwendungen?)\nSie k\xF6nnen den "
+    "Debug-Modus mit 'Rufwacht /Debug' aktivieren. Dabei wird zus\xE4tzlich beim Beenden eine "
+    "Datei 'Rufwacht.trc' angelegt.";
+
+const char szDialogFehlt[] =
+    "\nDieser Dialog ist in dieser Ausgabe noch nicht verf\xFC"
+    "gbar.";
+
+zIcon* IconLaden(int nId) {
+    UiBild bild = IconBild(nId);
+    return new zIcon(bild.pDaten, bild.nLaenge);
+}
+
+MonitorWindow* HauptFenster() {
+    return pMainWindow;
+}
+
+}  // namespace
+
+MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
+                       const MonitorAppDienste& d)
+    : zAppFrame(nullptr, rc, dwStyle, szTitle),
+      dienste(d),
+      log(strProgDir, *d.pServices->pTextEditor) {
+    // 1. The frame exists; the window is reachable program-wide from now on.
+    pMainWindow = this;
+    const char* pszEcho = std::getenv("RUFWACHT_ECHO");
+    bEcho = pszEcho != nullptr && std::strcmp(pszEcho, "1") == 0;
+
+    // 2. The desktop property: the bus name other programs post to.
+    bGepublisht = Publish(*dienste.pServices->pWindowRegistry, szMonitorBusName);
+
+    // 3. The notification buffer is a member; it is zero from the start.
+    // 4. Icons and the LED controller.
+    pIcon100 = IconLaden(100);
+    pIcon200 = IconLaden(200);
+    pIcon300 = IconLaden(300);
+    pIcon400 = IconLaden(400);
+    IconSetzen(pIcon100);
+    nAnzeigeRest = 0;
+    pLed = new LedBlinker(*dienste.pServices->pScrollLed);
+
+    // 5. Menu 100; opening it switches the LED off.
+    pMenue = MonitorMenueBauen(*pSettings);
+    SetMenu(pMenue);
+    SetInitMenuHandler([this] { return LedAus(); });
+
+    // 6. to 9. The pane with the list box and the headings.
+    pPane = new zWachtPane(this);
+    pPane->bFarbAnzeige = 1;
+    pListe = new zListBox(pPane, 150, zRect::FromSize(12, 30, 550, 160),
+                          WS_VSCROLL | WS_BORDER | LBS_NOTIFY);
+    pListe->SetFont(zFont::SystemFixed());
+    pListe->EchoNewLines(bEcho);
+    pListe->SetNotifyHandler(LBN_DBLCLK, [this] { PostMessage(WM_COMMAND, CMD_EINTRAG, 0); });
+    zStaticText(pPane, -1, "&Rufnummer", zRect::FromSize(12, 9, 100, 19));
+    zStaticText(pPane, -1, "Name", zRect::FromSize(212, 9, 80, 19));
+    zStaticText(pPane, -1, "wann angerufen?", zRect::FromSize(412, 9, 150, 19));
+    pPane->SetBackground(192, 192, 192);
+    pPane->Show(SW_SHOW);
+
+    // 10. The check marks were set from the settings when the menu was built.
+    DrawMenuBar();
+
+    // 11. The actions, the alerting values and the DDE service.
+    ActionDienste aktionsDienste;
+    aktionsDienste.strDatenDir = strProgDir;
+    aktionsDienste.pSettings = pSettings;
+    aktionsDienste.pMessageBox = dienste.pMessageBox;
+    aktionsDienste.pProgramStart = dienste.pServices->pProgramStart.get();
+    aktionsDienste.pDdeTransport = dienste.pServices->pDdeTransport.get();
+    aktionsDienste.fFenster = HauptFenster;
+    aktionsDienste.bDebug = bDebug != 0;
+    pAktionen = new ActionVerwaltung(aktionsDienste);
+    pPane->bFarbAnzeige = pAktionen->bFarbAktion;
+
+    // 12. and 13.
+    aAnrufe.RemoveAll();
+    if (IstCapiInstalliert()) MonitorStarten();
+
+    // 14. to 16.
+    if (pSettings->bImmerOben) SetTopmost(1);
+    Platzieren();
+    pTimer = new zTimer(150, [this] { Tick(); });
+}
+
+MonitorApp::~MonitorApp() {
+    // 1. and 2.
+    pMeldePuffer = nullptr;
+    if (pListe != nullptr) pListe->SetNotifyHandler(LBN_DBLCLK, nullptr);
+    SetInitMenuHandler(nullptr);
+
+    // 3.
+    delete pLed;
+    pLed = nullptr;
+    IconSetzen(nullptr);
+    for (zIcon** ppIcon : {&pIcon100, &pIcon200, &pIcon300, &pIcon400}) {
+        delete *ppIcon;
+        *ppIcon = nullptr;
+    }
+    pIconAktuell = nullptr;
+    delete pAktionen;
+    pAktionen = nullptr;
+
+    // 4.
+    delete pMonitorLink;
+    pMonitorLink = nullptr;
+    delete pTraceAusgabe;
+    pTraceAusgabe = nullptr;
+    delete pAppCAPIAccess;
+    pAppCAPIAccess = nullptr;
+
+    // 5. and 6.
+    SpeichernEinmal();
+    delete pTimer;
+    pTimer = nullptr;
+    pMainWindow = nullptr;
+    Withdraw(*dienste.pServices->pWindowRegistry, szMonitorBusName);
+
+    // 7. The call list goes with the members, the frame with its base; the
+    // menu bar is ours.
+    SetMenu(nullptr);
+    delete pMenue;
+}
+
+uint16_t MonitorApp::IstCapiInstalliert() {
+    return capi::CAPIAccess::IsCAPIInstalled(2, *dienste.pCapi);
+}
+
+void MonitorApp::IconSetzen(zIcon* pIcon) {
+    pIconAktuell = pIcon;
+    SetIcon(pIcon);
+}
+
+void MonitorApp::Merken(int& nLinks, int& nOben) const {
+    zRect rc;
+    if (GetWindowRect(rc)) {
+        nLinks = rc.left;
+        nOben = rc.top;
+    }
+}
+
+void MonitorApp::Platzieren() {
+    ScreenMetrics& metrics = *dienste.pServices->pScreenMetrics;
+    zRect rcClient;
+    GetClientRect(rcClient);
+    int cx = rcClient.Width() + 1;
+    int cy = rcClient.Height() + metrics.GetSystemMetrics(SM_CYMENU) +
+             metrics.GetSystemMetrics(SM_CYCAPTION) + 1;
+    Show(SW_HIDE);
+    MoveWindow(pSettings->nFensterX, pSettings->nFensterY, cx, cy);
+
+    if (nStartShow == SW_SHOWMINIMIZED || nStartShow == SW_SHOWMINNOACTIVE) {
+        // A minimised window is never moved here: the icon position is only
+        // kept in the settings.
+        bMinimierung = 1;
+        SetTitle("");
+        int16_t nX = pSettings->nIconX;
+        int16_t nY = pSettings->nIconY;
+        Show(SW_SHOWMINNOACTIVE);
+        if (pAktionen->bUnsichtbar) Show(SW_HIDE);
+        pSettings->nIconX = nX;
+        pSettings->nIconY = nY;
+        bMinimierung = 0;
+        SetTitle(szRufwacht);
+        Invalidate(1);
+    } else {
+        Show(SW_SHOWNORMAL);
+        pListe->SetFocus();
+    }
+}
+
+void MonitorApp::Tick() {
+    if (nTick & 1) capi::LeitwerkBase::GetAndDisp();
+    ++nTick;
+    if (nTick % 3 == 0) pLed->SetzeLed(3);
+
+    // A re-initialisation that came while the poll ran waits until it ended.
+    if (wNeustartAusstehend != 0 && !capi::LeitwerkBase::IsGetAndDispRunning()) {
+        uint32_t wKommando = wNeustartAusstehend;
+        wNeustartAusstehend = 0;
+        Kommando(wKommando);
+    }
+
+    if (++nZyklus >= 400) nZyklus = 0;
+    if (nZyklus <= 30 && nZyklus % 5 == 0) {
+        if (pMonitorLink == nullptr && !capi::LeitwerkBase::IsGetAndDispRunning() &&
+            IstCapiInstalliert())
+            MonitorStarten();
+    } else if (nZyklus == 31 && !IstCapiInstalliert()) {
+        Show(SW_SHOWNORMAL);
+        ShowMeldung(szKeinTreiber, "Fataler Fehler");
+        Withdraw(*dienste.pServices->pWindowRegistry, szMonitorBusName);
+        if (zApp::Instance() != nullptr) zApp::Instance()->PostQuitMessage(0);
+    }
+
+    if (nAnzeigeRest != 0) {
+        --nAnzeigeRest;
+        AlarmSchritt();
+    }
+}
+
+intptr_t MonitorApp::Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lParam) {
+    switch (nMessage) {
+        case WM_CLOSE:
+        case WM_DESTROY:
+            SpeichernEinmal();
+            break;
+        case WM_MOVE:
+            if (IsVisible()) {
+                int nLinks = 0;
+                int nOben = 0;
+                zRect rc;
+                if (GetWindowRect(rc)) {
+                    nLinks = rc.left;
+                    nOben = rc.top;
+                    if (IsIconic()) {
+                        pSettings->nIconX = int16_t(nLinks);
+                        pSettings->nIconY = int16_t(nOben);
+                    } else {
+                        pSettings->nFensterX = int16_t(nLinks);
+                        pSettings->nFensterY = int16_t(nOben);
+                    }
+                }
+            }
+            break;
+        case WM_SYSCOMMAND:
+            if (wParam == SC_RESTORE) {
+                IconSetzen(pIcon100);
+                SetTitle(szRufwacht);
+                int nX = pSettings->nIconX;
+                int nY = pSettings->nIconY;
+                if (IsIconic()) Merken(nX, nY);
+                pSettings->nIconX = int16_t(nX);
+                pSettings->nIconY = int16_t(nY);
+                Show(SW_SHOWNORMAL);
+                pListe->SetFocus();
+                int nFX = pSettings->nFensterX;
+                int nFY = pSettings->nFensterY;
+                Merken(nFX, nFY);
+                pSettings->nFensterX = int16_t(nFX);
+                pSettings->nFensterY = int16_t(nFY);
+                LedAus();
+                return 1;
+            }
+            if (wParam == SC_MINIMIZE) {
+                nAnzeigeRest = 4;
+                if (pSettings->nIconX == -1 && pSettings->nIconY == -1) break;
+                // The stored icon place is kept, not applied: this platform
+                // never moves a minimised window.
+                bMinimierung = 1;
+                SetTitle("");
+                int16_t nX = pSettings->nIconX;
+                int16_t nY = pSettings->nIconY;
+                Show(SW_SHOWMINIMIZED);
+                pSettings->nIconX = nX;
+                pSettings->nIconY = nY;
+                bMinimierung = 0;
+                SetTitle(szRufwacht);
+                Invalidate(1);
+                return 1;
+            }
+            if (wParam == SC_CLOSE) {
+                Withdraw(*dienste.pServices->pWindowRegistry, szMonitorBusName);
+                LedAus();
+            }
+            break;
+        default:
+            break;
+    }
+    return DefaultProcessing(nMessage, wParam, lParam);
+}
+
+int MonitorApp::LedAus() {
+    pLed->SetzeLed(0);
+    pLed->bAktiv = 0;
+    pLed->bZustand = 0;
+    return 1;
+}
+
+void MonitorApp::SpeichernEinmal() {
+    if (bGespeichert || pSettings == nullptr) return;
+    pSettings->Save(this);
+    bGespeichert = 1;
+}
+
+void MonitorApp::TitelAnrufVon() {
+    char szTitel[80];
+    const char* pszWer =
+        AktuellerAnruf.szName[0] == '<' ? AktuellerAnruf.szRufNr : AktuellerAnruf.szName;
+    int n = std::snprintf(szTitel, sizeof szTitel, "Anruf von: %.*s", 26, pszWer);
+    if (pSettings->bGerufeneEAZ && AktuellerAnruf.szEAZ[0] != '\0' && n > 0 &&
+        n < int(sizeof szTitel))
+        std::snprintf(szTitel + n, sizeof szTitel - n, "->%.5s", AktuellerAnruf.szEAZ);
+    SetTitle(szTitel);
+}
+
+void MonitorApp::MenueZustandNachAnruf(int bAnrufeDa) {
+    for (uint32_t wKommando : {CMD_EINTRAG, CMD_ZEILE_LOESCHEN, CMD_LISTE_LOESCHEN})
+        pMenue->EnableItem(wKommando, bAnrufeDa);
+    DrawMenuBar();
+}
+
+void MonitorApp::AnrufMelden(const char* szNummer, const char* szEAZ, int16_t nSI,
+                             uint16_t& bAbweisen) {
+    // 1. and 2.
+    AktuellerAnruf = AnrufEintrag{};
+    NullVoranstellen(szNummer != nullptr ? szNummer : "", pSettings->nNullAbLaenge,
+                     AktuellerAnruf.szRufNr);
+    AktuellerAnruf.nSI = int16_t(nSI & 0xFF);
+    AktuellerAnruf.tZeit = int32_t(std::time(nullptr));
+
+    // 3. and 4. The entry is read before a placeholder may be appended.
+    const VerzeichnisEintrag* pEintrag =
+        pSettings->aVerzeichnis.Suche(AktuellerAnruf.szRufNr, AktuellerAnruf.nSI);
+    if (pEintrag != nullptr) {
+        bAbweisen = pEintrag->bAbweisen;
+        std::snprintf(AktuellerAnruf.szName, sizeof AktuellerAnruf.szName, "%.*s",
+                      int(sizeof AktuellerAnruf.szName - 1), pEintrag->szName);
+    } else {
+        std::snprintf(AktuellerAnruf.szName, sizeof AktuellerAnruf.szName, "%s", szUnbekannt);
+        pSettings->aVerzeichnis.UnbekanntEintragen(AktuellerAnruf.szRufNr);
+    }
+
+    // 5. and 6.
+    std::snprintf(AktuellerAnruf.szEAZ, sizeof AktuellerAnruf.szEAZ, "%s",
+                  szEAZ != nullptr ? szEAZ : "");
+    aAnrufe.Anhaengen(AktuellerAnruf);
+
+    // 7. to 9.
+    ListZeileArt art;
+    art.bGerufeneEAZ = pSettings->bGerufeneEAZ;
+    art.bDienstAnzeigen = pSettings->bDienstAnzeigen;
+    art.bAbweisen = bAbweisen != 0;
+    art.bLargeMode = bLargeMode;
+    ListZeileFormatieren(AktuellerAnruf, art, szZeitText, szListZeile);
+    pListe->AddString(szListZeile);
+    pListe->SetFocus();
+    pListe->SetCurSel(pListe->GetCount() - 1);
+    MenueZustandNachAnruf(1);
+
+    // 10. to 12.
+    if (pSettings->bAnrufeLoggen) log.LogEintragen(szListZeile);
+    AlarmStarten();
+    pAktionen->HandleCall(AktuellerAnruf);
+
+    // 13. The outside notification: posted, never waited for.
+    MeldePufferFuellen(AktuellerAnruf, aMeldePuffer);
+    WindowRegistry& registry = *dienste.pServices->pWindowRegistry;
+    if (registry.FindWindow(szWachtEventHandlerBusName))
+        registry.PostMessage(
+            szWachtEventHandlerBusName, WM_COMMAND, CMD_MELDUNG_AUSSEN,
+            std::vector<uint8_t>(aMeldePuffer, aMeldePuffer + sizeof aMeldePuffer));
+
+    // 14.
+    if (pSettings->bInitNachAnruf) PostMessage(WM_COMMAND, CMD_NEU_STARTEN, 0);
+}
+
+void MonitorApp::ZeileAufbauen(uint32_t i) {
+    AnrufEintrag* pAnruf = aAnrufe.Anruf(i);
+    if (pAnruf == nullptr) return;
+    AktuellerAnruf = *pAnruf;
+    const VerzeichnisEintrag* pEintrag =
+        pSettings->aVerzeichnis.Suche(AktuellerAnruf.szRufNr, AktuellerAnruf.nSI);
+    std::snprintf(AktuellerAnruf.szName, sizeof AktuellerAnruf.szName, "%.*s",
+                  int(sizeof AktuellerAnruf.szName - 1),
+                  pEintrag != nullptr ? pEintrag->szName : szUnbekannt);
+    *pAnruf = AktuellerAnruf;
+
+    ListZeileArt art;
+    art.bGerufeneEAZ = pSettings->bGerufeneEAZ;
+    art.bDienstAnzeigen = pSettings->bDienstAnzeigen;
+    art.bLargeMode = bLargeMode;
+    ListZeileFormatieren(AktuellerAnruf, art, szZeitText, szListZeile);
+    pListe->AddString(szListZeile);
+}
+
+void MonitorApp::ListeNeuAufbauen() {
+    pListe->ResetContent();
+    for (uint32_t i = 0; i < aAnrufe.GetCount(); ++i) ZeileAufbauen(i);
+}
+
+void MonitorApp::AlarmStarten() {
+    nAnzeigeRest = uint16_t(pAktionen->nAnzeigeTicks);
+    if (IsIconic() || !IsVisible()) {
+        bAnrufImIcon = 1;
+        if (pAktionen->nIconAktion == 0) {
+            if (!IsVisible()) SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            TitelAnrufVon();
+            nAnzeigeRest = uint16_t(pAktionen->nAnzeigeTicks);
+        } else if (pAktionen->nIconAktion == 1 || pAktionen->nIconAktion == 2) {
+            // Only the program's own window is remembered: a dialog that was
+            // active may be gone when the alert ends.
+            hVorherAktiv = zWindow::GetActiveWindow() == this ? this : nullptr;
+            SetFocus();
+            Show(SW_RESTORE);
+            pListe->SetFocus();
+        }
+        if (pAktionen->bScrollLockBlinken) pLed->bAktiv = 1;
+    } else {
+        pPane->bFarbAnzeige = pAktionen->bFarbAktion;
+        bAnrufImIcon = 0;
+    }
+}
+
+void MonitorApp::AlarmSchritt() {
+    if (!IsIconic()) {
+        pPane->Invalidate(1);
+        pPane->Update();
+        if (pAktionen->bListboxBlinken && nAnzeigeRest % 2 == 0) {
+            if (pListe->GetCurSel() != LB_ERR && nAnzeigeRest != 0)
+                pListe->SetCurSel(-1);
+            else
+                pListe->SetCurSel(pListe->GetCount() - 1);
+        }
+        if (nAnzeigeRest == 0 && bAnrufImIcon && pAktionen->nIconAktion == 2 && !bDialogOffen) {
+            SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, CMD_MELDUNG_AUSSEN);
+            TitelAnrufVon();
+            if (hVorherAktiv != nullptr) hVorherAktiv->Activate();
+        }
+        return;
+    }
+    if (pAktionen->bUnsichtbar && nAnzeigeRest == 0 && GetTitle() != szRufwacht) Show(SW_HIDE);
+    if (nAnzeigeRest == pAktionen->nAnzeigeTicks - 1 && IsIconic()) {
+        TitelAnrufVon();
+        SetFocus();
+    }
+    zIcon* apFrames[4] = {pIcon100, pIcon400, pIcon300, pIcon200};
+    IconSetzen(apFrames[nAnzeigeRest % 4]);
+    Invalidate(0);
+    Update();
+}
+
+void MonitorApp::MonitorStarten() {
+    if (pAppCAPIAccess == nullptr) {
+        pAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, *dienste.pCapi);
+        if (!pAppCAPIAccess->IsLoaded()) {
+            delete pAppCAPIAccess;
+            pAppCAPIAccess = nullptr;
+            return;
+        }
+    }
+    delete pMonitorLink;
+    pMonitorLink = nullptr;
+    delete pTraceAusgabe;
+    pTraceAusgabe = nullptr;
+    pMonitorLink = new Rufwachttor(pAppCAPIAccess, *pSettings, HauptFenster, *dienste.pCapi);
+    if (bDebug) {
+        pTraceAusgabe = new capi::MeldungsAusgabe((strProgDir + "Rufwacht.trc").c_str());
+        pMonitorLink->SetTrace(pTraceAusgabe);
+    }
+}
+
+void MonitorApp::MonitorNeuStarten(int bMitReset) {
+    // The poll may run below a nested message loop (a message window of a
+    // link's hook): the links must not go away under it.
+    if (capi::LeitwerkBase::IsGetAndDispRunning()) {
+        wNeustartAusstehend = bMitReset ? CMD_RESET_CAPI : CMD_NEU_STARTEN;
+        return;
+    }
+    uint16_t bWarOffen = bDialogOffen;
+    bDialogOffen = 1;
+    if (pMonitorLink != nullptr) {
+        if (bMitReset) pMonitorLink->DisconnectRequest(2);
+        delete pMonitorLink;
+        pMonitorLink = nullptr;
+    }
+    if (bMitReset) capi::CAPIAccess::ResetCAPI(2, *dienste.pCapi);
+    delete pAppCAPIAccess;
+    pAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, *dienste.pCapi);
+    pMonitorLink = new Rufwachttor(pAppCAPIAccess, *pSettings, HauptFenster, *dienste.pCapi);
+    if (bMitReset) ::ShowMeldung(this, szNeuInitialisiert, "Meldung");
+    bDialogOffen = bWarOffen;
+}
+
+int MonitorApp::DialogFehlt() {
+    bDialogOffen = 1;
+    ::ShowMeldung(this, szDialogFehlt, "Meldung");
+    bDialogOffen = 0;
+    SetFocus();
+    return 1;
+}
+
+int MonitorApp::Kommando(uint32_t nCommand) {
+    MonitorEinstellungen& s = *pSettings;
+    switch (nCommand) {
+        case CMD_BEENDEN:
+            SpeichernEinmal();
+            Withdraw(*dienste.pServices->pWindowRegistry, szMonitorBusName);
+            if (zApp::Instance() != nullptr) zApp::Instance()->PostQuitMessage(0);
+            return 1;
+        case CMD_EINTRAG:
+            nAnzeigeRest = 0;
+            if (pListe->GetCurSel() == LB_ERR) return 0;
+            LedAus();
+            return DialogFehlt();
+        case CMD_ZEILE_LOESCHEN: {
+            int nZeile = pListe->GetCurSel();
+            if (nZeile == LB_ERR) return 0;
+            LedAus();
+            aAnrufe.RemoveAt(uint32_t(nZeile));
+            pListe->DeleteString(nZeile);
+            if (aAnrufe.GetCount() == 0) MenueZustandNachAnruf(0);
+            return 1;
+        }
+        case CMD_VERZEICHNIS:
+            nAnzeigeRest = 0;
+            LedAus();
+            return DialogFehlt();
+        case CMD_LISTE_LOESCHEN:
+            nAnzeigeRest = 0;
+            LedAus();
+            pListe->ResetContent();
+            aAnrufe.RemoveAll();
+            MenueZustandNachAnruf(0);
+            SetFocus();
+            return 1;
+        case CMD_RESET_CAPI:
+            MonitorNeuStarten(1);
+            return 1;
+        case CMD_NEU_STARTEN:
+            MonitorNeuStarten(0);
+            return 1;
+        case CMD_INIT_NACH_ANRUF:
+            s.bInitNachAnruf = !s.bInitNachAnruf;
+            pMenue->CheckItem(nCommand, s.bInitNachAnruf);
+            return 1;
+        case CMD_GERUFENE_EAZ:
+            s.bGerufeneEAZ = !s.bGerufeneEAZ;
+            pMenue->CheckItem(nCommand, s.bGerufeneEAZ);
+            return 1;
+        case CMD_ANRUFE_LOGGEN:
+            s.bAnrufeLoggen = !s.bAnrufeLoggen;
+            pMenue->CheckItem(nCommand, s.bAnrufeLoggen);
+            return 1;
+        case CMD_DIENST_ANZEIGEN:
+            s.bDienstAnzeigen = !s.bDienstAnzeigen;
+            pMenue->CheckItem(nCommand, s.bDienstAnzeigen);
+            return 1;
+        case CMD_HISTORIE:
+            log.HistorieAnzeigen(this);
+            return 1;
+        case CMD_IMMER_OBEN:
+            s.bImmerOben = !s.bImmerOben;
+            pMenue->CheckItem(nCommand, s.bImmerOben);
+            if (s.bImmerOben) SetTopmost(1);
+            return 1;
+        case CMD_DATUM_UHRZEIT:
+        case CMD_EAZ:
+        case CMD_DDE:
+        case CMD_NULL_VORN:
+        case CMD_ACTION_ALLGEMEIN:
+        case CMD_PROGRAMMSTART:
+            return DialogFehlt();
+        case CMD_INFO: {
+            bDialogOffen = 1;
+            { InfoAboutDialog info(this); }
+            bDialogOffen = 0;
+            SetFocus();
+            return 1;
+        }
+        case CMD_ZEIGEN:
+            hVorherAktiv = zWindow::GetActiveWindow() == this ? this : nullptr;
+            SetFocus();
+            Show(SW_RESTORE);
+            pListe->SetFocus();
+            return 1;
+        case CMD_CAPI_ABFRAGEN:
+            capi::LeitwerkBase::GetAndDisp();
+            return 1;
+        case CMD_NAMEN_AUFFRISCHEN: {
+            if (pListe->GetCount() == 0) return 0;
+            int nZeile = pListe->GetCurSel();
+            ListeNeuAufbauen();
+            pListe->SetFocus();
+            pListe->SetCurSel(nZeile);
+            s.Save(this);
+            return 1;
+        }
+        default:
+            return 0;
+    }
+}
+
+void MonitorApp::KommandoPosten(uint16_t wKommando) {
+    PostMessage(WM_COMMAND, wKommando, 0);
+}
+
+void MonitorApp::SysKommandoSenden(uint32_t wSysKommando) {
+    SendMessage(WM_SYSCOMMAND, wSysKommando, 0);
+}
+
+void MonitorApp::Wiederherstellen() {
+    Show(SW_RESTORE);
+}
+
+void MonitorApp::ShowMeldung(const char* szText, const char* szTitel) {
+    uint16_t bWarOffen = bDialogOffen;
+    bDialogOffen = 1;
+    ::ShowMeldung(this, szText, szTitel);
+    bDialogOffen = bWarOffen;
+}
+
+void MonitorApp::WaitCursorOff() {
+    ::WaitCursorOff();
+}
+
+bool MonitorApp::FensterLage(bool& bIkone, int& nLinks, int& nOben) const {
+    zRect rc;
+    if (!GetWindowRect(rc)) return false;
+    bIkone = IsIconic() != 0;
+    nLinks = rc.left;
+    nOben = rc.top;
+    return true;
+}

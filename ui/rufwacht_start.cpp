@@ -1,0 +1,123 @@
+// The monitor's main procedure.
+#include "ui/rufwacht_start.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "capi/capi_access.h"
+#include "capi/capi_services.h"
+#include "monitor/monitor_einstellungen.h"
+#include "platform/api/posix_module_path.h"
+#include "platform/api/system_services.h"
+#include "platform/api/win_constants.h"
+#include "platform/qt/wait_cursor.h"
+#include "platform/qt/zaccel_table.h"
+#include "platform/qt/zapp.h"
+#include "platform/qt/zkit_services.h"
+#include "platform/qt/zscreenshot.h"
+#include "ui/monitor_app.h"
+#include "ui/monitor_menue.h"
+#include "ui/programm_werte.h"
+#include "ui/start_schalter.h"
+
+namespace {
+
+constexpr uint32_t dwHauptFensterStil = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+// The data directory: RUFWACHT_HOME when set, else the program's directory.
+std::string DatenVerzeichnis() {
+    PosixModulePath modulPfad;
+    const char* pszHome = std::getenv("RUFWACHT_HOME");
+    if (pszHome != nullptr && pszHome[0] != '\0') return modulPfad.GetDataDir();
+    return ProgDirAusModulPfad(modulPfad.GetModuleFileName());
+}
+
+void BildschirmfotoSpeichern() {
+    const char* pszDatei = std::getenv("RUFWACHT_SCREENSHOT");
+    if (pszDatei != nullptr && pszDatei[0] != '\0' && pMainWindow != nullptr)
+        zScreenshot::SaveWindow(pMainWindow, pszDatei);
+}
+
+}  // namespace
+
+int RufwachtMain(zApp& app) {
+    // 1. The switches; the line is upper case for every later reader.
+    char* pszZeile = app.GetCommandLine();
+    std::string strZeile = pszZeile;
+    StartSchalter schalter = SchalterLesen(strZeile);
+    std::memcpy(pszZeile, strZeile.c_str(), strZeile.size() + 1);
+    bDebug = schalter.bDebug;
+    if (!bDebug) WaitCursorOn();
+
+    SystemServices services = zKitServices::Create();
+    std::unique_ptr<MessageBoxService> pMessageBox = zKitServices::CreateMessageBox();
+    capi::CAPIServices& capiDienste = capi::CAPIServices::Program();
+    MessageBoxService* pVorherigeBox = capiDienste.pMessageBox;
+    capiDienste.pMessageBox = pMessageBox.get();
+    capiDienste.bDebug = bDebug;
+
+    // 2. The application's registration, when a driver is there.
+    if (capi::CAPIAccess::IsCAPIInstalled(2, capiDienste)) {
+        pAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, capiDienste);
+        if (!pAppCAPIAccess->IsLoaded()) {
+            delete pAppCAPIAccess;
+            pAppCAPIAccess = nullptr;
+            WaitCursorOff();
+            capiDienste.pMessageBox = pVorherigeBox;
+            return 0;
+        }
+    }
+
+    // 3. to 5.
+    nStartShow = int16_t(app.GetShowCommand());
+    strProgDir = DatenVerzeichnis();
+    WaitCursorOff();
+
+    // 6. and 7.
+    zAccelTable accel = MonitorAccelTabelle();
+    ScreenMetrics& metrics = *services.pScreenMetrics;
+    bLargeMode = LargeModeBestimmen(schalter.bNoLarge, metrics.GetSystemMetrics(SM_CYCAPTION),
+                                    metrics.GetSystemMetrics(SM_CYBORDER));
+
+    // 8. and 9.
+    pSettings = new MonitorEinstellungen(strProgDir, metrics, *pMessageBox);
+    MonitorAppDienste dienste;
+    dienste.pServices = &services;
+    dienste.pMessageBox = pMessageBox.get();
+    dienste.pCapi = &capiDienste;
+    zRect rc = bLargeMode ? zRect::FromSize(0, 0, 590, 260) : zRect::FromSize(0, 0, 576, 235);
+    MonitorApp* pFenster = new MonitorApp(rc, dwHauptFensterStil, "Rufwacht", dienste);
+    pMainWindow = pFenster;
+    app.SetMainWindow(pFenster);
+    app.SetAccelerators(&accel, pFenster);
+
+    // 10. to 12. The session end writes the data file; the loop runs until
+    // WM_QUIT.
+    app.SetMessageHandler(WM_QUERYENDSESSION, [](uint32_t, intptr_t) -> intptr_t {
+        if (pMainWindow != nullptr) pMainWindow->SpeichernEinmal();
+        return 0;
+    });
+    int nExitCode = app.Run();
+    app.SetMessageHandler(WM_QUERYENDSESSION, nullptr);
+
+    // Shutdown, in order.
+    BildschirmfotoSpeichern();
+    app.SetAccelerators(nullptr, nullptr);
+    if (pMainWindow != nullptr) {
+        delete pMainWindow;
+        pMainWindow = nullptr;
+    }
+    app.SetMainWindow(nullptr);
+    delete pAppCAPIAccess;
+    pAppCAPIAccess = nullptr;
+    if (pSettings != nullptr) {
+        pSettings->aVerzeichnis.RemoveAll();
+        delete pSettings;
+        pSettings = nullptr;
+    }
+    services.pWindowRegistry->WithdrawWindow(szMonitorBusName);
+    capiDienste.pMessageBox = pVorherigeBox;
+    return nExitCode;
+}
