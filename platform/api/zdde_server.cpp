@@ -79,6 +79,8 @@ zTopicServer* zDDEServer::TopicOf(uint32_t dwConversation) const {
 
 uint32_t zDDEServer::DdeConnect(const char* szTopic) {
     if (!bValid || !szTopic || !*szTopic) return 0;  // wildcard connects get no answer
+    // Conversation ids are unique in the program, across services.
+    static uint32_t dwNextConversation = 1;
     for (zTopicServer* p : aTopics) {
         if (SameName(p->GetTopicName(), szTopic)) {
             uint32_t dw = dwNextConversation++;

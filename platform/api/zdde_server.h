@@ -57,5 +57,4 @@ private:
     std::string strService;
     std::vector<zTopicServer*> aTopics;
     std::map<uint32_t, zTopicServer*> aConversations;  // null topic: topic server gone
-    uint32_t dwNextConversation = 1;
 };

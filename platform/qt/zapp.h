@@ -57,6 +57,9 @@ public:
 
     zAppFrame* GetMainWindow() const { return pMainFrame; }
     void SetMainWindow(zAppFrame* pFrame) { pMainFrame = pFrame; }
+    // A frame that goes away stops being the main window and the
+    // accelerators' target.
+    void ForgetWindow(zAppFrame* pFrame);
 
     struct Impl;
 

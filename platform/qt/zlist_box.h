@@ -11,6 +11,8 @@
 
 #include "platform/qt/zcontrol.h"
 
+class QObject;
+
 class zListBox : public zControl {
 public:
     zListBox(zDialogFrame* pDialog, int nControlId);
@@ -48,6 +50,7 @@ private:
     void Notify(int nCode);
     void Echo(const char* szLine);
 
+    QObject* pContext = nullptr;  // receiver of the list's signals
     std::map<int, std::function<void()>> aHandlers;
     int bEchoLines = 0;
     int bProgrammatic = 0;

@@ -55,8 +55,8 @@ public:
 
     // The kit's window behind a Qt widget, or null.
     static zWindow* FromWidget(QWidget* pWidget);
-    // The Qt widget: for the kit and its tests only.
-    QWidget* Widget() const { return pWidget; }
+    // The Qt widget (null once Qt destroyed it): for the kit and its tests.
+    QWidget* Widget() const;
 
 protected:
     zWindow(zWindow* pParent, QWidget* pOwnWidget);
@@ -64,7 +64,16 @@ protected:
     zWindow(zWindow* pParent);
     void AttachWidget(QWidget* pOwnWidget);
 
+    // Whether the destructor deletes the widget (controls leave theirs to
+    // their dialog or pane).
+    int bOwnsWidget = 1;
+    // What a top-level window's outer rectangle adds to its widget (the
+    // frame: the border and the caption).
+    int nNonClientX = 0;
+    int nNonClientY = 0;
+
 private:
+    struct WidgetRef;
     zWindow* pParentWindow;
-    QWidget* pWidget = nullptr;
+    WidgetRef* pRef;
 };

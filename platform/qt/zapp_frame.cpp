@@ -1,0 +1,227 @@
+// The frame window: a Qt main window whose events become the Windows
+// messages of the message hook.
+#include "platform/qt/zapp_frame.h"
+
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QPointer>
+#include <QWindowStateChangeEvent>
+
+#include "platform/api/win_constants.h"
+#include "platform/api/window_registry.h"
+#include "platform/qt/qt_screen_metrics.h"
+#include "platform/qt/zapp.h"
+#include "platform/qt/zicon.h"
+#include "platform/qt/zmenu.h"
+
+class zFrameWidget : public QMainWindow {
+public:
+    explicit zFrameWidget(zAppFrame* pOwner) : pFrame(pOwner) {}
+
+    zAppFrame* pFrame;
+    int bKitChange = 0;  // the kit itself is changing state: no messages
+    int bClosing = 0;
+
+protected:
+    void closeEvent(QCloseEvent* pEv) override {
+        pEv->ignore();
+        if (!pFrame || bKitChange || bClosing || pFrame->IsDestroyed()) return;
+        // The close button: the system menu's close command.
+        pFrame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    void moveEvent(QMoveEvent* pEv) override {
+        QMainWindow::moveEvent(pEv);
+        if (!pFrame || pFrame->IsDestroyed()) return;
+        QPoint pt = frameGeometry().topLeft();
+        pFrame->SendMessage(WM_MOVE, 0,
+                            intptr_t((uint32_t(pt.y() & 0xFFFF) << 16) | (pt.x() & 0xFFFF)));
+    }
+    void changeEvent(QEvent* pEv) override {
+        QMainWindow::changeEvent(pEv);
+        if (pEv->type() != QEvent::WindowStateChange || !pFrame || bKitChange ||
+            pFrame->IsDestroyed())
+            return;
+        auto* pState = static_cast<QWindowStateChangeEvent*>(pEv);
+        bool bWasMin = pState->oldState() & Qt::WindowMinimized;
+        bool bIsMin = windowState() & Qt::WindowMinimized;
+        // The user minimised or restored through the desktop.
+        if (bIsMin && !bWasMin) pFrame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        if (!bIsMin && bWasMin) pFrame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    }
+};
+
+struct zAppFrame::Impl {
+    zFrameWidget* pWidget;
+    std::function<int()> fnInitMenu;
+    zIcon* pIcon = nullptr;
+    int bTopmost = 0;
+};
+
+zAppFrame::zAppFrame(zWindow* pParent, const zRect& rc, uint32_t dwStyle, const char* szTitle)
+    : zWindow(pParent), p(new Impl) {
+    p->pWidget = new zFrameWidget(this);
+    AttachWidget(p->pWidget);
+    QtScreenMetrics metrics;
+    nNonClientX = metrics.GetSystemMetrics(SM_CYBORDER);
+    nNonClientY = metrics.GetSystemMetrics(SM_CYCAPTION) + metrics.GetSystemMetrics(SM_CYBORDER);
+    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (dwStyle & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (dwStyle & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
+    p->pWidget->setWindowFlags(f);
+    p->pWidget->setCentralWidget(new QWidget);
+    SetTitle(szTitle);
+    MoveWindow(rc.left, rc.top, rc.Width(), rc.Height());
+    if (zApp* pApp = zApp::Instance(); pApp && !pApp->GetMainWindow()) pApp->SetMainWindow(this);
+}
+
+zAppFrame::~zAppFrame() {
+    if (zApp* pApp = zApp::Instance()) pApp->ForgetWindow(this);
+    if (pMenu) pMenu->AttachTo(nullptr, nullptr);
+    p->pWidget->pFrame = nullptr;  // events during the widget's deletion go nowhere
+    bDestroyed = 1;
+    delete p;
+}
+
+void zAppFrame::SetMenu(zMenu* pNewMenu) {
+    if (pMenu) pMenu->AttachTo(nullptr, nullptr);
+    pMenu = pNewMenu;
+    QMenuBar* pBar = p->pWidget->menuBar();
+    QtScreenMetrics metrics;
+    pBar->setFixedHeight(metrics.GetSystemMetrics(SM_CYMENU));
+    if (pMenu) pMenu->AttachTo(this, pBar);
+}
+
+void zAppFrame::DrawMenuBar() {
+    p->pWidget->menuBar()->update();
+}
+
+void zAppFrame::SetInitMenuHandler(std::function<int()> fnHandler) {
+    p->fnInitMenu = std::move(fnHandler);
+}
+
+void zAppFrame::SetIcon(zIcon* pIcon) {
+    p->pIcon = pIcon;
+    p->pWidget->setWindowIcon(pIcon ? pIcon->Icon() : QIcon());
+}
+
+void zAppFrame::SetTopmost(int bTopmost) {
+    p->bTopmost = bTopmost ? 1 : 0;
+    QWidget* w = p->pWidget;
+    bool bVisible = w->isVisible();
+    bool bMin = w->isMinimized();
+    QPoint pt = w->pos();
+    p->pWidget->bKitChange = 1;
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, bTopmost != 0);
+    w->move(pt);
+    if (bVisible) bMin ? w->showMinimized() : w->show();
+    p->pWidget->bKitChange = 0;
+}
+
+int zAppFrame::IsTopmost() const {
+    return (p->pWidget->windowFlags() & Qt::WindowStaysOnTopHint) ? 1 : 0;
+}
+
+intptr_t zAppFrame::SendMessage(uint32_t nMessage, uint32_t wParam, intptr_t lParam) {
+    if (bDestroyed && nMessage != WM_DESTROY) return 0;
+    zApp* pApp = zApp::Instance();
+    intptr_t nResult = 0;
+    if (pApp && pApp->GetMainWindow() == this &&
+        pApp->RunMessageHandler(nMessage, wParam, lParam, nResult))
+        return nResult;
+    return Nachricht(nMessage, wParam, lParam);
+}
+
+void zAppFrame::PostMessage(uint32_t nMessage, uint32_t wParam, intptr_t lParam) {
+    QPointer<QWidget> w = p->pWidget;
+    QMetaObject::invokeMethod(
+        p->pWidget,
+        [this, w, nMessage, wParam, lParam] {
+            if (w && !bDestroyed) SendMessage(nMessage, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+}
+
+intptr_t zAppFrame::Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lParam) {
+    return DefaultProcessing(nMessage, wParam, lParam);
+}
+
+int zAppFrame::Kommando(uint32_t) {
+    return 0;
+}
+
+int zAppFrame::PaintingSuppressed() {
+    return 0;
+}
+
+intptr_t zAppFrame::DefaultProcessing(uint32_t nMessage, uint32_t wParam, intptr_t lParam) {
+    zFrameWidget* w = p->pWidget;
+    switch (nMessage) {
+        case WM_COMMAND:
+            return Kommando(wParam & 0xFFFF);
+        case WM_INITMENU:
+            return p->fnInitMenu ? p->fnInitMenu() : 0;
+        case WM_QUERYENDSESSION:
+            return 1;
+        case WM_QUERYDRAGICON:
+            return 0;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_MINIMIZE:
+                    if (!w->isMinimized()) {
+                        w->bKitChange = 1;
+                        w->showMinimized();
+                        w->bKitChange = 0;
+                    }
+                    return 0;
+                case SC_RESTORE:
+                    w->bKitChange = 1;
+                    w->showNormal();
+                    w->bKitChange = 0;
+                    return 0;
+                case SC_CLOSE:
+                    return SendMessage(WM_CLOSE, 0, 0);
+                default:
+                    return 0;
+            }
+        case WM_CLOSE:
+            if (!bDestroyed) {
+                // DestroyWindow: the window goes, WM_DESTROY follows; the
+                // main window's end also ends the message loop.
+                w->bKitChange = 1;
+                w->hide();
+                w->bKitChange = 0;
+                SendMessage(WM_DESTROY, 0, 0);
+                bDestroyed = 1;
+                zApp* pApp = zApp::Instance();
+                if (pApp && pApp->GetMainWindow() == this) pApp->PostQuitMessage(0);
+            }
+            return 0;
+        default:
+            (void)lParam;
+            return 0;
+    }
+}
+
+int zAppFrame::Publish(WindowRegistry& rRegistry, const char* szBusName) {
+    return rRegistry.PublishWindow(szBusName, this);
+}
+
+void zAppFrame::Withdraw(WindowRegistry& rRegistry, const char* szBusName) {
+    rRegistry.WithdrawWindow(szBusName);
+}
+
+int zAppFrame::AcceptsPostedMessage(uint32_t nMessage, uint32_t wParam) {
+    if (nMessage == WM_COMMAND || nMessage == WM_CLOSE) return 1;
+    if (nMessage == WM_SYSCOMMAND) {
+        uint32_t nCmd = wParam & 0xFFF0;
+        return nCmd == SC_MINIMIZE || nCmd == SC_RESTORE || nCmd == SC_CLOSE;
+    }
+    return 0;
+}
+
+void zAppFrame::WindowMessagePosted(uint32_t nMessage, uint32_t wParam,
+                                    const std::vector<uint8_t>&) {
+    if (!bDestroyed && AcceptsPostedMessage(nMessage, wParam)) SendMessage(nMessage, wParam, 0);
+}

@@ -1,0 +1,8 @@
+// Push buttons.
+#include "platform/qt/zbutton.h"
+
+#include <QAbstractButton>
+
+void zButton::Click() {
+    if (auto* b = qobject_cast<QAbstractButton*>(Widget())) b->click();
+}

@@ -1,0 +1,155 @@
+// List boxes over QListWidget. Notifications come from the user's actions:
+// what the program does itself is marked and reports nothing.
+#include "platform/qt/zlist_box.h"
+
+#include <QListWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/api/win_constants.h"
+#include "platform/qt/zansi_text.h"
+
+namespace {
+
+class Programmatic {
+public:
+    explicit Programmatic(int& r) : rFlag(r), nOld(r) { rFlag = 1; }
+    ~Programmatic() { rFlag = nOld; }
+
+private:
+    int& rFlag;
+    int nOld;
+};
+
+}  // namespace
+
+zListBox::zListBox(zDialogFrame* pDialog, int nControlId) : zControl(pDialog, nControlId) {
+    Connect();
+}
+
+zListBox::zListBox(zWindow* pParent, int nControlId, const zRect& rc, uint32_t dwStyle)
+    : zControl(pParent, nControlId, new QListWidget) {
+    auto* l = static_cast<QListWidget*>(Widget());
+    l->setProperty("zStyle", uint(dwStyle));
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setVerticalScrollBarPolicy((dwStyle & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                         : Qt::ScrollBarAlwaysOff);
+    l->setFrameShape((dwStyle & WS_BORDER) ? QFrame::Box : QFrame::NoFrame);
+    l->setGeometry(rc.left, rc.top, rc.Width(), rc.Height());
+    l->show();
+    Connect();
+}
+
+zListBox::~zListBox() {
+    delete pContext;
+}
+
+void zListBox::Connect() {
+    auto* l = qobject_cast<QListWidget*>(Widget());
+    if (!l) return;
+    pContext = new QObject;
+    QObject::connect(l, &QListWidget::itemSelectionChanged, pContext, [this] {
+        if (!bProgrammatic) Notify(LBN_SELCHANGE);
+    });
+    QObject::connect(l, &QListWidget::itemDoubleClicked, pContext,
+                     [this](QListWidgetItem*) { Notify(LBN_DBLCLK); });
+}
+
+void zListBox::Notify(int nCode) {
+    QWidget* w = Widget();
+    if (!w || !(w->property("zStyle").toUInt() & LBS_NOTIFY)) return;
+    auto it = aHandlers.find(nCode);
+    if (it == aHandlers.end() || !it->second) return;
+    auto fn = it->second;  // the handler may remove itself
+    fn();
+}
+
+void zListBox::SetNotifyHandler(int nCode, std::function<void()> fnHandler) {
+    if (fnHandler)
+        aHandlers[nCode] = std::move(fnHandler);
+    else
+        aHandlers.erase(nCode);
+}
+
+void zListBox::Echo(const char* szLine) {
+    if (!bEchoLines) return;
+    const char* szEcho = std::getenv("RUFWACHT_ECHO");
+    if (!szEcho || std::strcmp(szEcho, "1") != 0) return;
+    std::string s = zAnsiText::ToUtf8(szLine ? szLine : "");
+    std::fprintf(stdout, "%s\n", s.c_str());
+    std::fflush(stdout);
+}
+
+int zListBox::AddString(const char* szLine) {
+    return InsertString(-1, szLine);
+}
+
+int zListBox::InsertString(int nIndex, const char* szLine) {
+    auto* l = qobject_cast<QListWidget*>(Widget());
+    if (!l) return LB_ERR;
+    Programmatic guard(bProgrammatic);
+    if (nIndex < 0 || nIndex > l->count()) nIndex = l->count();
+    l->insertItem(nIndex, zAnsiText::ToUnicode(szLine ? szLine : ""));
+    Echo(szLine);
+    return nIndex;
+}
+
+int zListBox::DeleteString(int nIndex) {
+    auto* l = qobject_cast<QListWidget*>(Widget());
+    if (!l || nIndex < 0 || nIndex >= l->count()) return LB_ERR;
+    Programmatic guard(bProgrammatic);
+    delete l->takeItem(nIndex);
+    return l->count();
+}
+
+void zListBox::ResetContent() {
+    auto* l = qobject_cast<QListWidget*>(Widget());
+    if (!l) return;
+    Programmatic guard(bProgrammatic);
+    l->clear();
+}
+
+int zListBox::GetCount() const {
+    auto* l = qobject_cast<QListWidget*>(Widget());
+    return l ? l->count() : 0;
+}
+
+std::string zListBox::GetString(int nIndex) const {
+    auto* l = qobject_cast<QListWidget*>(Widget());
+    if (!l || nIndex < 0 || nIndex >= l->count()) return std::string();
+    return zAnsiText::FromUnicode(l->item(nIndex)->text());
+}
+
+int zListBox::GetCurSel() const {
+    auto* l = qobject_cast<QListWidget*>(Widget());
+    if (!l) return LB_ERR;
+    QList<QListWidgetItem*> a = l->selectedItems();
+    return a.isEmpty() ? LB_ERR : l->row(a.first());
+}
+
+void zListBox::SetCurSel(int nIndex) {
+    auto* l = qobject_cast<QListWidget*>(Widget());
+    if (!l) return;
+    Programmatic guard(bProgrammatic);
+    if (nIndex < 0 || nIndex >= l->count()) {
+        l->clearSelection();
+        return;
+    }
+    l->setCurrentRow(nIndex, QItemSelectionModel::ClearAndSelect);
+    l->scrollToItem(l->item(nIndex));
+}
+
+void zListBox::UserSelect(int nIndex) {
+    auto* l = qobject_cast<QListWidget*>(Widget());
+    if (!l || nIndex < 0 || nIndex >= l->count()) return;
+    l->setCurrentRow(nIndex, QItemSelectionModel::ClearAndSelect);
+}
+
+void zListBox::UserDoubleClick(int nIndex) {
+    auto* l = qobject_cast<QListWidget*>(Widget());
+    if (!l || nIndex < 0 || nIndex >= l->count()) return;
+    UserSelect(nIndex);
+    emit l->itemDoubleClicked(l->item(nIndex));
+}

@@ -1,0 +1,87 @@
+// Message boxes over QMessageBox, or printed in headless runs.
+#include "platform/qt/zmessage_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/api/stderr_message_box.h"
+#include "platform/qt/zansi_text.h"
+#include "platform/qt/zwindow.h"
+
+int zMessageBox::PrintMode() {
+    const char* sz = std::getenv("RUFWACHT_MSGBOX");
+    return sz && std::strcmp(sz, "print") == 0 ? 1 : 0;
+}
+
+int zMessageBox::MessageBox(void* hWndOwner, const char* pszText, const char* pszCaption,
+                            unsigned wStyle) {
+    return Show(static_cast<zWindow*>(hWndOwner), pszText, pszCaption, wStyle);
+}
+
+int zMessageBox::Show(zWindow* pOwner, const char* szText, const char* szCaption, unsigned wStyle) {
+    if (PrintMode() || !qApp) {
+        PrintMessageBox(stderr, szCaption, szText);
+        return DefaultMessageBoxAnswer(wStyle);
+    }
+    QWidget* pParent = pOwner && pOwner->Widget() ? pOwner->Widget()->window() : nullptr;
+    QMessageBox box(pParent);
+    box.setWindowTitle(zAnsiText::ToUnicode(szCaption ? szCaption : ""));
+    box.setText(zAnsiText::ToUnicode(szText ? szText : ""));
+    switch (wStyle & 0x00F0) {
+        case MB_ICONEXCLAMATION:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case 0x0010:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+    }
+    // The buttons with the German texts of the program's Windows.
+    struct Button {
+        const char* szText;
+        QMessageBox::ButtonRole eRole;
+        int nAnswer;
+    };
+    std::vector<Button> aButtons;
+    switch (wStyle & 0x000F) {
+        case MB_YESNOCANCEL:
+            aButtons = {{"&Ja", QMessageBox::YesRole, IDYES},
+                        {"&Nein", QMessageBox::NoRole, IDNO},
+                        {"Abbrechen", QMessageBox::RejectRole, IDCANCEL}};
+            break;
+        case MB_YESNO:
+            aButtons = {{"&Ja", QMessageBox::YesRole, IDYES}, {"&Nein", QMessageBox::NoRole, IDNO}};
+            break;
+        case 0x0001:  // MB_OKCANCEL
+            aButtons = {{"OK", QMessageBox::AcceptRole, IDOK},
+                        {"Abbrechen", QMessageBox::RejectRole, IDCANCEL}};
+            break;
+        default:
+            aButtons = {{"OK", QMessageBox::AcceptRole, IDOK}};
+            break;
+    }
+    std::vector<QPushButton*> aQt;
+    for (const Button& b : aButtons)
+        aQt.push_back(box.addButton(QString::fromUtf8(b.szText), b.eRole));
+    int nDefault = DefaultMessageBoxAnswer(wStyle);
+    for (size_t i = 0; i < aButtons.size(); ++i)
+        if (aButtons[i].nAnswer == nDefault) box.setDefaultButton(aQt[i]);
+    if (aButtons.size() == 1) box.setEscapeButton(aQt[0]);
+    for (size_t i = 0; i < aButtons.size(); ++i)
+        if (aButtons[i].nAnswer == IDCANCEL) box.setEscapeButton(aQt[i]);
+    box.exec();
+    for (size_t i = 0; i < aButtons.size(); ++i)
+        if (box.clickedButton() == aQt[i]) return aButtons[i].nAnswer;
+    return (wStyle & 0x000F) == MB_YESNO ? IDNO : IDCANCEL;
+}

@@ -1,0 +1,19 @@
+// Static texts on panes.
+#include "platform/qt/zstatic_text.h"
+
+#include <QLabel>
+
+#include "platform/api/win_constants.h"
+#include "platform/qt/zansi_text.h"
+
+zStaticText::zStaticText(zWindow* pParent, int nControlId, const char* szText, const zRect& rc,
+                         uint32_t dwStyle)
+    : zControl(pParent, nControlId, new QLabel) {
+    auto* l = static_cast<QLabel*>(Widget());
+    l->setWordWrap(true);
+    l->setAlignment(((dwStyle & 0x3) == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
+                    Qt::AlignTop);
+    l->setGeometry(rc.left, rc.top, rc.Width(), rc.Height());
+    SetText(szText);
+    l->show();
+}

@@ -1,0 +1,188 @@
+// The window base over a Qt widget.
+#include "platform/qt/zwindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/api/win_constants.h"
+#include "platform/qt/zansi_text.h"
+#include "platform/qt/zapp_frame.h"
+#include "platform/qt/zicon.h"
+
+namespace {
+const char* const kWindowProperty = "zWindow";
+}
+
+struct zWindow::WidgetRef {
+    QPointer<QWidget> p;
+};
+
+zWindow::zWindow(zWindow* pParent, QWidget* pOwnWidget)
+    : pParentWindow(pParent), pRef(new WidgetRef) {
+    AttachWidget(pOwnWidget);
+}
+
+zWindow::zWindow(zWindow* pParent) : pParentWindow(pParent), pRef(new WidgetRef) {}
+
+zWindow::~zWindow() {
+    QWidget* w = pRef->p.data();
+    if (w) {
+        if (zWindow::FromWidget(w) == this) w->setProperty(kWindowProperty, QVariant());
+        if (bOwnsWidget) delete w;
+    }
+    delete pRef;
+}
+
+void zWindow::AttachWidget(QWidget* pOwnWidget) {
+    pRef->p = pOwnWidget;
+    if (pOwnWidget)
+        pOwnWidget->setProperty(kWindowProperty,
+                                QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+}
+
+QWidget* zWindow::Widget() const {
+    return pRef->p.data();
+}
+
+zWindow* zWindow::FromWidget(QWidget* pWidget) {
+    if (!pWidget) return nullptr;
+    QVariant v = pWidget->property(kWindowProperty);
+    return v.isValid() ? reinterpret_cast<zWindow*>(v.value<quintptr>()) : nullptr;
+}
+
+void zWindow::Show(int nMode) {
+    QWidget* w = Widget();
+    if (!w) return;
+    switch (nMode) {
+        case SW_HIDE:
+            w->hide();
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+            if (w->isWindow()) {
+                if (nMode == SW_SHOWMINNOACTIVE) w->setAttribute(Qt::WA_ShowWithoutActivating);
+                w->showMinimized();
+                w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+            } else {
+                w->show();
+            }
+            break;
+        case SW_SHOW:
+            w->show();
+            break;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+        default:
+            if (w->isWindow()) {
+                w->showNormal();
+                w->raise();
+                w->activateWindow();
+            } else {
+                w->show();
+            }
+            break;
+    }
+}
+
+int zWindow::IsVisible() const {
+    QWidget* w = Widget();
+    return w && w->isVisible() ? 1 : 0;
+}
+
+int zWindow::IsIconic() const {
+    QWidget* w = Widget();
+    return w && w->isWindow() && w->isMinimized() ? 1 : 0;
+}
+
+void zWindow::Enable(int bEnable) {
+    if (QWidget* w = Widget()) w->setEnabled(bEnable != 0);
+}
+
+int zWindow::IsEnabled() const {
+    QWidget* w = Widget();
+    return w && w->isEnabled() ? 1 : 0;
+}
+
+void zWindow::SetTitle(const char* szTitle) {
+    if (QWidget* w = Widget()) w->setWindowTitle(zAnsiText::ToUnicode(szTitle));
+}
+
+std::string zWindow::GetTitle() const {
+    QWidget* w = Widget();
+    return w ? zAnsiText::FromUnicode(w->windowTitle()) : std::string();
+}
+
+int zWindow::GetWindowRect(zRect& rc) const {
+    QWidget* w = Widget();
+    if (!w) return 0;
+    if (w->isWindow()) {
+        if (QGuiApplication::platformName().startsWith("wayland")) return 0;
+        QRect r = w->frameGeometry();
+        rc = zRect::FromSize(r.x(), r.y(), w->width() + nNonClientX, w->height() + nNonClientY);
+    } else {
+        QPoint pt = w->mapToGlobal(QPoint(0, 0));
+        rc = zRect::FromSize(pt.x(), pt.y(), w->width(), w->height());
+    }
+    return 1;
+}
+
+void zWindow::GetClientRect(zRect& rc) const {
+    QWidget* w = Widget();
+    rc = w ? zRect::FromSize(0, 0, w->width(), w->height()) : zRect{};
+}
+
+void zWindow::MoveWindow(int x, int y, int cx, int cy) {
+    QWidget* w = Widget();
+    if (!w) return;
+    if (w->isWindow()) {
+        w->move(x, y);
+        w->resize(std::max(cx - nNonClientX, 1), std::max(cy - nNonClientY, 1));
+    } else {
+        w->setGeometry(x, y, cx, cy);
+    }
+}
+
+void zWindow::SetFocus() {
+    QWidget* w = Widget();
+    if (!w) return;
+    if (w->isWindow()) {
+        w->activateWindow();
+        w->setFocus(Qt::OtherFocusReason);
+    } else {
+        w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void zWindow::Activate() {
+    QWidget* w = Widget();
+    if (!w) return;
+    w->window()->raise();
+    w->window()->activateWindow();
+}
+
+zWindow* zWindow::GetActiveWindow() {
+    return FromWidget(QApplication::activeWindow());
+}
+
+// A minimised frame shows the icon that its message hook names for
+// WM_QUERYDRAGICON: repainting the icon is changing the window icon.
+static void RefreshFrameIcon(zWindow* pWindow) {
+    auto* pFrame = dynamic_cast<zAppFrame*>(pWindow);
+    if (!pFrame || !pFrame->IsIconic() || pFrame->IsDestroyed()) return;
+    intptr_t h = pFrame->SendMessage(WM_QUERYDRAGICON, 0, 0);
+    if (h) pFrame->SetIcon(reinterpret_cast<zIcon*>(h));
+}
+
+void zWindow::Invalidate(int) {
+    // Qt paints the whole background of a widget in any case.
+    if (QWidget* w = Widget()) w->update();
+    RefreshFrameIcon(this);
+}
+
+void zWindow::Update() {
+    if (QWidget* w = Widget()) w->repaint();
+}
