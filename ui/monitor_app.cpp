@@ -489,7 +489,7 @@ void MonitorApp::MonitorStarten() {
     pMonitorLink = nullptr;
     delete pTraceAusgabe;
     pTraceAusgabe = nullptr;
-    pMonitorLink = new Rufwachttor(pAppCAPIAccess, *pSettings, HauptFenster, *dienste.pCapi);
+    pMonitorLink = new Rufwachttor(pAppCAPIAccess, *pSettings, HauptFenster, {}, *dienste.pCapi);
     if (bDebug) {
         pTraceAusgabe = new capi::MeldungsAusgabe((strProgDir + "Rufwacht.trc").c_str());
         pMonitorLink->SetTrace(pTraceAusgabe);
@@ -513,7 +513,7 @@ void MonitorApp::MonitorNeuStarten(int bMitReset) {
     if (bMitReset) capi::CAPIAccess::ResetCAPI(2, *dienste.pCapi);
     delete pAppCAPIAccess;
     pAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, *dienste.pCapi);
-    pMonitorLink = new Rufwachttor(pAppCAPIAccess, *pSettings, HauptFenster, *dienste.pCapi);
+    pMonitorLink = new Rufwachttor(pAppCAPIAccess, *pSettings, HauptFenster, {}, *dienste.pCapi);
     if (bMitReset) ::ShowMeldung(this, szNeuInitialisiert, "Meldung");
     bDialogOffen = bWarOffen;
 }
