@@ -1,0 +1,319 @@
+// The driver side of the simulated line: entry points to exchange frames.
+#include "sim/capi_treiber.h"
+
+#include <sys/mman.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "capi/capi_coding.h"
+#include "sim/sim_auftrag.h"
+#include "sim/sim_rahmen.h"
+
+namespace sim {
+
+namespace {
+
+// Copies n bytes from an address the application gave; false instead of a
+// crash when they do not lie in readable memory.
+bool SicherLesen(void* pZiel, uint64_t dwQuelle, size_t n) {
+    if (n == 0) return true;
+    if (dwQuelle == 0) return false;
+    iovec lokal{pZiel, n};
+    iovec fern{reinterpret_cast<void*>(uintptr_t(dwQuelle)), n};
+    ssize_t nRc = process_vm_readv(getpid(), &lokal, 1, &fern, 1, 0);
+    if (nRc == ssize_t(n)) return true;
+    if (nRc < 0 && (errno == ENOSYS || errno == EPERM)) {
+        std::memcpy(pZiel, fern.iov_base, n);   // no way to check here: trust the caller
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CapiTreiber::CapiTreiber(uint8_t cVersion) : cVersion_(cVersion) {}
+
+CapiTreiber::~CapiTreiber() { Trennen(); }
+
+void CapiTreiber::Trennen() {
+    kanal_.Schliesse();
+    for (auto& [w, a] : mapAnm_)
+        if (a.bOwnsBuffer) munmap(a.pBase, a.nSize);
+    mapAnm_.clear();
+}
+
+void CapiTreiber::Vergiss(uint16_t wApplId) {
+    auto it = mapAnm_.find(wApplId);
+    if (it == mapAnm_.end()) return;
+    if (it->second.bOwnsBuffer) munmap(it->second.pBase, it->second.nSize);
+    mapAnm_.erase(it);
+}
+
+CapiTreiber::Ausgang CapiTreiber::Senden(SimRahmen& f, uint32_t dwSeq,
+                                         std::vector<uint8_t>& aAntwort) {
+    if (!kanal_.Sende(f.Data(), f.Size(), kTimeoutMs)) return Ausgang::Weg;
+    for (;;) {
+        int nRc = kanal_.Empfange(aAntwort, kTimeoutMs);
+        if (nRc == 0) return Ausgang::Stumm;
+        if (nRc < 0) return Ausgang::Weg;
+        capi::CodingReader r(aAntwort.data(), aAntwort.size());
+        uint8_t cOp = r.GetByte();
+        uint32_t dw = r.GetDword();
+        if (r.bOk() && cOp == kOpAntwort && dw == dwSeq) return Ausgang::Ok;
+        // a late answer to a question given up on: skip it
+    }
+}
+
+CapiTreiber::Ausgang CapiTreiber::Frage(SimRahmen& f, std::vector<uint8_t>& aAntwort) {
+    if (!f.bOk()) return Ausgang::Weg;
+    // The sequence number sits right behind the operation byte.
+    uint32_t dwSeq = ++dwSeq_;
+    uint8_t* p = const_cast<uint8_t*>(f.Data());
+    for (int i = 0; i < 4; ++i) p[1 + i] = uint8_t(dwSeq >> (8 * i));
+    for (int nVersuch = 0; nVersuch < 2; ++nVersuch) {
+        if (!kanal_.bOffen()) {
+            // A new connection is a new exchange: the old registrations are gone.
+            Trennen();
+            std::string strFehler;
+            int fd = SimKanal::Verbinde(SimKanal::StandardPfad(), &strFehler);
+            if (fd < 0) return Ausgang::Weg;
+            kanal_.Setze(fd);
+            nVersuch = 1;   // a fresh connection gets one try
+        }
+        Ausgang a = Senden(f, dwSeq, aAntwort);
+        if (a != Ausgang::Weg) return a;
+        Trennen();
+    }
+    return Ausgang::Weg;
+}
+
+uint16_t CapiTreiber::Installed() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    SimRahmen f(kOpInstalled, 0);
+    std::vector<uint8_t> a;
+    return Frage(f, a) == Ausgang::Ok ? 1 : 0;
+}
+
+uint16_t CapiTreiber::Anmelden(uint16_t nQueue, uint16_t nLevel3, uint16_t nSlots,
+                               uint16_t nDataLen, uint8_t* pBase, uint32_t nSize,
+                               uint32_t dwMsgArea, bool bOwns, uint16_t* pwApplId) {
+    SimRahmen f(kOpRegister, 0);
+    f.Byte(cVersion_);
+    f.Word(nQueue);
+    f.Word(nLevel3);
+    f.Word(nSlots);
+    f.Word(nDataLen);
+    f.Dword(uint32_t(reinterpret_cast<uintptr_t>(pBase)));
+    f.Dword(dwMsgArea);
+    std::vector<uint8_t> aAntwort;
+    if (Frage(f, aAntwort) != Ausgang::Ok) return kInfoRegister;
+    capi::CodingReader r(aAntwort.data(), aAntwort.size(), 5);
+    uint16_t wRc = r.GetWord();
+    uint16_t wId = r.GetWord();
+    if (!r.bOk()) return kInfoRegister;
+    if (wRc) return wRc;
+    Vergiss(wId);
+    Anmeldung& anm = mapAnm_[wId];
+    anm.pBase = pBase;
+    anm.nSize = nSize;
+    anm.nMessages = nQueue;
+    anm.dwMsgArea = dwMsgArea;
+    anm.nDataLen = nDataLen;
+    anm.bOwnsBuffer = bOwns;
+    *pwApplId = wId;
+    return 0;
+}
+
+uint16_t CapiTreiber::Register11(void* pBuffer, uint16_t nMessages, uint16_t nLevel3,
+                                 uint16_t nDataBlocks, uint16_t nDataLen) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    // The buffer is as large as the binding computes it, in 16-bit
+    // arithmetic; only what fits in it is used.
+    uint32_t nSize = uint16_t(nDataBlocks * nLevel3 * nDataLen + nMessages * 180);
+    uint32_t dwMsgArea = uint32_t(nMessages) * 180;
+    uintptr_t dwBase = reinterpret_cast<uintptr_t>(pBuffer);
+    if (!pBuffer || nMessages == 0 || dwMsgArea > nSize || nDataLen > kMaxDataLen) return 0;
+    if (dwBase + nSize > 0xFFFFFFFFu) return 0;   // the buffer must lie in the low arena
+    uint32_t nSlots = nDataLen ? (nSize - dwMsgArea) / nDataLen : 0;
+    if (nSlots > uint32_t(nDataBlocks) * nLevel3) nSlots = uint32_t(nDataBlocks) * nLevel3;
+    uint16_t wId = 0;
+    if (Anmelden(nMessages, nLevel3, uint16_t(nSlots), nDataLen, static_cast<uint8_t*>(pBuffer),
+                 nSize, dwMsgArea, false, &wId) != 0)
+        return 0;
+    return wId;
+}
+
+uint16_t CapiTreiber::Register20(uint16_t nMsgBufSize, uint16_t nMaxLevel3,
+                                 uint16_t nMaxDataBlocks, uint16_t nMaxDataLen,
+                                 uint16_t* pwApplId) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    if (!pwApplId || nMaxDataLen > kMaxDataLen) return kInfoRegister;
+    *pwApplId = 0;
+    uint16_t nQueue = nMsgBufSize / kMaxMsgLen;
+    if (nQueue == 0) nQueue = 1;
+    uint32_t nSlots = uint32_t(nMaxDataBlocks) * nMaxLevel3;
+    if (nSlots > 0xFFFF) nSlots = 0xFFFF;
+    uint32_t dwMsgArea = uint32_t(nQueue) * kMaxMsgLen;
+    uint32_t nSize = dwMsgArea + nSlots * nMaxDataLen;
+    // The driver's own buffer lies low, so that the 32-bit data pointers of
+    // DATA_B3 IND are real addresses.
+    void* p = mmap(nullptr, nSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT,
+                   -1, 0);
+    if (p == MAP_FAILED) return kInfoRegister;
+    uint16_t wRc = Anmelden(nQueue, nMaxLevel3, uint16_t(nSlots), nMaxDataLen,
+                            static_cast<uint8_t*>(p), nSize, dwMsgArea, true, pwApplId);
+    if (wRc) munmap(p, nSize);
+    return wRc;
+}
+
+uint16_t CapiTreiber::Release(uint16_t wApplId) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    SimRahmen f(kOpRelease, 0);
+    f.Word(wApplId);
+    std::vector<uint8_t> aAntwort;
+    Ausgang a = Frage(f, aAntwort);
+    Vergiss(wApplId);
+    if (a != Ausgang::Ok) return kInfoApplId;
+    capi::CodingReader r(aAntwort.data(), aAntwort.size(), 5);
+    uint16_t wRc = r.GetWord();
+    return r.bOk() ? wRc : kInfoApplId;
+}
+
+uint16_t CapiTreiber::Put(uint16_t wApplId, const void* pMsg) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    uint8_t aMsg[kMaxMsgLen];
+    if (!SicherLesen(aMsg, reinterpret_cast<uintptr_t>(pMsg), 2)) return kInfoMsgLen;
+    const uint16_t wLen = capi::PeekWord(aMsg);
+    // Only the message's own bytes are read: its length word says how many;
+    // of a message that claims too much only the header is taken.
+    size_t nLesen = wLen < 2 ? 2 : wLen > kMaxMsgLen ? 8 : wLen;
+    if (!SicherLesen(aMsg, reinterpret_cast<uintptr_t>(pMsg), nLesen)) {
+        nLesen = 2;
+        SicherLesen(aMsg, reinterpret_cast<uintptr_t>(pMsg), 2);
+    }
+    // A DATA_B3 REQ carries its block by pointer: the block rides along.
+    uint8_t cDaten = kDatenKeine;
+    std::vector<uint8_t> aData;
+    if (nLesen >= 8 && wLen <= kMaxMsgLen && aMsg[4] == 0x86 && (aMsg[5] & 0x03) == 0 &&
+        (cVersion_ == 2 || aMsg[5] == 0)) {
+        capi::CodingReader r(aMsg, nLesen, 8);
+        uint16_t wDataLen = 0;
+        uint32_t dwData = 0;
+        if (cVersion_ == 1) {
+            r.Skip(2);
+            wDataLen = r.GetWord();
+            dwData = r.GetDword();
+        } else {
+            r.Skip(4);
+            dwData = r.Remaining() >= 4 ? r.GetDword() : 0;
+            wDataLen = r.Remaining() >= 2 ? r.GetWord() : 0;
+        }
+        auto it = mapAnm_.find(wApplId);
+        if (r.bOk() && it != mapAnm_.end() && wDataLen > 0) {
+            if (wDataLen > it->second.nDataLen) {
+                cDaten = kDatenZuLang;
+            } else {
+                aData.resize(wDataLen);
+                cDaten = SicherLesen(aData.data(), dwData, wDataLen) ? kDatenDa : kDatenUnlesbar;
+                if (cDaten != kDatenDa) aData.clear();
+            }
+        }
+    }
+    SimRahmen f(kOpPut, 0);
+    f.Word(wApplId);
+    f.Block(aMsg, nLesen);
+    f.Byte(cDaten);
+    f.Block(aData.data(), aData.size());
+    std::vector<uint8_t> aAntwort;
+    Ausgang a = Frage(f, aAntwort);
+    if (a == Ausgang::Weg) return kInfoApplId;
+    if (a == Ausgang::Stumm) return kInfoQueueFull;
+    capi::CodingReader r(aAntwort.data(), aAntwort.size(), 5);
+    uint16_t wRc = r.GetWord();
+    if (wRc == kInfoApplId) Vergiss(wApplId);   // released by someone else
+    return r.bOk() ? wRc : kInfoQueueFull;
+}
+
+uint16_t CapiTreiber::Get(uint16_t wApplId, void** ppMsg) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    if (!ppMsg) return kInfoMsgLen;
+    if (!mapAnm_.count(wApplId)) return kInfoApplId;
+    SimRahmen f(kOpGet, 0);
+    f.Word(wApplId);
+    std::vector<uint8_t> aAntwort;
+    Ausgang a = Frage(f, aAntwort);
+    if (a == Ausgang::Weg) return kInfoApplId;
+    if (a == Ausgang::Stumm) return kInfoQueueEmpty;
+    capi::CodingReader r(aAntwort.data(), aAntwort.size(), 5);
+    uint16_t wRc = r.GetWord();
+    SimBlock msg = LiesBlock(r, aAntwort.data());
+    SimBlock data = LiesBlock(r, aAntwort.data());
+    uint32_t dwOffset = r.GetDword();
+    if (!r.bOk()) return kInfoQueueEmpty;
+    if (wRc == kInfoApplId) Vergiss(wApplId);
+    if (wRc) return wRc;
+    auto it = mapAnm_.find(wApplId);
+    if (it == mapAnm_.end() || msg.nLen > kMaxMsgLen) return kInfoQueueEmpty;
+    Anmeldung& anm = it->second;
+    if (data.nLen) {
+        if (dwOffset < anm.dwMsgArea || uint64_t(dwOffset) + data.nLen > anm.nSize)
+            return kInfoQueueEmpty;   // the exchange and this buffer disagree: never write outside
+        std::memcpy(anm.pBase + dwOffset, data.pData, data.nLen);
+    }
+    // The messages take turns in the message slots at the buffer's start,
+    // so each stays valid at least until the next GET_MESSAGE.
+    uint8_t* pZiel = anm.pBase + uint32_t(anm.iNext % anm.nMessages) * kMaxMsgLen;
+    anm.iNext = uint16_t((anm.iNext + 1) % anm.nMessages);
+    std::memcpy(pZiel, msg.pData, msg.nLen);
+    *ppMsg = pZiel;
+    return 0;
+}
+
+uint16_t CapiTreiber::SetSignal(uint16_t wApplId, void (*pfnSignal)(void)) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    auto it = mapAnm_.find(wApplId);
+    if (it == mapAnm_.end()) return kInfoApplId;
+    SimRahmen f(kOpSignal, 0);
+    f.Word(wApplId);
+    std::vector<uint8_t> aAntwort;
+    if (Frage(f, aAntwort) != Ausgang::Ok) return kInfoApplId;
+    capi::CodingReader r(aAntwort.data(), aAntwort.size(), 5);
+    uint16_t wRc = r.GetWord();
+    if (!r.bOk() || wRc) return kInfoApplId;
+    // Stored only: the line delivers by polling, as the program fetches.
+    it = mapAnm_.find(wApplId);
+    if (it != mapAnm_.end()) it->second.pfnSignal = pfnSignal;
+    return 0;
+}
+
+uint16_t CapiTreiber::Profile(void* pBuffer, uint16_t wController) {
+    if (!pBuffer) return kInfoMsgLen;
+    if (!Installed()) return 0x1009;   // CAPI not installed
+    uint8_t a[64] = {};
+    capi::CodingWriter w(a, sizeof a);
+    w.PutWord(1);   // one controller
+    if (wController > 1) return 0x2002;
+    if (wController == 1) {
+        w.PutWord(2);            // two B channels
+        w.PutDword(0x00000001);  // global options: internal controller
+        w.PutDword(0x00000003);  // B1: 64 kbit/s HDLC and transparent
+        w.PutDword(0x00000003);  // B2: X.75 SLP, transparent
+        w.PutDword(0x00000001);  // B3: transparent
+    }
+    std::memcpy(pBuffer, a, sizeof a);
+    return 0;
+}
+
+uint16_t CapiTreiber::Text(char* pBuffer, const char* pszText) {
+    if (!pBuffer) return kInfoMsgLen;
+    size_t n = std::strlen(pszText);
+    if (n > 179) n = 179;
+    std::memcpy(pBuffer, pszText, n);
+    pBuffer[n] = 0;
+    return 0;
+}
+
+}  // namespace sim

@@ -1,0 +1,253 @@
+// CAPI 1.1 message layouts: requests and responses are read strictly (a
+// message too short for its command's fields, or a structure running past
+// its end, is refused), confirmations and indications are written with the
+// fields of the standard.
+#include "sim/format_capi11.h"
+
+#include "capi/capi_coding.h"
+#include "sim/sim_auftrag.h"
+
+namespace sim {
+
+namespace {
+
+// A party number structure: type octet, then the digits.
+Nummer LiesNummer(const capi::CodingStruct& s) {
+    Nummer nr;
+    if (s.nAvail == 0) return nr;
+    nr.bDa = true;
+    nr.cTyp = s.pData[0];
+    nr.strZiffern.assign(reinterpret_cast<const char*>(s.pData + 1), s.nAvail - 1);
+    return nr;
+}
+
+void SchreibeNummer(capi::CodingWriter& w, const Nummer& nr) {
+    if (!nr.bDa) {
+        w.PutByte(0);
+        return;
+    }
+    uint8_t a[256];
+    size_t n = nr.strZiffern.size() > 254 ? 254 : nr.strZiffern.size();
+    a[0] = nr.cTyp;
+    for (size_t i = 0; i < n; ++i) a[1 + i] = uint8_t(nr.strZiffern[i]);
+    w.PutStruct(a, n + 1);
+}
+
+}  // namespace
+
+uint16_t FormatCapi11::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
+    capi::CodingReader r(p, nLen);
+    r.Skip(2);
+    a.wApplId = r.GetWord();
+    a.cBefehl = r.GetByte();
+    a.cSub = r.GetByte();
+    a.wMsgNr = r.GetWord();
+    const uint8_t c = a.cBefehl;
+    const uint8_t s = a.cSub;
+    bool bBekannt = true;
+    if (s == kSubReq) {
+        switch (c) {
+            case kCmdConnect:
+                a.dwController = r.GetByte();
+                r.GetByte();   // B channel selector: any channel will do
+                a.dwInfoMask = r.GetDword();
+                a.cSI = r.GetByte();
+                a.cASI = r.GetByte();
+                a.cEAZ = r.GetByte();
+                a.nrGerufen = LiesNummer(r.GetStruct());
+                break;
+            case kCmdDisconnect:
+                a.wId = r.GetWord();
+                a.cCause = r.GetByte();
+                break;
+            case kCmdListen:
+                a.dwController = r.GetByte();
+                a.dwInfoMask = r.GetDword();
+                a.wEAZMask = r.GetWord();
+                a.wSIMask = r.GetWord();
+                break;
+            case kCmdInfo:
+                a.wId = r.GetWord();
+                a.dwInfoMask = r.GetDword();
+                break;
+            case kCmdSelectB2:
+            case kCmdSelectB3:
+                a.wId = r.GetWord();
+                if (c == kCmdSelectB2)
+                    a.cB2 = r.GetByte();
+                else
+                    a.cB3 = r.GetByte();
+                r.GetStruct();
+                break;
+            case kCmdData:
+            case kCmdConnectInfo:
+            case kCmdConnectB3:
+            case kCmdDisconnectB3:
+            case kCmdResetB3:
+                a.wId = r.GetWord();
+                if (c != kCmdResetB3) r.GetStruct();
+                break;
+            case kCmdGetParams:
+            case kCmdListenB3:
+            case kCmdGetB3Params:
+                a.wId = r.GetWord();
+                break;
+            case kCmdDataB3:
+                a.wId = r.GetWord();
+                a.wDataLen = r.GetWord();
+                a.dwData = r.GetDword();
+                a.wBlock = r.GetByte();
+                a.wFlags = r.GetWord();
+                break;
+            default:
+                bBekannt = false;
+        }
+    } else if (s == kSubResp) {
+        switch (c) {
+            case kCmdConnect:
+                a.wId = r.GetWord();
+                a.wReject = r.GetByte();
+                break;
+            case kCmdConnectB3:
+                a.wId = r.GetWord();
+                a.wReject = r.GetByte();
+                r.GetStruct();
+                break;
+            case kCmdDataB3:
+                a.wId = r.GetWord();
+                a.wBlock = r.GetByte();
+                break;
+            case kCmdConnectActive:
+            case kCmdDisconnect:
+            case kCmdInfo:
+            case kCmdData:
+            case kCmdConnectB3Active:
+            case kCmdDisconnectB3:
+            case kCmdResetB3:
+                a.wId = r.GetWord();
+                break;
+            default:
+                bBekannt = false;
+        }
+    } else {
+        bBekannt = false;
+    }
+    if (!bBekannt) return kInfoCommand;
+    if (!r.bOk()) return kInfoMsgLen;
+    return 0;
+}
+
+size_t FormatCapi11::Schreibe(const Meldung& m, uint8_t* p) const {
+    capi::CodingWriter w(p, kMaxMsgLen);
+    w.PutWord(0);
+    w.PutWord(m.wApplId);
+    w.PutByte(m.cBefehl);
+    w.PutByte(m.cSub);
+    w.PutWord(m.wMsgNr);
+    const bool bConf = m.cSub == kSubConf;
+    switch (m.cBefehl) {
+        case kCmdListen:
+            w.PutByte(uint8_t(m.dwController));
+            w.PutWord(m.wInfo);
+            break;
+        case kCmdConnect:
+            w.PutWord(m.wPLCI);
+            if (bConf) {
+                w.PutWord(m.wInfo);
+            } else {
+                w.PutByte(uint8_t(m.dwController));
+                w.PutByte(m.cSI);
+                w.PutByte(m.cASI);
+                w.PutByte(m.cEAZ);
+                SchreibeNummer(w, m.nrRufend);
+            }
+            break;
+        case kCmdConnectActive:
+            w.PutWord(m.wPLCI);
+            SchreibeNummer(w, m.nrVerbunden);
+            break;
+        case kCmdInfo:
+            w.PutWord(m.wPLCI);
+            if (bConf) {
+                w.PutWord(m.wInfo);
+            } else {
+                w.PutWord(m.wInfoNr);
+                w.PutStruct(m.strElement.data(), m.strElement.size());
+            }
+            break;
+        case kCmdDisconnect:
+        case kCmdSelectB2:
+        case kCmdSelectB3:
+        case kCmdListenB3:
+        case kCmdGetParams:
+        case kCmdData:
+        case kCmdConnectInfo:
+            w.PutWord(m.wPLCI);
+            w.PutWord(m.wInfo);
+            break;
+        case kCmdConnectB3:
+            if (bConf) {
+                w.PutWord(m.wPLCI);
+                w.PutWord(m.wNCCI);
+                w.PutWord(m.wInfo);
+            } else {
+                w.PutWord(m.wNCCI);
+                w.PutWord(m.wPLCI);
+                w.PutByte(0);
+            }
+            break;
+        case kCmdConnectB3Active:
+            w.PutWord(m.wNCCI);
+            w.PutByte(0);
+            break;
+        case kCmdDisconnectB3:
+            w.PutWord(m.wNCCI);
+            w.PutWord(m.wInfo);
+            if (!bConf) w.PutByte(0);
+            break;
+        case kCmdDataB3:
+            w.PutWord(m.wNCCI);
+            if (bConf) {
+                w.PutByte(uint8_t(m.wBlock));
+                w.PutWord(m.wInfo);
+            } else {
+                w.PutWord(m.wDataLen);
+                w.PutDword(m.dwData);
+                w.PutByte(uint8_t(m.wBlock));
+                w.PutWord(m.wFlags);
+            }
+            break;
+        case kCmdResetB3:
+        case kCmdGetB3Params:
+            w.PutWord(m.wNCCI);
+            if (bConf) w.PutWord(m.wInfo);
+            break;
+        default:
+            return 0;
+    }
+    if (!w.bOk()) return 0;
+    capi::PokeWord(p, uint16_t(w.Pos()));
+    return w.Pos();
+}
+
+uint16_t FormatCapi11::Grund(Ende e, uint8_t cCause) const {
+    switch (e) {
+        case Ende::Selbst: return 0;
+        case Ende::Normal: return uint16_t(0x3480 | cCause);
+        case Ende::Besetzt: return 0x34BB;
+        case Ende::KeineAntwort: return 0x34BA;
+        case Ende::Unerreichbar: return 0x34B5;
+        case Ende::Abgelehnt: return 0x34BE;
+        case Ende::KeinKanal: return 0x348A;
+        case Ende::Vergeben: return 0x3480;
+    }
+    return 0x3480;
+}
+
+Antwort FormatCapi11::Reject(uint16_t wReject, Ende* pEnde) const {
+    if (wReject == 0) return Antwort::Annehmen;
+    *pEnde = Ende::Besetzt;
+    return Antwort::Abweisen;
+}
+
+}  // namespace sim

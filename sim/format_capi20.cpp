@@ -1,0 +1,331 @@
+// CAPI 2.0 message layouts, read leniently so that a CAPI 1.1 program that
+// adapts only some of its messages can still talk to the line: the
+// subcommand is taken by its low two bits, INFO is also taken as command
+// 0x07, and fields are read only within the message's length (missing
+// trailing fields count as 0 or empty). Messages sent are in the 2.0 form.
+#include "sim/format_capi20.h"
+
+#include "capi/capi_coding.h"
+#include "sim/sim_auftrag.h"
+
+namespace sim {
+
+namespace {
+
+// Reads a field only while it lies inside the message; else 0.
+struct Lenient {
+    capi::CodingReader& r;
+    uint8_t Byte() { return r.Remaining() >= 1 ? r.GetByte() : 0; }
+    uint16_t Word() { return r.Remaining() >= 2 ? r.GetWord() : 0; }
+    uint32_t Dword() {
+        if (r.Remaining() >= 4) return r.GetDword();
+        uint32_t dw = 0;   // the low bytes that are there
+        for (int i = 0; r.Remaining() > 0; ++i) dw |= uint32_t(r.GetByte()) << (8 * i);
+        return dw;
+    }
+    capi::CodingStruct Struct() {
+        if (r.Remaining() == 0) return {};
+        return r.GetStruct();
+    }
+};
+
+// Called party number: type octet, digits.
+Nummer LiesGerufen(const capi::CodingStruct& s) {
+    Nummer nr;
+    if (s.nAvail == 0) return nr;
+    nr.bDa = true;
+    nr.cTyp = s.pData[0];
+    nr.strZiffern.assign(reinterpret_cast<const char*>(s.pData + 1), s.nAvail - 1);
+    return nr;
+}
+
+// Called party number: type and plan octet, digits.
+void SchreibeGerufen(capi::CodingWriter& w, const Nummer& nr) {
+    if (!nr.bDa) {
+        w.PutByte(0);
+        return;
+    }
+    uint8_t a[256];
+    size_t n = nr.strZiffern.size() > 254 ? 254 : nr.strZiffern.size();
+    a[0] = uint8_t(nr.cTyp | 0x80);
+    for (size_t i = 0; i < n; ++i) a[1 + i] = uint8_t(nr.strZiffern[i]);
+    w.PutStruct(a, n + 1);
+}
+
+// Calling or connected number: type octet, presentation octet (allowed,
+// not screened), digits.
+void SchreibeRufend(capi::CodingWriter& w, const Nummer& nr) {
+    if (!nr.bDa) {
+        w.PutByte(0);
+        return;
+    }
+    uint8_t a[256];
+    size_t n = nr.strZiffern.size() > 253 ? 253 : nr.strZiffern.size();
+    a[0] = uint8_t(nr.cTyp & 0x7F);
+    a[1] = 0x80;
+    for (size_t i = 0; i < n; ++i) a[2 + i] = uint8_t(nr.strZiffern[i]);
+    w.PutStruct(a, n + 2);
+}
+
+uint8_t Befehl20(uint8_t c) {
+    switch (c) {
+        case kCmdAlert: return 0x01;
+        case kCmdResetB3: return 0x87;
+        case kCmdInfo: return 0x08;
+        case kCmdSelectB: return 0x41;
+        case kCmdFacility: return 0x80;
+        default: return c;
+    }
+}
+
+}  // namespace
+
+uint16_t FormatCapi20::CIPausSI(uint8_t cSI) {
+    switch (cSI) {
+        case 1: return 1;
+        case 7: return 2;
+        case 2: return 4;
+        case 4: return 18;
+        default: return 0;
+    }
+}
+
+uint8_t FormatCapi20::SIausCIP(uint16_t wCIP) {
+    switch (wCIP) {
+        case 1:
+        case 16: return 1;
+        case 2:
+        case 3: return 7;
+        case 4: return 2;
+        case 18: return 4;
+        default: return 0;
+    }
+}
+
+uint16_t FormatCapi20::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
+    capi::CodingReader r(p, nLen);
+    Lenient f{r};
+    r.Skip(2);
+    a.wApplId = r.GetWord();
+    const uint8_t cWire = r.GetByte();
+    a.cSub = r.GetByte() & 0x03;
+    a.wMsgNr = r.GetWord();
+    const bool bReq = a.cSub == kSubReq;
+    const bool bResp = a.cSub == kSubResp;
+    if (!bReq && !bResp) return kInfoCommand;
+    // A PLCI field: its number from bits 8-15.
+    auto PLCI = [&]() { return uint16_t((f.Dword() >> 8) & 0xFF); };
+    // An NCCI field: its number from the high word, and the PLCI part.
+    auto NCCI = [&]() {
+        uint32_t dw = f.Dword();
+        a.wPLCIdesNCCI = uint16_t((dw >> 8) & 0xFF);
+        return uint16_t(dw >> 16);
+    };
+    switch (cWire) {
+        case 0x01:   // ALERT
+            if (!bReq) return kInfoCommand;
+            a.cBefehl = kCmdAlert;
+            a.wId = PLCI();
+            break;
+        case 0x02:
+            a.cBefehl = kCmdConnect;
+            if (bReq) {
+                a.dwController = f.Dword();
+                a.wCIP = f.Word();
+                a.cSI = SIausCIP(a.wCIP);
+                a.nrGerufen = LiesGerufen(f.Struct());
+            } else {
+                a.wId = PLCI();
+                a.wReject = f.Word();
+            }
+            break;
+        case 0x03:
+            if (!bResp) return kInfoCommand;
+            a.cBefehl = kCmdConnectActive;
+            a.wId = PLCI();
+            break;
+        case 0x04:
+            a.cBefehl = kCmdDisconnect;
+            a.wId = PLCI();
+            break;
+        case 0x05:
+            if (!bReq) return kInfoCommand;
+            a.cBefehl = kCmdListen;
+            a.dwController = f.Dword();
+            a.dwInfoMask = f.Dword();
+            a.dwCIPMask = f.Dword();
+            break;
+        case 0x07:
+        case 0x08:
+            a.cBefehl = kCmdInfo;
+            a.wId = PLCI();
+            break;
+        case 0x41:
+            if (!bReq) return kInfoCommand;
+            a.cBefehl = kCmdSelectB;
+            a.wId = PLCI();
+            break;
+        case 0x80:
+            a.cBefehl = kCmdFacility;
+            a.wId = PLCI();
+            a.wSelector = f.Word();
+            break;
+        case 0x82:
+            a.cBefehl = kCmdConnectB3;
+            if (bReq) {
+                a.wId = PLCI();
+            } else {
+                a.wId = NCCI();
+                a.wReject = f.Word();
+            }
+            break;
+        case 0x83:
+        case 0x88:   // CONNECT_B3_T90_ACTIVE
+            if (!bResp) return kInfoCommand;
+            a.cBefehl = kCmdConnectB3Active;
+            a.wId = NCCI();
+            break;
+        case 0x84:
+            a.cBefehl = kCmdDisconnectB3;
+            a.wId = NCCI();
+            break;
+        case 0x86:
+            a.cBefehl = kCmdDataB3;
+            a.wId = NCCI();
+            if (bReq) {
+                a.dwData = f.Dword();
+                a.wDataLen = f.Word();
+                a.wBlock = f.Word();
+                a.wFlags = f.Word();
+            } else {
+                a.wBlock = f.Word();
+            }
+            break;
+        case 0x87:
+            a.cBefehl = kCmdResetB3;
+            a.wId = NCCI();
+            break;
+        default:
+            return kInfoCommand;
+    }
+    return 0;
+}
+
+size_t FormatCapi20::Schreibe(const Meldung& m, uint8_t* p) const {
+    capi::CodingWriter w(p, kMaxMsgLen);
+    w.PutWord(0);
+    w.PutWord(m.wApplId);
+    w.PutByte(Befehl20(m.cBefehl));
+    w.PutByte(uint8_t(0x80 | m.cSub));
+    w.PutWord(m.wMsgNr);
+    const bool bConf = m.cSub == kSubConf;
+    const uint32_t dwPLCI = PLCIWert(m.wPLCI);
+    const uint32_t dwNCCI = NCCIWert(m.wNCCI, m.wPLCI);
+    switch (m.cBefehl) {
+        case kCmdListen:
+            w.PutDword(m.dwController);
+            w.PutWord(m.wInfo);
+            break;
+        case kCmdConnect:
+            w.PutDword(dwPLCI);
+            if (bConf) {
+                w.PutWord(m.wInfo);
+            } else {
+                w.PutWord(CIPausSI(m.cSI));
+                SchreibeGerufen(w, m.nrGerufen);
+                SchreibeRufend(w, m.nrRufend);
+                for (int i = 0; i < 6; ++i) w.PutByte(0);   // subaddresses, BC, LLC, HLC, info
+            }
+            break;
+        case kCmdConnectActive:
+            w.PutDword(dwPLCI);
+            SchreibeRufend(w, m.nrVerbunden);
+            w.PutByte(0);
+            w.PutByte(0);
+            break;
+        case kCmdInfo:
+            w.PutDword(dwPLCI);
+            if (bConf) {
+                w.PutWord(m.wInfo);
+            } else {
+                w.PutWord(m.wInfoNr);
+                w.PutStruct(m.strElement.data(), m.strElement.size());
+            }
+            break;
+        case kCmdDisconnect:
+        case kCmdAlert:
+        case kCmdSelectB:
+            w.PutDword(dwPLCI);
+            w.PutWord(m.wInfo);
+            break;
+        case kCmdFacility:
+            w.PutDword(dwPLCI);
+            w.PutWord(m.wInfo);
+            w.PutWord(m.wSelector);
+            w.PutByte(0);
+            break;
+        case kCmdConnectB3:
+            w.PutDword(dwNCCI);
+            if (bConf) w.PutWord(m.wInfo);
+            else w.PutByte(0);
+            break;
+        case kCmdConnectB3Active:
+            w.PutDword(dwNCCI);
+            w.PutByte(0);
+            break;
+        case kCmdDisconnectB3:
+            w.PutDword(dwNCCI);
+            w.PutWord(m.wInfo);
+            if (!bConf) w.PutByte(0);
+            break;
+        case kCmdDataB3:
+            w.PutDword(dwNCCI);
+            if (bConf) {
+                w.PutWord(m.wBlock);
+                w.PutWord(m.wInfo);
+            } else {
+                w.PutDword(m.dwData);
+                w.PutWord(m.wDataLen);
+                w.PutWord(m.wBlock);
+                w.PutWord(m.wFlags);
+            }
+            break;
+        case kCmdResetB3:
+            w.PutDword(dwNCCI);
+            if (bConf) w.PutWord(m.wInfo);
+            else w.PutByte(0);
+            break;
+        default:
+            return 0;
+    }
+    if (!w.bOk()) return 0;
+    capi::PokeWord(p, uint16_t(w.Pos()));
+    return w.Pos();
+}
+
+uint16_t FormatCapi20::Grund(Ende e, uint8_t) const {
+    switch (e) {
+        case Ende::Selbst: return 0;
+        case Ende::Normal: return 0x3490;
+        case Ende::Besetzt: return 0x3491;
+        case Ende::KeineAntwort: return 0x3493;
+        case Ende::Unerreichbar: return 0x3492;
+        case Ende::Abgelehnt: return 0x34D8;
+        case Ende::KeinKanal: return 0x34A2;
+        case Ende::Vergeben: return 0x349A;
+    }
+    return 0x3490;
+}
+
+Antwort FormatCapi20::Reject(uint16_t wReject, Ende* pEnde) const {
+    switch (wReject) {
+        case 0: return Antwort::Annehmen;
+        case 1: return Antwort::Ignorieren;
+        case 2: *pEnde = Ende::Normal; return Antwort::Abweisen;
+        case 3: *pEnde = Ende::Besetzt; return Antwort::Abweisen;
+        case 4: *pEnde = Ende::KeinKanal; return Antwort::Abweisen;
+        default: *pEnde = Ende::Abgelehnt; return Antwort::Abweisen;
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,28 @@
+// The CAPI 2.0 layouts of the messages the line reads and sends.
+#pragma once
+
+#include "sim/nachrichten_format.h"
+
+namespace sim {
+
+class FormatCapi20 : public NachrichtenFormat {
+public:
+    uint16_t Lies(const uint8_t* p, size_t nLen, Auftrag& a) const override;
+    size_t Schreibe(const Meldung& m, uint8_t* p) const override;
+    size_t DataPointerOffset() const override { return 8 + 4; }
+    uint16_t Grund(Ende e, uint8_t cCause) const override;
+    Antwort Reject(uint16_t wReject, Ende* pEnde) const override;
+    bool bCAPI20() const override { return true; }
+
+    // The CIP value of a 1.1 service indicator and back.
+    static uint16_t CIPausSI(uint8_t cSI);
+    static uint8_t SIausCIP(uint16_t wCIP);
+    // A PLCI (number 1..255 in bits 8-15, controller 1) and an NCCI (its
+    // number in the high word).
+    static uint32_t PLCIWert(uint16_t wPLCI) { return (uint32_t(wPLCI & 0xFF) << 8) | 1; }
+    static uint32_t NCCIWert(uint16_t wNCCI, uint16_t wPLCI) {
+        return (uint32_t(wNCCI) << 16) | PLCIWert(wPLCI);
+    }
+};
+
+}  // namespace sim

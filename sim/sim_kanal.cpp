@@ -1,0 +1,228 @@
+// The socket of the simulated line: path rule, same-user checks, framing.
+#include "sim/sim_kanal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "sim/sim_auftrag.h"
+
+namespace sim {
+
+namespace {
+
+bool FuelleAdresse(const std::string& strPfad, sockaddr_un& addr, std::string* pstrFehler) {
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (strPfad.empty() || strPfad.size() >= sizeof addr.sun_path) {
+        if (pstrFehler) *pstrFehler = "socket path is empty or too long: " + strPfad;
+        return false;
+    }
+    std::memcpy(addr.sun_path, strPfad.data(), strPfad.size());
+    return true;
+}
+
+constexpr size_t kMaxAusgabe = 1 << 20;   // a peer that reads nothing is given up
+
+int64_t JetztMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+SimKanal::~SimKanal() { Schliesse(); }
+
+void SimKanal::Schliesse() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    aEin_.clear();
+    aAus_.clear();
+}
+
+std::string SimKanal::StandardPfad() {
+    const char* psz = std::getenv("ISDNSIM_SOCKET");
+    if (psz && *psz) return psz;
+    psz = std::getenv("XDG_RUNTIME_DIR");
+    if (psz && *psz) return std::string(psz) + "/isdnsim.sock";
+    return "/tmp/isdnsim-" + std::to_string(geteuid()) + ".sock";
+}
+
+bool SimKanal::PeerIstEigener(int fd, int* pnPid) {
+    ucred cred{};
+    socklen_t n = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &n) != 0) return false;
+    if (pnPid) *pnPid = cred.pid;
+    return cred.uid == geteuid();
+}
+
+int SimKanal::Verbinde(const std::string& strPfad, std::string* pstrFehler) {
+    sockaddr_un addr;
+    if (!FuelleAdresse(strPfad, addr, pstrFehler)) return -1;
+    struct stat st;
+    if (lstat(strPfad.c_str(), &st) != 0) {
+        if (pstrFehler) *pstrFehler = "no exchange at " + strPfad + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) {
+        if (pstrFehler) *pstrFehler = strPfad + " is not a socket of this user";
+        return -1;
+    }
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        if (pstrFehler) *pstrFehler = std::string("socket: ") + std::strerror(errno);
+        return -1;
+    }
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        if (pstrFehler) *pstrFehler = "no exchange at " + strPfad + ": " + std::strerror(errno);
+        close(fd);
+        return -1;
+    }
+    if (!PeerIstEigener(fd)) {
+        if (pstrFehler) *pstrFehler = "the exchange at " + strPfad + " runs as another user";
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int SimKanal::Lausche(const std::string& strPfad, std::string* pstrFehler) {
+    sockaddr_un addr;
+    if (!FuelleAdresse(strPfad, addr, pstrFehler)) return -1;
+    struct stat st;
+    if (lstat(strPfad.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) {
+            if (pstrFehler) *pstrFehler = strPfad + " exists and is not a socket of this user";
+            return -1;
+        }
+        std::string strEgal;
+        int fdAlt = Verbinde(strPfad, &strEgal);
+        if (fdAlt >= 0) {
+            close(fdAlt);
+            if (pstrFehler) *pstrFehler = "an exchange already serves " + strPfad;
+            return -1;
+        }
+        unlink(strPfad.c_str());   // stale: nobody answers there
+    }
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        if (pstrFehler) *pstrFehler = std::string("socket: ") + std::strerror(errno);
+        return -1;
+    }
+    mode_t nAlt = umask(0177);   // the socket is born with mode 0600
+    int nRc = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    umask(nAlt);
+    if (nRc != 0 || chmod(strPfad.c_str(), 0600) != 0 || listen(fd, 64) != 0) {
+        if (pstrFehler) *pstrFehler = "cannot listen at " + strPfad + ": " + std::strerror(errno);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SimKanal::Sende(const uint8_t* pData, size_t nLen, int nTimeoutMs) {
+    if (fd_ < 0 || nLen > kMaxRahmen) return false;
+    std::vector<uint8_t> a(4 + nLen);
+    a[0] = uint8_t(nLen);
+    a[1] = uint8_t(nLen >> 8);
+    a[2] = uint8_t(nLen >> 16);
+    a[3] = uint8_t(nLen >> 24);
+    if (nLen) std::memcpy(a.data() + 4, pData, nLen);
+    size_t nFertig = 0;
+    int64_t tEnde = JetztMs() + nTimeoutMs;
+    while (nFertig < a.size()) {
+        ssize_t n = send(fd_, a.data() + nFertig, a.size() - nFertig, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            nFertig += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            int nRest = int(tEnde - JetztMs());
+            if (nRest <= 0) return false;
+            pollfd p{fd_, POLLOUT, 0};
+            poll(&p, 1, nRest);
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+int SimKanal::Empfange(std::vector<uint8_t>& aFrame, int nTimeoutMs) {
+    if (fd_ < 0) return -1;
+    int64_t tEnde = JetztMs() + nTimeoutMs;
+    for (;;) {
+        if (NaechsterRahmen(aFrame)) return 1;
+        if (bKaputt_) return -1;
+        int nRest = int(tEnde - JetztMs());
+        if (nRest < 0) nRest = 0;
+        pollfd p{fd_, POLLIN, 0};
+        int nRc = poll(&p, 1, nRest);
+        if (nRc < 0 && errno == EINTR) continue;
+        if (nRc == 0) return 0;
+        if (nRc < 0 || !LiesVerfuegbar()) return -1;
+    }
+}
+
+bool SimKanal::LiesVerfuegbar() {
+    uint8_t a[8192];
+    for (;;) {
+        ssize_t n = recv(fd_, a, sizeof a, MSG_DONTWAIT);
+        if (n > 0) {
+            aEin_.insert(aEin_.end(), a, a + n);
+            if (size_t(n) < sizeof a) return true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        return false;   // end of stream or a broken connection
+    }
+}
+
+bool SimKanal::NaechsterRahmen(std::vector<uint8_t>& aFrame) {
+    if (aEin_.size() < 4) return false;
+    uint32_t n = uint32_t(aEin_[0]) | (uint32_t(aEin_[1]) << 8) | (uint32_t(aEin_[2]) << 16) |
+                 (uint32_t(aEin_[3]) << 24);
+    if (n > kMaxRahmen) {
+        bKaputt_ = true;
+        return false;
+    }
+    if (aEin_.size() < 4 + size_t(n)) return false;
+    aFrame.assign(aEin_.begin() + 4, aEin_.begin() + 4 + n);
+    aEin_.erase(aEin_.begin(), aEin_.begin() + 4 + n);
+    return true;
+}
+
+void SimKanal::Schicke(const uint8_t* pData, size_t nLen) {
+    if (fd_ < 0) return;
+    uint8_t aLen[4] = {uint8_t(nLen), uint8_t(nLen >> 8), uint8_t(nLen >> 16), uint8_t(nLen >> 24)};
+    aAus_.insert(aAus_.end(), aLen, aLen + 4);
+    aAus_.insert(aAus_.end(), pData, pData + nLen);
+    if (!SchreibeWeiter() || aAus_.size() > kMaxAusgabe) bKaputt_ = true;
+}
+
+bool SimKanal::SchreibeWeiter() {
+    while (!aAus_.empty()) {
+        ssize_t n = send(fd_, aAus_.data(), aAus_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            aAus_.erase(aAus_.begin(), aAus_.begin() + n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,319 @@
+// The exchange program's loop: one thread, poll over the socket and its
+// clients, the exchange's timers between.
+#include "sim/sim_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "capi/capi_coding.h"
+#include "sim/sim_auftrag.h"
+#include "sim/sim_kanal.h"
+#include "sim/sim_rahmen.h"
+
+namespace sim {
+
+namespace {
+
+volatile sig_atomic_t g_bEnde = 0;
+
+void BeiSignal(int) { g_bEnde = 1; }
+
+int64_t JetztMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+std::string Ortszeit() {
+    time_t t = time(nullptr);
+    tm tmJetzt{};
+    localtime_r(&t, &tmJetzt);
+    char a[32];
+    strftime(a, sizeof a, "%d.%m.%y-%H:%M", &tmJetzt);
+    return a;
+}
+
+// The demo's callers: with and without leading zero, several EAZs and
+// services, and one that withholds its number.
+struct DemoRuf {
+    const char* pszVon;
+    uint8_t cEAZ;
+    uint8_t cSI;
+};
+constexpr DemoRuf kDemo[] = {
+    {"0891234567", '1', 1}, {"301234567", '2', 1}, {"", '1', 1},
+    {"0711987654", '3', 7}, {"069555123", 0, 1},  {"04012345678", '2', 2},
+    {"892345678", '1', 1},  {"0221777888", '5', 7},
+};
+
+}  // namespace
+
+struct SimServer::Klient {
+    int nId = 0;
+    SimKanal kanal;
+    explicit Klient(int fd) : kanal(fd) {}
+};
+
+SimServer::SimServer(const Optionen& o)
+    : o_(o), v_(o.e, JetztMs, Ortszeit) {
+    v_.SetzeWireLog([this](const char* psz, uint16_t w, const uint8_t* p, size_t n) {
+        Log(psz, w, p, n);
+    });
+}
+
+SimServer::~SimServer() {
+    mapKlient_.clear();
+    if (fdLausch_ >= 0) {
+        close(fdLausch_);
+        unlink(o_.strSocket.c_str());
+    }
+    if (fdLog_ >= 0) close(fdLog_);
+}
+
+void SimServer::Log(const char* pszRichtung, uint16_t wApplId, const uint8_t* p, size_t n) {
+    if (fdLog_ < 0) return;
+    std::string s = std::string(pszRichtung) + " " + std::to_string(wApplId);
+    static const char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < n; ++i) {
+        s += ' ';
+        s += kHex[p[i] >> 4];
+        s += kHex[p[i] & 15];
+    }
+    s += "\r\n";
+    ssize_t nRc = write(fdLog_, s.data(), s.size());
+    (void)nRc;
+}
+
+int SimServer::Lauf() {
+    std::string strFehler;
+    if (!o_.strWireLog.empty()) {
+        fdLog_ = open(o_.strWireLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fdLog_ < 0) {
+            std::fprintf(stderr, "isdnsim: cannot open the wire log %s: %s\n",
+                         o_.strWireLog.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    fdLausch_ = SimKanal::Lausche(o_.strSocket, &strFehler);
+    if (fdLausch_ < 0) {
+        std::fprintf(stderr, "isdnsim: %s\n", strFehler.c_str());
+        return 1;
+    }
+    struct sigaction sa{};
+    sa.sa_handler = BeiSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    tDemo_ = JetztMs() + 1000;
+
+    std::vector<uint8_t> aFrame;
+    while (!g_bEnde) {
+        std::vector<pollfd> aPoll;
+        std::vector<int> aIds;
+        aPoll.push_back({fdLausch_, POLLIN, 0});
+        for (auto& [n, pk] : mapKlient_) {
+            short nEvents = POLLIN;
+            if (pk->kanal.bWillSchreiben()) nEvents |= POLLOUT;
+            aPoll.push_back({pk->kanal.Fd(), nEvents, 0});
+            aIds.push_back(n);
+        }
+        int nWarte = v_.Wartezeit(20);
+        int nRc = poll(aPoll.data(), aPoll.size(), nWarte);
+        if (nRc < 0 && errno != EINTR) break;
+        if (nRc > 0) {
+            if (aPoll[0].revents & POLLIN) Annehmen();
+            for (size_t i = 1; i < aPoll.size(); ++i) {
+                auto it = mapKlient_.find(aIds[i - 1]);
+                if (it == mapKlient_.end() || !aPoll[i].revents) continue;
+                Klient& k = *it->second;
+                bool bWeg = false;
+                if (aPoll[i].revents & POLLOUT) bWeg = !k.kanal.SchreibeWeiter();
+                if (aPoll[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    bWeg = !k.kanal.LiesVerfuegbar() || bWeg;
+                    while (k.kanal.NaechsterRahmen(aFrame)) Bearbeite(k, aFrame);
+                    if (k.kanal.bKaputt()) bWeg = true;
+                }
+                if (k.kanal.bWillSchreiben() && !k.kanal.SchreibeWeiter()) bWeg = true;
+                if (bWeg) {
+                    int nId = k.nId;
+                    mapKlient_.erase(it);
+                    v_.KlientWeg(nId);
+                }
+            }
+        }
+        v_.Tick();
+        if (o_.bDemo) Demo();
+        Ergebnisse();
+        for (auto it = mapKlient_.begin(); it != mapKlient_.end();) {
+            // Output that piles up belongs to a client that stopped reading.
+            if (it->second->kanal.bKaputt()) {
+                int nId = it->first;
+                it = mapKlient_.erase(it);
+                v_.KlientWeg(nId);
+            } else {
+                ++it;
+            }
+        }
+    }
+    return 0;
+}
+
+void SimServer::Annehmen() {
+    for (;;) {
+        int fd = accept4(fdLausch_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        if (!SimKanal::PeerIstEigener(fd)) {
+            close(fd);   // only this user's programs may use the line
+            continue;
+        }
+        auto pk = std::make_unique<Klient>(fd);
+        pk->nId = nNaechster_++;
+        mapKlient_[pk->nId] = std::move(pk);
+    }
+}
+
+void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
+    capi::CodingReader r(aFrame.data(), aFrame.size());
+    const uint8_t cOp = r.GetByte();
+    const uint32_t dwSeq = r.GetDword();
+    if (!r.bOk()) return;
+    if (cOp < kOpCall && v_.bDown()) return;   // the line answers the drivers nothing
+    SimRahmen a(kOpAntwort, dwSeq);
+    const uint8_t* pFrame = aFrame.data();
+    switch (cOp) {
+        case kOpInstalled:
+            a.Word(0);
+            break;
+        case kOpRegister: {
+            Vermittlung::AnmeldeDaten d;
+            d.cVersion = r.GetByte();
+            d.nQueue = r.GetWord();
+            d.nLevel3 = r.GetWord();
+            d.nSlots = r.GetWord();
+            d.nDataLen = r.GetWord();
+            d.dwBase = r.GetDword();
+            d.dwMsgArea = r.GetDword();
+            uint16_t wId = 0;
+            uint16_t wRc = r.bOk() ? v_.Register(k.nId, d, &wId) : kInfoRegister;
+            a.Word(wRc);
+            a.Word(wId);
+            break;
+        }
+        case kOpRelease:
+            a.Word(v_.Release(r.GetWord()));
+            break;
+        case kOpPut: {
+            uint16_t wId = r.GetWord();
+            SimBlock msg = LiesBlock(r, pFrame);
+            uint8_t cDaten = r.GetByte();
+            SimBlock data = LiesBlock(r, pFrame);
+            if (!r.bOk()) return;
+            a.Word(v_.Put(k.nId, wId, msg.pData, msg.nLen, cDaten, data.pData, data.nLen));
+            break;
+        }
+        case kOpGet: {
+            Vermittlung::Abholung ab;
+            uint16_t wRc = v_.Get(k.nId, r.GetWord(), ab);
+            a.Word(wRc);
+            a.Block(ab.aMsg.data(), ab.aMsg.size());
+            a.Block(ab.aData.data(), ab.aData.size());
+            a.Dword(ab.dwDataOffset);
+            break;
+        }
+        case kOpSignal:
+            a.Word(v_.Signal(k.nId, r.GetWord()));
+            break;
+        case kOpCall: {
+            Vermittlung::Anrufwunsch w;
+            w.nrVon.bDa = r.GetByte() != 0;
+            w.nrVon.cTyp = r.GetByte();
+            SimBlock von = LiesBlock(r, pFrame);
+            w.cEAZ = r.GetByte();
+            w.cSI = r.GetByte();
+            w.cASI = r.GetByte();
+            w.nRingMs = int(r.GetDword());
+            w.nHaltMs = int(r.GetDword());
+            if (!r.bOk()) return;
+            w.nrVon.strZiffern.assign(reinterpret_cast<const char*>(von.pData), von.nLen);
+            mapTicketSeq_[v_.Anruf(w, k.nId)] = dwSeq;
+            Ergebnisse();
+            return;   // answered when the call ends
+        }
+        case kOpDate: {
+            uint8_t cOrtszeit = r.GetByte();
+            SimBlock text = LiesBlock(r, pFrame);
+            if (!r.bOk()) return;
+            if (cOrtszeit)
+                v_.DatumOrtszeit();
+            else
+                v_.SetzeDatum(std::string(reinterpret_cast<const char*>(text.pData), text.nLen));
+            a.Word(0);
+            break;
+        }
+        case kOpStatus:
+            a.Word(0);
+            a.Text(v_.Status());
+            break;
+        case kOpFault: {
+            uint8_t cArt = r.GetByte();
+            uint32_t dwWert = r.GetDword();
+            if (!r.bOk()) return;
+            switch (cArt) {
+                case kFehlerListenInfo: v_.FehlerListenInfo(uint16_t(dwWert)); break;
+                case kFehlerRegisterZero: v_.FehlerRegisterZero(dwWert); break;
+                case kFehlerLoseNext: v_.FehlerLoseNext(); break;
+                case kFehlerDown: v_.FehlerDown(int(dwWert)); break;
+                default: a.Word(1); k.kanal.Schicke(a.Data(), a.Size()); return;
+            }
+            a.Word(0);
+            break;
+        }
+        default:
+            return;
+    }
+    if (a.bOk()) k.kanal.Schicke(a.Data(), a.Size());
+}
+
+void SimServer::Ergebnisse() {
+    for (const auto& e : v_.Ergebnisse()) {
+        auto itSeq = mapTicketSeq_.find(e.nTicket);
+        if (itSeq == mapTicketSeq_.end()) continue;
+        uint32_t dwSeq = itSeq->second;
+        mapTicketSeq_.erase(itSeq);
+        auto it = mapKlient_.find(e.nKlient);
+        if (it == mapKlient_.end()) continue;
+        SimRahmen a(kOpAntwort, dwSeq);
+        a.Word(0);
+        a.Text(e.strErgebnis);
+        it->second->kanal.Schicke(a.Data(), a.Size());
+    }
+}
+
+void SimServer::Demo() {
+    int64_t t = JetztMs();
+    if (t < tDemo_) return;
+    tDemo_ = t + o_.nDemoMs;
+    const DemoRuf& d = kDemo[nDemo_++ % (sizeof kDemo / sizeof kDemo[0])];
+    Vermittlung::Anrufwunsch w;
+    w.nrVon.bDa = d.pszVon[0] != 0;
+    w.nrVon.cTyp = 0x21;
+    w.nrVon.strZiffern = d.pszVon;
+    w.cEAZ = d.cEAZ;
+    w.cSI = d.cSI;
+    w.nRingMs = o_.nDemoMs * 2 / 3;
+    w.nHaltMs = 3000;
+    v_.Anruf(w, -1);
+}
+
+}  // namespace sim

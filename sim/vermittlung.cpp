@@ -1,0 +1,1030 @@
+// The exchange of the simulated line: registrations, offers, calls, the B
+// channel, information elements and faults.
+#include "sim/vermittlung.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "capi/capi_coding.h"
+#include "sim/format_capi11.h"
+#include "sim/format_capi20.h"
+#include "sim/sim_auftrag.h"
+
+namespace sim {
+
+namespace {
+
+const FormatCapi11 kFormat11;
+const FormatCapi20 kFormat20;
+
+constexpr uint16_t kMaxAppl = 240;
+constexpr size_t kMaxWarte = 512;      // indications waiting for one application
+constexpr size_t kMaxGetrennt = 32;    // cleared PLCIs kept for their late responses
+
+// Info numbers and the info mask bits that ask for them.
+constexpr uint16_t kInfoNrEinheiten = 0x0602;
+constexpr uint16_t kInfoNrDatum = 0x0603;
+constexpr uint16_t kInfoNrDisplay = 0x0024;
+constexpr uint16_t kInfoNrUserUser = 0x007E;
+constexpr uint16_t kInfoNrCause = 0x0008;
+constexpr uint16_t kInfoNrCallState = 0x0018;
+
+// Info words of confirmations.
+constexpr uint16_t kInfoController11 = 0x2001;
+constexpr uint16_t kInfoController20 = 0x2002;
+constexpr uint16_t kInfoNichtUnterstuetzt = 0x3203;
+constexpr uint16_t kInfoB2Protokoll = 0x3206;
+constexpr uint16_t kInfoB3Protokoll = 0x3208;
+constexpr uint16_t kInfoNCCINichtAktiv = 0x3205;
+constexpr uint16_t kInfoDataLength11 = 0x320D;
+constexpr uint16_t kInfoDataLength20 = 0x3008;
+constexpr uint16_t kInfoFacility20 = 0x300B;
+
+}  // namespace
+
+enum class BeinZustand : uint8_t { Angeboten, Abgehend, Verbunden, Getrennt };
+enum class B3Zustand : uint8_t { Keine, Wartet, Angeboten, Aufbau, Aktiv };
+
+// One registration.
+struct Vermittlung::Appl {
+    uint16_t wId = 0;
+    int nKlient = -1;
+    AnmeldeDaten d;
+    const NachrichtenFormat* pFmt = nullptr;
+    bool bListen = false;
+    uint32_t dwController = 0;
+    uint32_t dwInfoMask = 0;
+    uint16_t wEAZMask = 0;
+    uint16_t wSIMask = 0;
+    uint32_t dwCIPMask = 0;
+    std::deque<Eintrag> queue;
+    std::deque<Warte> outbox;
+    Zeit tLetzte = -1000000;
+    bool bVerloren = false;
+    uint32_t nVerloren = 0;
+    std::vector<Slot> aSlots;
+    uint16_t wIndNr = 0;
+    std::deque<uint16_t> aGetrennt;   // cleared PLCIs, oldest first
+    std::deque<uint16_t> aNCCIAlt;    // cleared NCCIs, oldest first
+};
+
+// One application's side of a call: its PLCI.
+struct Vermittlung::Bein {
+    uint16_t wPLCI = 0;
+    uint16_t wAppl = 0;
+    uint32_t nRuf = 0;
+    BeinZustand z = BeinZustand::Angeboten;
+    bool bAnrufer = false;
+    uint32_t dwInfoMask = 0;
+    bool bListenB3 = false;
+    uint16_t wNCCI = 0;
+    B3Zustand b3 = B3Zustand::Keine;
+    uint16_t wBlockEin = 0;
+    int nEinheiten = 0;
+    Zeit tEinheit = 0;
+};
+
+// One call on the line.
+struct Vermittlung::Ruf {
+    uint32_t nId = 0;
+    enum class Z : uint8_t { Klingelt, Verbunden, Beendet } z = Z::Klingelt;
+    uint16_t wAnrufer = 0;      // PLCI of the application that placed it, 0 = the network
+    int nKlient = -1;           // the command line that offered it (-1: none or demo)
+    bool bFernende = false;     // placed to another number: the far end is simulated
+    Nummer nrVon;
+    Nummer nrGewaehlt;
+    uint8_t cEAZ = 0;
+    uint8_t cSI = 0;
+    uint8_t cASI = 0;
+    Zeit tKlingelEnde = 0;
+    Zeit tAntwort = 0;          // far end answers
+    Zeit tHaltEnde = 0;         // the network's caller hangs up
+    int nHaltMs = 0;
+    uint16_t wAngenommen = 0;   // PLCI of the application that answered
+    std::vector<uint16_t> aAngebote;
+    int nKanaele = 0;
+    bool bFernB3 = false;       // the simulated side's B3 connection
+    bool bAbgewiesen = false;   // an application refused it
+};
+
+Vermittlung::Vermittlung(const Einstellungen& e, std::function<Zeit()> fnJetzt,
+                         std::function<std::string()> fnOrtszeit)
+    : e_(e), fnJetzt_(std::move(fnJetzt)), fnOrtszeit_(std::move(fnOrtszeit)) {}
+
+Vermittlung::~Vermittlung() = default;
+
+// --- lookups and numbers -----------------------------------------------------
+
+Vermittlung::Appl* Vermittlung::FindeAppl(uint16_t wApplId) {
+    auto it = mapAppl_.find(wApplId);
+    return it == mapAppl_.end() ? nullptr : it->second.get();
+}
+
+Vermittlung::Bein* Vermittlung::FindeBein(uint16_t wPLCI) {
+    auto it = mapBein_.find(wPLCI);
+    return it == mapBein_.end() ? nullptr : it->second.get();
+}
+
+Vermittlung::Ruf* Vermittlung::FindeRuf(uint32_t nRuf) {
+    auto it = mapRuf_.find(nRuf);
+    return it == mapRuf_.end() ? nullptr : it->second.get();
+}
+
+Vermittlung::Bein* Vermittlung::FindeBeinNCCI(Appl& app, uint16_t wNCCI, uint16_t wPLCIdesNCCI) {
+    for (auto& [w, pb] : mapBein_) {
+        if (pb->wAppl != app.wId || pb->b3 == B3Zustand::Keine) continue;
+        if (wNCCI != 0 && pb->wNCCI == wNCCI) return pb.get();
+        if (wNCCI == 0 && wPLCIdesNCCI != 0 && pb->wPLCI == wPLCIdesNCCI) return pb.get();
+    }
+    return nullptr;
+}
+
+uint16_t Vermittlung::NeuePLCI(bool bCAPI20) {
+    // CAPI 2.0 PLCIs carry their number in one byte; 1.1 ones in a word.
+    const uint16_t wMax = bCAPI20 ? 0xFF : 0x7FFF;
+    for (uint32_t i = 0; i < wMax; ++i) {
+        wNaechstePLCI_ = uint16_t(wNaechstePLCI_ % wMax + 1);
+        if (!mapBein_.count(wNaechstePLCI_)) return wNaechstePLCI_;
+    }
+    return 0;
+}
+
+uint16_t Vermittlung::NeueNCCI() {
+    for (uint32_t i = 0; i < 0x7FFF; ++i) {
+        wNaechsteNCCI_ = uint16_t(wNaechsteNCCI_ % 0x7FFF + 1);
+        uint16_t w = uint16_t(0x8000 | wNaechsteNCCI_);
+        bool bFrei = true;
+        for (auto& [p, pb] : mapBein_)
+            if (pb->b3 != B3Zustand::Keine && pb->wNCCI == w) bFrei = false;
+        if (bFrei) return w;
+    }
+    return 0;
+}
+
+uint16_t Vermittlung::Zustandsfehler(const Appl& app) const {
+    return app.pFmt->bCAPI20() ? 0x2001 : 0x3204;
+}
+
+int Vermittlung::FreieKanaele() const {
+    int n = 2;
+    for (auto& [i, pr] : mapRuf_) n -= pr->nKanaele;
+    return n;
+}
+
+std::string Vermittlung::Datum() { return bDatumFest_ ? strDatum_ : fnOrtszeit_(); }
+
+// --- delivering messages -----------------------------------------------------
+
+void Vermittlung::InsQueue(Appl& app, Eintrag e) {
+    if (bLoseNext_ || app.queue.size() >= app.d.nQueue) {
+        bLoseNext_ = false;
+        app.bVerloren = true;
+        ++app.nVerloren;
+        return;
+    }
+    app.queue.push_back(std::move(e));
+}
+
+void Vermittlung::Bestaetige(Appl& app, const Auftrag& a, Meldung m) {
+    m.cSub = kSubConf;
+    m.cBefehl = a.cBefehl;
+    m.wApplId = app.wId;
+    m.wMsgNr = a.wMsgNr;
+    Eintrag e;
+    e.aMsg.resize(kMaxMsgLen);
+    size_t n = app.pFmt->Schreibe(m, e.aMsg.data());
+    if (n == 0) return;
+    e.aMsg.resize(n);
+    InsQueue(app, std::move(e));
+}
+
+void Vermittlung::Melde(Appl& app, Meldung m, std::vector<uint8_t> aData) {
+    m.cSub = kSubInd;
+    m.wApplId = app.wId;
+    if (app.outbox.size() >= kMaxWarte) {
+        app.bVerloren = true;
+        ++app.nVerloren;
+        return;
+    }
+    app.outbox.push_back(Warte{std::move(m), std::move(aData)});
+}
+
+void Vermittlung::MeldeBein(Bein& b, Meldung m) {
+    Appl* pApp = FindeAppl(b.wAppl);
+    if (!pApp) return;
+    m.wPLCI = b.wPLCI;
+    if (m.wNCCI == 0) m.wNCCI = b.wNCCI;
+    Melde(*pApp, std::move(m));
+}
+
+void Vermittlung::Tick() {
+    const Zeit t = fnJetzt_();
+    // Timers of the calls; a call may end and vanish while we look.
+    std::vector<uint32_t> aRufe;
+    for (auto& [n, pr] : mapRuf_) aRufe.push_back(n);
+    for (uint32_t n : aRufe) {
+        Ruf* pr = FindeRuf(n);
+        if (!pr) continue;
+        if (pr->z == Ruf::Z::Klingelt && pr->bFernende && pr->tAntwort && t >= pr->tAntwort) {
+            pr->tAntwort = 0;
+            Verbinde(*pr);
+        } else if (pr->z == Ruf::Z::Klingelt && !pr->bFernende && t >= pr->tKlingelEnde) {
+            RufEnde(*pr, nullptr, Ende::KeineAntwort, 0);
+        } else if (pr->z == Ruf::Z::Verbunden && pr->tHaltEnde && t >= pr->tHaltEnde) {
+            RufEnde(*pr, nullptr, Ende::Normal, 0);
+        }
+    }
+    // Charging units for the calls the line placed.
+    for (auto& [w, pb] : mapBein_) {
+        Bein& b = *pb;
+        if (b.z != BeinZustand::Verbunden || !b.bAnrufer || !(b.dwInfoMask & 0x01)) continue;
+        if (t < b.tEinheit) continue;
+        b.tEinheit = t + e_.nEinheitMs;
+        ++b.nEinheiten;
+        Meldung m;
+        m.cBefehl = kCmdInfo;
+        m.wInfoNr = kInfoNrEinheiten;
+        m.strElement = std::string(1, '\x01') + std::to_string(b.nEinheiten);
+        MeldeBein(b, std::move(m));
+    }
+    // Indications that are due go into the queues, one per gap.
+    for (auto& [w, pa] : mapAppl_) {
+        Appl& app = *pa;
+        while (!app.outbox.empty() && t - app.tLetzte >= e_.nGapMs) {
+            Warte& wt = app.outbox.front();
+            Eintrag e;
+            if (wt.m.cBefehl == kCmdDataB3) {
+                // The block needs a data buffer of the registration; one that
+                // its application has not answered for long is taken back.
+                Slot* ps = nullptr;
+                for (auto& s : app.aSlots)
+                    if (!s.bBelegt) {
+                        ps = &s;
+                        break;
+                    }
+                if (!ps)
+                    for (auto& s : app.aSlots)
+                        if (t - s.tSeit >= e_.nHaltMs && (!ps || s.tSeit < ps->tSeit)) ps = &s;
+                if (!ps && !app.aSlots.empty()) break;   // wait for a DATA_B3 RESP
+                if (ps) {
+                    size_t i = size_t(ps - app.aSlots.data());
+                    *ps = Slot{true, wt.m.wNCCI, wt.m.wBlock, t};
+                    e.dwOffset = app.d.dwMsgArea + uint32_t(i) * app.d.nDataLen;
+                    wt.m.dwData = app.d.dwBase + e.dwOffset;
+                    e.aData = std::move(wt.aData);
+                } else {
+                    e.aData.clear();   // no buffers at all: the block cannot be placed
+                    wt.m.wDataLen = 0;
+                }
+            }
+            wt.m.wMsgNr = app.wIndNr;
+            app.wIndNr = uint16_t((app.wIndNr + 1) & 0x7FFF);
+            e.aMsg.resize(kMaxMsgLen);
+            size_t n = app.pFmt->Schreibe(wt.m, e.aMsg.data());
+            e.aMsg.resize(n);
+            app.outbox.pop_front();
+            app.tLetzte = t;
+            if (n) InsQueue(app, std::move(e));
+        }
+    }
+}
+
+int Vermittlung::Wartezeit(int nMax) {
+    for (auto& [w, pa] : mapAppl_)
+        if (!pa->outbox.empty()) nMax = std::min(nMax, std::max(1, e_.nGapMs));
+    return nMax;
+}
+
+// --- registrations -----------------------------------------------------------
+
+uint16_t Vermittlung::Register(int nKlient, const AnmeldeDaten& d, uint16_t* pwApplId) {
+    *pwApplId = 0;
+    if (nRegisterZero_ > 0) {
+        --nRegisterZero_;
+        return kInfoRegister;
+    }
+    if (d.nQueue == 0 || (d.cVersion != 1 && d.cVersion != 2)) return kInfoRegister;
+    uint16_t wId = 0;
+    for (uint16_t w = 1; w <= kMaxAppl; ++w)
+        if (!mapAppl_.count(w)) {
+            wId = w;
+            break;
+        }
+    if (wId == 0) return kInfoRegister;
+    auto p = std::make_unique<Appl>();
+    p->wId = wId;
+    p->nKlient = nKlient;
+    p->d = d;
+    p->pFmt = d.cVersion == 2 ? static_cast<const NachrichtenFormat*>(&kFormat20) : &kFormat11;
+    p->aSlots.resize(d.nDataLen ? d.nSlots : 0);
+    mapAppl_[wId] = std::move(p);
+    *pwApplId = wId;
+    return 0;
+}
+
+void Vermittlung::Vergiss(Appl& app) {
+    // Its calls: a call it placed or answered is cleared for the others, an
+    // offer it held is simply dropped.
+    std::vector<uint16_t> aBeine;
+    for (auto& [w, pb] : mapBein_)
+        if (pb->wAppl == app.wId) aBeine.push_back(w);
+    for (uint16_t w : aBeine) {
+        Bein* pb = FindeBein(w);
+        if (!pb) continue;
+        Ruf* pr = FindeRuf(pb->nRuf);
+        if (pb->z != BeinZustand::Getrennt && pr && pr->z != Ruf::Z::Beendet &&
+            (pb->bAnrufer || pr->wAngenommen == pb->wPLCI))
+            RufEnde(*pr, pb, Ende::Normal, 0);
+        if (pr) {
+            auto& a = pr->aAngebote;
+            a.erase(std::remove(a.begin(), a.end(), w), a.end());
+        }
+        mapBein_.erase(w);
+    }
+}
+
+uint16_t Vermittlung::Release(uint16_t wApplId) {
+    Appl* pApp = FindeAppl(wApplId);
+    if (!pApp) return kInfoApplId;
+    Vergiss(*pApp);
+    mapAppl_.erase(wApplId);
+    return 0;
+}
+
+void Vermittlung::KlientWeg(int nKlient) {
+    std::vector<uint16_t> aIds;
+    for (auto& [w, pa] : mapAppl_)
+        if (pa->nKlient == nKlient) aIds.push_back(w);
+    for (uint16_t w : aIds) Release(w);
+    // The command line that offered a call has hung up.
+    std::vector<uint32_t> aRufe;
+    for (auto& [n, pr] : mapRuf_)
+        if (pr->nKlient == nKlient) aRufe.push_back(n);
+    for (uint32_t n : aRufe) {
+        Ruf* pr = FindeRuf(n);
+        if (!pr) continue;
+        pr->nKlient = -1;
+        if (pr->z != Ruf::Z::Beendet) RufEnde(*pr, nullptr, Ende::Normal, 0);
+    }
+}
+
+uint16_t Vermittlung::Signal(int nKlient, uint16_t wApplId) {
+    Appl* pApp = FindeAppl(wApplId);
+    return (!pApp || pApp->nKlient != nKlient) ? kInfoApplId : 0;
+}
+
+// --- the two message directions ----------------------------------------------
+
+uint16_t Vermittlung::Put(int nKlient, uint16_t wApplId, const uint8_t* p, size_t n,
+                          uint8_t cDaten, const uint8_t* pData, size_t nData) {
+    if (fnWireLog_) fnWireLog_("put", wApplId, p, n);
+    Tick();
+    Appl* pApp = FindeAppl(wApplId);
+    if (!pApp || pApp->nKlient != nKlient) return kInfoApplId;
+    if (n < 2) return kInfoMsgLen;
+    const uint16_t wLen = capi::PeekWord(p);
+    if (wLen < 8 || wLen > kMaxMsgLen || wLen > n) return kInfoMsgLen;
+    if (capi::PeekWord(p + 2) != wApplId) return kInfoApplId;
+    Auftrag a;
+    uint16_t wRc = pApp->pFmt->Lies(p, wLen, a);
+    if (wRc) return wRc;
+    if (a.cSub == kSubReq && pApp->queue.size() >= pApp->d.nQueue) return kInfoQueueFull;
+    wRc = Verarbeite(*pApp, a, cDaten, pData, nData);
+    Tick();
+    return wRc;
+}
+
+uint16_t Vermittlung::Get(int nKlient, uint16_t wApplId, Abholung& ab) {
+    Tick();
+    Appl* pApp = FindeAppl(wApplId);
+    if (!pApp || pApp->nKlient != nKlient) return kInfoApplId;
+    if (pApp->bVerloren) {
+        pApp->bVerloren = false;
+        return kInfoMsgLost;
+    }
+    if (pApp->queue.empty()) return kInfoQueueEmpty;
+    Eintrag& e = pApp->queue.front();
+    ab.aMsg = std::move(e.aMsg);
+    ab.aData = std::move(e.aData);
+    ab.dwDataOffset = e.dwOffset;
+    pApp->queue.pop_front();
+    if (fnWireLog_) fnWireLog_("get", wApplId, ab.aMsg.data(), ab.aMsg.size());
+    return 0;
+}
+
+uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten,
+                                 const uint8_t* pData, size_t nData) {
+    const bool b20 = app.pFmt->bCAPI20();
+    Meldung m;
+
+    if (a.cBefehl == kCmdListen) {
+        m.dwController = a.dwController;
+        uint32_t dwCtrl = b20 ? (a.dwController & 0x7F) : a.dwController;
+        if (wListenFehler_) {
+            m.wInfo = wListenFehler_;
+            wListenFehler_ = 0;
+        } else if (dwCtrl > (b20 ? 1u : 0u)) {
+            m.wInfo = b20 ? kInfoController20 : kInfoController11;
+        } else {
+            app.dwController = a.dwController;
+            app.dwInfoMask = a.dwInfoMask;
+            app.wEAZMask = a.wEAZMask;
+            app.wSIMask = a.wSIMask;
+            app.dwCIPMask = a.dwCIPMask;
+            app.bListen = b20 ? a.dwCIPMask != 0 : (a.wEAZMask != 0 && a.wSIMask != 0);
+        }
+        Bestaetige(app, a, m);
+        return 0;
+    }
+    if (a.cBefehl == kCmdConnect && a.cSub == kSubReq) {
+        Waehle(app, a);
+        return 0;
+    }
+    if (a.cBefehl == kCmdInfo && a.cSub == kSubReq && b20 && a.wId == 0) {
+        Bestaetige(app, a, m);   // an INFO REQ for the controller: nothing to say
+        return 0;
+    }
+
+    // Everything else names a PLCI or an NCCI of this application.
+    const bool bNCCI = a.cBefehl == kCmdConnectB3Active || a.cBefehl == kCmdDisconnectB3 ||
+                       a.cBefehl == kCmdDataB3 || a.cBefehl == kCmdResetB3 ||
+                       a.cBefehl == kCmdGetB3Params ||
+                       (a.cBefehl == kCmdConnectB3 && a.cSub == kSubResp);
+    Bein* pb = nullptr;
+    if (bNCCI) {
+        pb = FindeBeinNCCI(app, a.wId, a.wPLCIdesNCCI);
+        if (!pb) {
+            bool bAlt = std::find(app.aNCCIAlt.begin(), app.aNCCIAlt.end(), a.wId) !=
+                        app.aNCCIAlt.end();
+            if (bAlt && a.cSub == kSubResp) return 0;   // late answer to a cleared NCCI
+            if (!bAlt) return kInfoNCCI;
+            m.wNCCI = a.wId;
+            if (a.cBefehl == kCmdDataB3) m.wBlock = a.wBlock;
+            m.wInfo = b20 ? 0x2001 : kInfoNCCINichtAktiv;
+            Bestaetige(app, a, m);
+            return 0;
+        }
+        m.wNCCI = pb->wNCCI;
+    } else {
+        pb = FindeBein(a.wId);
+        if (!pb || pb->wAppl != app.wId) return kInfoPLCI;
+    }
+    m.wPLCI = pb->wPLCI;
+    Bein& b = *pb;
+    Ruf* pr = FindeRuf(b.nRuf);
+    const bool bLebt = b.z != BeinZustand::Getrennt && pr && pr->z != Ruf::Z::Beendet;
+
+    if (a.cSub == kSubResp) {
+        switch (a.cBefehl) {
+            case kCmdConnect:
+                if (b.z != BeinZustand::Angeboten || !bLebt) return 0;
+                {
+                    Ende e = Ende::Normal;
+                    Antwort an = app.pFmt->Reject(a.wReject, &e);
+                    if (an == Antwort::Annehmen) {
+                        Annehmen(b, *pr);
+                    } else if (an == Antwort::Abweisen) {
+                        if (pr->z == Ruf::Z::Klingelt) {
+                            pr->bAbgewiesen = true;
+                            RufEnde(*pr, nullptr, e, 0);
+                        }
+                        else
+                            BeinEnde(b, app.pFmt->Grund(Ende::Vergeben, 0));
+                    }
+                }
+                return 0;
+            case kCmdDisconnect:
+                if (b.z == BeinZustand::Getrennt) {
+                    auto& g = app.aGetrennt;
+                    g.erase(std::remove(g.begin(), g.end(), b.wPLCI), g.end());
+                    mapBein_.erase(b.wPLCI);
+                }
+                return 0;
+            case kCmdConnectB3:
+                if (b.b3 != B3Zustand::Angeboten) return 0;
+                if (a.wReject == 0) {
+                    b.b3 = B3Zustand::Aktiv;
+                    Meldung mi;
+                    mi.cBefehl = kCmdConnectB3Active;
+                    MeldeBein(b, mi);
+                    Bein* pp = Partner(b);
+                    if (pp && pp->b3 == B3Zustand::Aufbau) {
+                        pp->b3 = B3Zustand::Aktiv;
+                        pp->wBlockEin = 0;
+                        MeldeBein(*pp, mi);
+                    } else if (!pp && pr) {
+                        pr->bFernB3 = true;
+                    }
+                    b.wBlockEin = 0;
+                } else {
+                    B3Ende(b, true);
+                }
+                return 0;
+            case kCmdDataB3:
+                for (auto& s : app.aSlots)
+                    if (s.bBelegt && s.wNCCI == b.wNCCI && s.wBlock == a.wBlock) {
+                        s.bBelegt = false;
+                        break;
+                    }
+                return 0;
+            default:
+                return 0;   // the other responses only acknowledge
+        }
+    }
+
+    // Requests.
+    switch (a.cBefehl) {
+        case kCmdDisconnect:
+            Bestaetige(app, a, m);
+            if (!bLebt) return 0;
+            if (b.z == BeinZustand::Angeboten) {
+                BeinEnde(b, 0);
+            } else {
+                RufEnde(*pr, &b, Ende::Normal, a.cCause);
+            }
+            return 0;
+        case kCmdSelectB2:
+            m.wInfo = !bLebt ? Zustandsfehler(app) : (a.cB2 >= 1 && a.cB2 <= 9) ? 0 : kInfoB2Protokoll;
+            Bestaetige(app, a, m);
+            return 0;
+        case kCmdSelectB3:
+            m.wInfo = !bLebt ? Zustandsfehler(app) : (a.cB3 >= 1 && a.cB3 <= 5) ? 0 : kInfoB3Protokoll;
+            Bestaetige(app, a, m);
+            return 0;
+        case kCmdSelectB:
+        case kCmdAlert:
+            m.wInfo = bLebt ? 0 : Zustandsfehler(app);
+            Bestaetige(app, a, m);
+            return 0;
+        case kCmdFacility:
+            m.wInfo = kInfoFacility20;
+            m.wSelector = a.wSelector;
+            Bestaetige(app, a, m);
+            return 0;
+        case kCmdListenB3:
+            m.wInfo = bLebt ? 0 : Zustandsfehler(app);
+            Bestaetige(app, a, m);
+            if (bLebt) {
+                b.bListenB3 = true;
+                Bein* pp = Partner(b);
+                if (pr->z == Ruf::Z::Verbunden && b.b3 == B3Zustand::Keine) {
+                    if (pp && pp->b3 == B3Zustand::Wartet) {
+                        pp->b3 = B3Zustand::Aufbau;
+                        B3Anbieten(b);
+                    } else if (!pp && !pr->bFernende && !b.bAnrufer) {
+                        B3Anbieten(b);   // the network's caller opens the B3 connection
+                    }
+                }
+            }
+            return 0;
+        case kCmdInfo:
+            if (bLebt) b.dwInfoMask = a.dwInfoMask;
+            m.wInfo = bLebt ? 0 : Zustandsfehler(app);
+            Bestaetige(app, a, m);
+            return 0;
+        case kCmdConnectB3: {
+            if (!bLebt || b.z != BeinZustand::Verbunden || b.b3 != B3Zustand::Keine) {
+                m.wInfo = Zustandsfehler(app);
+                Bestaetige(app, a, m);
+                return 0;
+            }
+            b.wNCCI = NeueNCCI();
+            b.b3 = B3Zustand::Aufbau;
+            m.wNCCI = b.wNCCI;
+            Bestaetige(app, a, m);
+            Bein* pp = Partner(b);
+            if (pp) {
+                if (pp->bListenB3 || FindeAppl(pp->wAppl)->pFmt->bCAPI20())
+                    B3Anbieten(*pp);
+                else
+                    b.b3 = B3Zustand::Wartet;
+            } else {
+                // The simulated side takes the B3 connection at once.
+                b.b3 = B3Zustand::Aktiv;
+                b.wBlockEin = 0;
+                pr->bFernB3 = true;
+                Meldung mi;
+                mi.cBefehl = kCmdConnectB3Active;
+                MeldeBein(b, mi);
+            }
+            return 0;
+        }
+        case kCmdDataB3: {
+            m.wBlock = a.wBlock;
+            if (cDaten == kDatenUnlesbar) return kInfoMsgLen;
+            if (b.b3 != B3Zustand::Aktiv) {
+                m.wInfo = b20 ? 0x2001 : kInfoNCCINichtAktiv;
+                Bestaetige(app, a, m);
+                return 0;
+            }
+            if (cDaten == kDatenZuLang) {
+                m.wInfo = b20 ? kInfoDataLength20 : kInfoDataLength11;
+                Bestaetige(app, a, m);
+                return 0;
+            }
+            Bestaetige(app, a, m);
+            Bein* pp = Partner(b);
+            if (!pp || pp->b3 != B3Zustand::Aktiv) return 0;   // the simulated side takes it
+            Appl* pPartner = FindeAppl(pp->wAppl);
+            if (!pPartner) return 0;
+            // Blocks longer than the receiver's buffers arrive in pieces.
+            size_t nStueck = pPartner->d.nDataLen ? pPartner->d.nDataLen : nData;
+            size_t nPos = 0;
+            do {
+                size_t nDies = std::min(nStueck, nData - nPos);
+                Meldung mi;
+                mi.cBefehl = kCmdDataB3;
+                mi.wPLCI = pp->wPLCI;
+                mi.wNCCI = pp->wNCCI;
+                mi.wDataLen = uint16_t(nDies);
+                mi.wBlock = pp->wBlockEin;
+                mi.wFlags = a.wFlags;
+                pp->wBlockEin = uint16_t(pPartner->pFmt->bCAPI20() ? pp->wBlockEin + 1
+                                                                   : (pp->wBlockEin + 1) & 0xFF);
+                Melde(*pPartner, mi, std::vector<uint8_t>(pData + nPos, pData + nPos + nDies));
+                nPos += nDies;
+            } while (nPos < nData);
+            return 0;
+        }
+        case kCmdDisconnectB3:
+            Bestaetige(app, a, m);
+            B3Ende(b, true);
+            return 0;
+        case kCmdResetB3: {
+            Bestaetige(app, a, m);
+            Bein* pp = Partner(b);
+            if (pp && pp->b3 == B3Zustand::Aktiv) {
+                Meldung mi;
+                mi.cBefehl = kCmdResetB3;
+                MeldeBein(*pp, mi);
+            }
+            return 0;
+        }
+        case kCmdGetParams:
+        case kCmdGetB3Params:
+        case kCmdData:
+        case kCmdConnectInfo:
+            m.wInfo = kInfoNichtUnterstuetzt;
+            Bestaetige(app, a, m);
+            return 0;
+        default:
+            return kInfoCommand;
+    }
+}
+
+// --- calls -------------------------------------------------------------------
+
+void Vermittlung::Waehle(Appl& app, const Auftrag& a) {
+    const bool b20 = app.pFmt->bCAPI20();
+    Meldung m;
+    uint32_t dwCtrl = b20 ? (a.dwController & 0x7F) : a.dwController;
+    if (dwCtrl > (b20 ? 1u : 0u)) {
+        m.wInfo = b20 ? kInfoController20 : kInfoController11;
+        Bestaetige(app, a, m);
+        return;
+    }
+    uint16_t wPLCI = NeuePLCI(b20);
+    if (wPLCI == 0) {
+        m.wInfo = b20 ? 0x2003 : 0x3201;
+        Bestaetige(app, a, m);
+        return;
+    }
+    auto pr = std::make_unique<Ruf>();
+    pr->nId = nNaechsterRuf_++;
+    pr->wAnrufer = wPLCI;
+    pr->nrGewaehlt = a.nrGerufen;
+    pr->nrGewaehlt.cTyp = 0x81;
+    pr->cSI = a.cSI;
+    pr->cASI = a.cASI;
+    pr->nHaltMs = 0;
+    auto pb = std::make_unique<Bein>();
+    pb->wPLCI = wPLCI;
+    pb->wAppl = app.wId;
+    pb->nRuf = pr->nId;
+    pb->z = BeinZustand::Abgehend;
+    pb->bAnrufer = true;
+    pb->dwInfoMask = b20 ? app.dwInfoMask : a.dwInfoMask;
+    Ruf& r = *pr;
+    Bein& b = *pb;
+    mapRuf_[r.nId] = std::move(pr);
+    mapBein_[wPLCI] = std::move(pb);
+    m.wPLCI = wPLCI;
+    Bestaetige(app, a, m);
+
+    const std::string& strZiel = a.nrGerufen.strZiffern;
+    if (FreieKanaele() < 1) {
+        RufEnde(r, nullptr, Ende::KeinKanal, 0);
+        return;
+    }
+    r.nKanaele = 1;
+    if (!strZiel.empty() && strZiel == e_.strEigeneNummer) {
+        // Back to this line: the last dialled digit is the called EAZ.
+        char c = strZiel.back();
+        r.cEAZ = (c >= '0' && c <= '9') ? uint8_t(c) : 0;
+        r.nrVon.bDa = true;
+        r.nrVon.cTyp = 0x21;
+        r.nrVon.strZiffern = e_.strEigeneNummer;
+        r.tKlingelEnde = fnJetzt_() + e_.nRingMs;
+        (void)b;
+        Biete(r);
+    } else if (strZiel.empty()) {
+        RufEnde(r, nullptr, Ende::Unerreichbar, 0);
+    } else if (a.cSI == 7) {
+        r.bFernende = true;
+        r.tAntwort = fnJetzt_() + std::max(1, e_.nAntwortMs);
+    } else {
+        RufEnde(r, nullptr, Ende::Abgelehnt, 0);
+    }
+}
+
+uint32_t Vermittlung::Anruf(const Anrufwunsch& w, int nKlient) {
+    auto pr = std::make_unique<Ruf>();
+    Ruf& r = *pr;
+    r.nId = nNaechsterRuf_++;
+    r.nKlient = nKlient;
+    r.nrVon = w.nrVon;
+    r.cEAZ = w.cEAZ;
+    r.cSI = w.cSI;
+    r.cASI = w.cASI;
+    r.tKlingelEnde = fnJetzt_() + w.nRingMs;
+    r.nHaltMs = w.nHaltMs;
+    if (w.cEAZ && !e_.strEigeneNummer.empty()) {
+        r.nrGewaehlt.bDa = true;
+        r.nrGewaehlt.cTyp = 0x81;
+        r.nrGewaehlt.strZiffern = e_.strEigeneNummer;
+        r.nrGewaehlt.strZiffern.back() = char(w.cEAZ);
+    }
+    mapRuf_[r.nId] = std::move(pr);
+    uint32_t nId = r.nId;
+    Biete(r);
+    return nId;
+}
+
+std::vector<Vermittlung::Ergebnis> Vermittlung::Ergebnisse() {
+    std::vector<Ergebnis> a;
+    a.swap(aErgebnisse_);
+    return a;
+}
+
+void Vermittlung::Biete(Ruf& r) {
+    const uint8_t cEAZZiffer = (r.cEAZ >= '0' && r.cEAZ <= '9') ? uint8_t(r.cEAZ - '0') : 0;
+    for (auto& [w, pa] : mapAppl_) {
+        Appl& app = *pa;
+        if (!app.bListen) continue;
+        bool bPasst;
+        if (app.pFmt->bCAPI20()) {
+            uint16_t wCIP = FormatCapi20::CIPausSI(r.cSI);
+            bPasst = (app.dwCIPMask & 1) || (wCIP < 32 && ((app.dwCIPMask >> wCIP) & 1));
+        } else {
+            bPasst = ((app.wEAZMask >> cEAZZiffer) & 1) && r.cSI < 16 && ((app.wSIMask >> r.cSI) & 1);
+        }
+        if (!bPasst) continue;
+        uint16_t wPLCI = NeuePLCI(app.pFmt->bCAPI20());
+        if (wPLCI == 0) continue;
+        auto pb = std::make_unique<Bein>();
+        pb->wPLCI = wPLCI;
+        pb->wAppl = app.wId;
+        pb->nRuf = r.nId;
+        pb->dwInfoMask = app.dwInfoMask;
+        mapBein_[wPLCI] = std::move(pb);
+        r.aAngebote.push_back(wPLCI);
+        Meldung m;
+        m.cBefehl = kCmdConnect;
+        m.wPLCI = wPLCI;
+        m.dwController = app.pFmt->bCAPI20() ? 1 : 0;
+        m.cSI = r.cSI;
+        m.cASI = r.cASI;
+        m.cEAZ = r.cEAZ;
+        m.nrRufend = r.nrVon;
+        m.nrGerufen = r.nrGewaehlt;
+        Melde(app, std::move(m));
+    }
+    if (r.aAngebote.empty()) RufEnde(r, nullptr, Ende::Unerreichbar, 0);
+}
+
+void Vermittlung::Annehmen(Bein& b, Ruf& r) {
+    Appl* pApp = FindeAppl(b.wAppl);
+    if (r.z != Ruf::Z::Klingelt) {
+        BeinEnde(b, pApp->pFmt->Grund(Ende::Vergeben, 0));
+        return;
+    }
+    // A call from the network takes its B channel now; a self-call its second.
+    if (FreieKanaele() < 1) {
+        BeinEnde(b, pApp->pFmt->Grund(Ende::KeinKanal, 0));
+        return;
+    }
+    r.nKanaele += 1;
+    r.wAngenommen = b.wPLCI;
+    Verbinde(r);
+}
+
+void Vermittlung::Verbinde(Ruf& r) {
+    r.z = Ruf::Z::Verbunden;
+    if (r.wAnrufer == 0) r.tHaltEnde = fnJetzt_() + std::max(1, r.nHaltMs);
+    const Zeit t = fnJetzt_();
+    auto Aktiv = [&](Bein& b, const Nummer& nr) {
+        b.z = BeinZustand::Verbunden;
+        b.tEinheit = t;
+        Meldung m;
+        m.cBefehl = kCmdConnectActive;
+        m.nrVerbunden = nr;
+        MeldeBein(b, m);
+        Infos(b);
+    };
+    Bein* pAnrufer = r.wAnrufer ? FindeBein(r.wAnrufer) : nullptr;
+    Bein* pAngerufen = r.wAngenommen ? FindeBein(r.wAngenommen) : nullptr;
+    if (pAngerufen) Aktiv(*pAngerufen, r.nrVon);
+    if (pAnrufer) Aktiv(*pAnrufer, r.nrGewaehlt);
+    // The network's caller opens the B3 connection once the answering side
+    // listens for it (CAPI 2.0 applications always do).
+    if (!pAnrufer && pAngerufen) {
+        Appl* pApp = FindeAppl(pAngerufen->wAppl);
+        if (pAngerufen->bListenB3 || (pApp && pApp->pFmt->bCAPI20())) B3Anbieten(*pAngerufen);
+    }
+}
+
+void Vermittlung::Infos(Bein& b) {
+    auto Info = [&](uint16_t wNr, std::string str) {
+        Meldung m;
+        m.cBefehl = kCmdInfo;
+        m.wInfoNr = wNr;
+        m.strElement = std::move(str);
+        MeldeBein(b, m);
+    };
+    // The date comes first, before anything of the B channel.
+    if (b.dwInfoMask & 0x02) Info(kInfoNrDatum, Datum());
+    if ((b.dwInfoMask & 0x01) && b.bAnrufer) {
+        b.nEinheiten = 1;
+        b.tEinheit = fnJetzt_() + e_.nEinheitMs;
+        Info(kInfoNrEinheiten, "\x01" "1");
+    }
+    if (b.dwInfoMask & 0x04) Info(kInfoNrDisplay, "Verbunden");
+    if (b.dwInfoMask & 0x08) Info(kInfoNrUserUser, "\x04" "isdnsim");
+    if (b.dwInfoMask & 0x20) Info(kInfoNrCallState, "\x0A");
+}
+
+void Vermittlung::B3Anbieten(Bein& b) {
+    b.wNCCI = NeueNCCI();
+    b.b3 = B3Zustand::Angeboten;
+    Meldung m;
+    m.cBefehl = kCmdConnectB3;
+    MeldeBein(b, m);
+}
+
+void Vermittlung::B3Ende(Bein& b, bool bAuchPartner) {
+    auto Ende1 = [&](Bein& x) {
+        if (x.b3 == B3Zustand::Keine) return;
+        Meldung m;
+        m.cBefehl = kCmdDisconnectB3;
+        m.wNCCI = x.wNCCI;
+        MeldeBein(x, m);
+        if (Appl* pApp = FindeAppl(x.wAppl)) {
+            pApp->aNCCIAlt.push_back(x.wNCCI);
+            if (pApp->aNCCIAlt.size() > kMaxGetrennt) pApp->aNCCIAlt.pop_front();
+        }
+        x.b3 = B3Zustand::Keine;
+    };
+    Ende1(b);
+    if (bAuchPartner) {
+        if (Bein* pp = Partner(b)) Ende1(*pp);
+        if (Ruf* pr = FindeRuf(b.nRuf)) pr->bFernB3 = false;
+    }
+}
+
+Vermittlung::Bein* Vermittlung::Partner(Bein& b) {
+    Ruf* pr = FindeRuf(b.nRuf);
+    if (!pr || pr->z != Ruf::Z::Verbunden) return nullptr;
+    uint16_t w = b.wPLCI == pr->wAnrufer ? pr->wAngenommen
+                 : b.wPLCI == pr->wAngenommen ? pr->wAnrufer
+                                              : 0;
+    Bein* pp = w ? FindeBein(w) : nullptr;
+    return pp && pp->nRuf == pr->nId && FindeAppl(pp->wAppl) ? pp : nullptr;
+}
+
+void Vermittlung::BeinEnde(Bein& b, uint16_t wGrund, int nCause) {
+    if (b.z == BeinZustand::Getrennt) return;
+    B3Ende(b, false);
+    Appl* pApp = FindeAppl(b.wAppl);
+    if (pApp) {
+        // Information elements still waiting for this PLCI are not sent.
+        auto& o = pApp->outbox;
+        o.erase(std::remove_if(o.begin(), o.end(),
+                               [&](const Warte& w) {
+                                   return w.m.cBefehl == kCmdInfo && w.m.wPLCI == b.wPLCI;
+                               }),
+                o.end());
+    }
+    if (nCause >= 0) {
+        Meldung mc;
+        mc.cBefehl = kCmdInfo;
+        mc.wInfoNr = kInfoNrCause;
+        mc.strElement = std::string(1, char(nCause));
+        MeldeBein(b, mc);
+    }
+    Meldung m;
+    m.cBefehl = kCmdDisconnect;
+    m.wInfo = wGrund;
+    MeldeBein(b, m);
+    b.z = BeinZustand::Getrennt;
+    if (pApp) {
+        pApp->aGetrennt.push_back(b.wPLCI);
+        if (pApp->aGetrennt.size() > kMaxGetrennt) {
+            uint16_t wAlt = pApp->aGetrennt.front();
+            pApp->aGetrennt.pop_front();
+            Bein* pAlt = FindeBein(wAlt);
+            if (pAlt && pAlt->z == BeinZustand::Getrennt) mapBein_.erase(wAlt);
+        }
+    }
+}
+
+void Vermittlung::RufEnde(Ruf& r, Bein* pVon, Ende e, uint8_t cCause) {
+    if (r.z == Ruf::Z::Beendet) return;
+    const bool bWarVerbunden = r.z == Ruf::Z::Verbunden;
+    std::vector<uint16_t> aBeine = r.aAngebote;
+    if (r.wAnrufer) aBeine.push_back(r.wAnrufer);
+    // The B3 connections go first, on both sides.
+    // PLCI numbers are reused: only the legs that still belong to this call.
+    auto Eigenes = [&](uint16_t w) {
+        Bein* pb = FindeBein(w);
+        return pb && pb->nRuf == r.nId ? pb : nullptr;
+    };
+    for (uint16_t w : aBeine)
+        if (Bein* pb = Eigenes(w)) B3Ende(*pb, false);
+    for (uint16_t w : aBeine) {
+        Bein* pb = Eigenes(w);
+        if (!pb || pb->z == BeinZustand::Getrennt) continue;
+        Appl* pApp = FindeAppl(pb->wAppl);
+        if (!pApp) continue;
+        if (pb == pVon) {
+            BeinEnde(*pb, 0);
+            continue;
+        }
+        // A connected side hears the cause first when its info mask asks for it.
+        int nCause = (e == Ende::Normal && pb->z == BeinZustand::Verbunden &&
+                      (pb->dwInfoMask & 0x10))
+                         ? (0x80 | cCause)
+                         : -1;
+        BeinEnde(*pb, pApp->pFmt->Grund(e, cCause), nCause);
+        continue;
+    }
+    r.z = Ruf::Z::Beendet;
+    r.nKanaele = 0;
+    if (r.wAnrufer == 0) {
+        Ergebnis erg;
+        erg.nTicket = r.nId;
+        erg.nKlient = r.nKlient;
+        erg.strErgebnis = bWarVerbunden             ? "answered"
+                          : r.bAbgewiesen           ? "busy"
+                          : e == Ende::Unerreichbar ? "no-listener"
+                                                    : "unanswered";
+        aErgebnisse_.push_back(erg);
+    }
+    // The call itself is forgotten; its PLCIs live on until they are answered.
+    for (uint16_t w : aBeine)
+        if (Bein* pb = Eigenes(w)) pb->nRuf = 0;
+    mapRuf_.erase(r.nId);
+}
+
+// --- status ------------------------------------------------------------------
+
+std::string Vermittlung::Status() {
+    Tick();
+    std::string s;
+    char a[256];
+    std::snprintf(a, sizeof a, "line %s, B channels in use %d of 2\n", e_.strEigeneNummer.c_str(),
+                  2 - FreieKanaele());
+    s += a;
+    for (auto& [w, pa] : mapAppl_) {
+        const Appl& app = *pa;
+        std::snprintf(a, sizeof a, "appl %u CAPI %s queue %zu of %u lost %u", unsigned(w),
+                      app.pFmt->bCAPI20() ? "2.0" : "1.1", app.queue.size(),
+                      unsigned(app.d.nQueue), unsigned(app.nVerloren));
+        s += a;
+        if (!app.bListen)
+            s += " not listening\n";
+        else if (app.pFmt->bCAPI20()) {
+            std::snprintf(a, sizeof a, " listen info 0x%08x cip 0x%08x\n", unsigned(app.dwInfoMask),
+                          unsigned(app.dwCIPMask));
+            s += a;
+        } else {
+            std::snprintf(a, sizeof a, " listen info 0x%08x eaz 0x%04x si 0x%04x\n",
+                          unsigned(app.dwInfoMask), unsigned(app.wEAZMask), unsigned(app.wSIMask));
+            s += a;
+        }
+    }
+    for (auto& [n, pr] : mapRuf_) {
+        const Ruf& r = *pr;
+        std::string strVon = r.nrVon.bDa ? r.nrVon.strZiffern : "-";
+        for (char& c : strVon)
+            if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) c = '?';
+        std::snprintf(a, sizeof a, "call %u %s from %s to %s eaz %c si %u %s\n", unsigned(n),
+                      r.wAnrufer ? "placed" : "offered", strVon.c_str(),
+                      r.nrGewaehlt.bDa ? r.nrGewaehlt.strZiffern.c_str() : "-",
+                      r.cEAZ ? char(r.cEAZ) : '-', unsigned(r.cSI),
+                      r.z == Ruf::Z::Klingelt ? "ringing" : "connected");
+        s += a;
+    }
+    return s;
+}
+
+}  // namespace sim
