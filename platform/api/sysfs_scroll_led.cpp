@@ -27,7 +27,7 @@ bool ReadFile(const std::string& strPath, std::string& strOut) {
 }
 
 bool WriteFile(const std::string& strPath, const std::string& strText) {
-    int fd = open(strPath.c_str(), O_WRONLY | O_CLOEXEC);
+    int fd = open(strPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) return false;
     ssize_t n = write(fd, strText.data(), strText.size());
     close(fd);

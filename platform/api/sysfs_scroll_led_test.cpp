@@ -1,0 +1,87 @@
+// The Scroll-Lock LED through a LED class directory, and the file and
+// clock-file forms used by tests.
+#include "platform/api/sysfs_scroll_led.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/api/file_scroll_led.h"
+#include "platform/api/file_system_clock.h"
+
+namespace {
+
+std::string ReadAll(const std::string& strPath) {
+    std::ifstream f(strPath);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& strPath, const std::string& strText) {
+    std::ofstream f(strPath);
+    f << strText;
+}
+
+void MakeLed(const std::string& strDir, const std::string& strTrigger) {
+    mkdir(strDir.c_str(), 0755);
+    WriteFile(strDir + "/brightness", "0");
+    WriteFile(strDir + "/trigger", strTrigger);
+}
+
+TEST(SysfsScrollLed, DrivesOnlyScrollLockAndPutsTheTriggerBack) {
+    mkdir("leds", 0755);
+    MakeLed("leds/input3::numlock", "none [kbd-numlock]\n");
+    MakeLed("leds/input3::capslock", "none [kbd-capslock]\n");
+    MakeLed("leds/input3::scrolllock", "none kbd-numlock [kbd-scrolllock] kbd-capslock\n");
+    {
+        SysfsScrollLed led("leds");
+        ASSERT_EQ(led.bValid, 1);
+        EXPECT_EQ(ReadAll("leds/input3::scrolllock/trigger"), "none");
+        led.SetScrollLock(1);
+        EXPECT_EQ(ReadAll("leds/input3::scrolllock/brightness"), "1");
+        led.SetScrollLock(0);
+        EXPECT_EQ(ReadAll("leds/input3::scrolllock/brightness"), "0");
+    }
+    EXPECT_EQ(ReadAll("leds/input3::scrolllock/trigger"), "kbd-scrolllock");
+    EXPECT_EQ(ReadAll("leds/input3::numlock/brightness"), "0");
+    EXPECT_EQ(ReadAll("leds/input3::capslock/brightness"), "0");
+    EXPECT_EQ(ReadAll("leds/input3::numlock/trigger"), "none [kbd-numlock]\n");
+}
+
+TEST(SysfsScrollLed, NotValidWithoutAScrollLockLed) {
+    mkdir("noleds", 0755);
+    MakeLed("noleds/input1::numlock", "[none]\n");
+    SysfsScrollLed led("noleds");
+    EXPECT_EQ(led.bValid, 0);
+    led.SetScrollLock(1);
+    EXPECT_EQ(ReadAll("noleds/input1::numlock/brightness"), "0");
+    EXPECT_EQ(SysfsScrollLed("missing-dir").bValid, 0);
+}
+
+TEST(FileScrollLed, AppendsOneLinePerWrite) {
+    FileScrollLed led("led.txt");
+    led.SetScrollLock(1);
+    led.SetScrollLock(0);
+    led.SetScrollLock(7);
+    EXPECT_EQ(ReadAll("led.txt"), "1\n0\n1\n");
+}
+
+TEST(FileSystemClock, WritesWhatTheClockTakesAndDropsWhatItRefuses) {
+    FileSystemClock clock("clock.txt");
+    clock.SetTimeOfDay(14, 23, 0, 0);
+    clock.SetDate(1995, 5, 7);
+    clock.SetDate(1999, 12, 31);
+    clock.SetTimeOfDay(24, 0, 0, 0);  // refused, silently
+    clock.SetTimeOfDay(9, 60, 0, 0);
+    clock.SetDate(1926, 5, 7);  // before 1980: DOS refused it
+    clock.SetDate(1995, 2, 29);
+    clock.SetDate(1996, 2, 29);
+    clock.SetDate(1995, 13, 1);
+    EXPECT_EQ(ReadAll("clock.txt"),
+              "time 14:23:00.00\ndate 1995-05-07\ndate 1999-12-31\ndate 1996-02-29\n");
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// rufdde: a command-line DDE client on the session bus, for scripts and
+// tests. Connects to a service's topic, then requests, advises, pokes or
+// executes; texts are shown as UTF-8, status words and errors plainly.
+// Exit status: 0 success, 1 refused or not processed, 2 bad use.
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/qt/dbus_dde_transport.h"
+#include "platform/qt/zansi_text.h"
+
+const char* const kUsage =
+    "usage: rufdde request SERVICE TOPIC ITEM [--format NAME]\n"
+    "       rufdde advise SERVICE TOPIC ITEM [--count N] [--format NAME]\n"
+    "       rufdde poke SERVICE TOPIC ITEM TEXT [--format NAME]\n"
+    "       rufdde execute SERVICE TOPIC TEXT\n";
+
+int aStopPipe[2] = {-1, -1};
+void OnStop(int) {
+    char c = 1;
+    ssize_t n = write(aStopPipe[1], &c, 1);
+    (void)n;
+}
+
+// Prints one line per hot-link update; quits after nLeft updates (-1: never).
+class AdviseLines : public QObject {
+    Q_OBJECT
+public:
+    explicit AdviseLines(long nCount) : nLeft(nCount) {}
+
+public slots:
+    void Got(const QString& strItem, const QString& strFormat, const QByteArray& aData);
+
+private:
+    long nLeft;
+};
+
+int BadUse(const char* szWhy) {
+    std::fprintf(stderr, "rufdde: %s\n%s", szWhy, kUsage);
+    return 2;
+}
+
+// Command-line texts are UTF-8; DDE texts are Windows-1252 with their NUL.
+QByteArray TextData(const char* szUtf8) {
+    std::string s = zAnsiText::FromUtf8(szUtf8);
+    QByteArray a(s.data(), qsizetype(s.size()));
+    a.append('\0');
+    return a;
+}
+
+// Data shown as text: up to the first NUL, in UTF-8.
+std::string Shown(const QByteArray& aData) {
+    std::string s(aData.constData(), size_t(aData.size()));
+    size_t nNul = s.find('\0');
+    if (nNul != std::string::npos) s.resize(nNul);
+    return zAnsiText::ToUtf8(s);
+}
+
+std::string StatusText(unsigned w) {
+    char sz[64];
+    const char* szName = (w & 0x8000) ? "DDE_FACK" : (w & 0x4000) ? "DDE_FBUSY" : "not processed";
+    std::snprintf(sz, sizeof sz, "status 0x%04X (%s)", w & 0xFFFF, szName);
+    return sz;
+}
+
+void PrintError(const QDBusMessage& r) {
+    QString strName = r.errorName();
+    std::string strWhat;
+    if (strName == "org.rufwacht.DDE.Error.Refused")
+        strWhat = "refused";
+    else if (strName == "org.rufwacht.DDE.Error.NoData")
+        strWhat = "no data";
+    else if (strName == "org.rufwacht.DDE.Error.NotOwner")
+        strWhat = "not the owner of the conversation";
+    else if (strName == "org.freedesktop.DBus.Error.ServiceUnknown")
+        strWhat = "no such service";
+    else
+        strWhat = r.errorMessage().toStdString();
+    std::fprintf(stderr, "rufdde: %s (%s)\n", strWhat.c_str(), strName.toUtf8().constData());
+}
+
+void AdviseLines::Got(const QString&, const QString&, const QByteArray& aData) {
+    std::printf("%s\n", Shown(aData).c_str());
+    std::fflush(stdout);
+    if (nLeft > 0 && --nLeft == 0) QCoreApplication::quit();
+}
+
+class Client {
+public:
+    Client(QDBusConnection c, QString strServiceName)
+        : conn(c), strService(std::move(strServiceName)) {}
+
+    // Connect to the topic; false when refused (the error printed).
+    bool Open(const char* szTopic) {
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(strService, "/", "org.rufwacht.DDE.Server", "Connect");
+        m.setAutoStartService(false);
+        m << QString::fromUtf8(szTopic);
+        QDBusMessage r = conn.call(m, QDBus::Block, 30000);
+        if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) {
+            PrintError(r);
+            return false;
+        }
+        strPath = qvariant_cast<QDBusObjectPath>(r.arguments().at(0)).path();
+        return !strPath.isEmpty();
+    }
+
+    QDBusMessage Call(const char* szMethod, const QList<QVariant>& aArgs) {
+        QDBusMessage m = QDBusMessage::createMethodCall(strService, strPath,
+                                                        "org.rufwacht.DDE.Conversation", szMethod);
+        m.setArguments(aArgs);
+        return conn.call(m, QDBus::Block, 30000);
+    }
+
+    void Close() {
+        if (!strPath.isEmpty()) Call("Disconnect", {});
+        strPath.clear();
+    }
+
+    QDBusConnection conn;
+    QString strService;
+    QString strPath;
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) return BadUse("no command");
+    std::string strCmd = argv[1];
+
+    // Positional arguments and the options.
+    std::vector<const char*> aPos;
+    QString strFormat = "CF_TEXT";
+    long nCount = -1;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc) {
+            strFormat = QString::fromUtf8(argv[++i]);
+        } else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc) {
+            char* pEnd = nullptr;
+            nCount = std::strtol(argv[++i], &pEnd, 10);
+            if (!pEnd || *pEnd || nCount < 1) return BadUse("--count needs a number above 0");
+        } else if (std::strcmp(argv[i], "--") == 0) {
+            for (++i; i < argc; ++i) aPos.push_back(argv[i]);
+        } else {
+            aPos.push_back(argv[i]);
+        }
+    }
+    size_t nWanted = strCmd == "request" || strCmd == "advise" ? 3
+                     : strCmd == "poke"                        ? 4
+                     : strCmd == "execute"                     ? 3
+                                                               : 0;
+    if (nWanted == 0) return BadUse("unknown command");
+    if (aPos.size() != nWanted) return BadUse("wrong number of arguments");
+
+    QDBusConnection conn = QDBusConnection::sessionBus();
+    if (!conn.isConnected()) {
+        std::fprintf(stderr, "rufdde: no session bus\n");
+        return 1;
+    }
+    std::string strBusName = DbusDdeTransport::BusNameOf(zAnsiText::FromUtf8(aPos[0]));
+    Client client(conn, QString::fromStdString(strBusName));
+    if (!client.Open(aPos[1])) return 1;
+
+    int nExit = 0;
+    if (strCmd == "request") {
+        QDBusMessage r = client.Call("Request", {QString::fromUtf8(aPos[2]), strFormat});
+        if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
+            std::printf("%s\n", Shown(r.arguments().at(0).toByteArray()).c_str());
+        } else {
+            PrintError(r);
+            nExit = 1;
+        }
+    } else if (strCmd == "poke" || strCmd == "execute") {
+        QDBusMessage r =
+            strCmd == "poke"
+                ? client.Call("Poke", {QString::fromUtf8(aPos[2]), strFormat, TextData(aPos[3])})
+                : client.Call("Execute", {TextData(aPos[2])});
+        if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
+            unsigned w = r.arguments().at(0).toUInt();
+            std::printf("%s\n", StatusText(w).c_str());
+            nExit = (w & 0x8000) ? 0 : 1;
+        } else {
+            PrintError(r);
+            nExit = 1;
+        }
+    } else {  // advise
+        AdviseLines lines(nCount);
+        // The hot link's data: a signal that comes to this client alone.
+        conn.connect(client.strService, client.strPath, "org.rufwacht.DDE.Conversation",
+                     "AdviseData", &lines, SLOT(Got(QString, QString, QByteArray)));
+        QDBusMessage r = client.Call("StartAdvise", {QString::fromUtf8(aPos[2]), strFormat});
+        if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty() ||
+            !r.arguments().at(0).toBool()) {
+            if (r.type() == QDBusMessage::ErrorMessage)
+                PrintError(r);
+            else
+                std::fprintf(stderr, "rufdde: advise refused\n");
+            client.Close();
+            return 1;
+        }
+        // Until the count is reached, or SIGINT / SIGTERM stop it.
+        if (pipe(aStopPipe) == 0) {
+            signal(SIGINT, OnStop);
+            signal(SIGTERM, OnStop);
+            auto* pStop = new QSocketNotifier(aStopPipe[0], QSocketNotifier::Read, &app);
+            QObject::connect(pStop, &QSocketNotifier::activated, &app,
+                             [] { QCoreApplication::quit(); });
+        }
+        // A service that leaves the bus ends the advise loop as well.
+        QDBusServiceWatcher gone(client.strService, conn,
+                                 QDBusServiceWatcher::WatchForUnregistration);
+        QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, &app, [] {
+            std::fprintf(stderr, "rufdde: the service has left the bus\n");
+            QCoreApplication::exit(1);
+        });
+        nExit = app.exec();
+        client.Call("StopAdvise", {QString::fromUtf8(aPos[2])});
+    }
+    client.Close();
+    return nExit;
+}
+
+#include "rufdde.moc"
