@@ -1,0 +1,230 @@
+// Dialogs from templates under the offscreen platform: control geometry in
+// pixels, clicks, Enter and Escape, the modal run with its timer, and the
+// centring rule.
+#include "platform/qt/zdialog_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/api/win_constants.h"
+#include "platform/qt/kit_test_app.h"
+#include "platform/qt/zapp_frame.h"
+#include "platform/qt/zbutton.h"
+#include "platform/qt/zcheck_box.h"
+#include "platform/qt/zcombo_box.h"
+#include "platform/qt/zedit_line.h"
+#include "platform/qt/zfont.h"
+#include "platform/qt/zlist_box.h"
+#include "platform/qt/zstatic_text.h"
+#include "platform/qt/ztimer.h"
+
+namespace {
+
+// One control of each kind, in the program's template style.
+zDialogTemplate SampleTemplate() {
+    return {"Probe \xfc",
+            "System",
+            10,
+            0,
+            0,
+            210,
+            120,
+            WS_CAPTION | WS_SYSMENU,
+            {
+                {-1, zControlKind::StaticText, "&Name:", 4, 10, 45, 8, SS_LEFT},
+                {120, zControlKind::Edit, "", 52, 8, 100, 12, WS_BORDER},
+                {121, zControlKind::Edit, "", 52, 24, 40, 12, WS_BORDER | ES_AUTOHSCROLL},
+                {130, zControlKind::AutoCheckBox, "&Gerufene EAZ", 4, 40, 117, 12},
+                {140, zControlKind::StaticText, "Mitte", 4, 54, 100, 8, SS_CENTER},
+                {-1, zControlKind::BlackFrame, nullptr, 2, 2, 206, 66},
+                {150, zControlKind::ListBox, nullptr, 4, 70, 100, 30,
+                 WS_VSCROLL | WS_BORDER | LBS_NOTIFY},
+                {830, zControlKind::DropDownList, nullptr, 110, 70, 26, 39},
+                {1, zControlKind::DefPushButton, "&OK", 52, 102, 40, 14},
+                {2, zControlKind::PushButton, "&Abbruch", 112, 102, 40, 14},
+                {444, zControlKind::PushButton, "&Mehr", 160, 102, 40, 14},
+            }};
+}
+
+class RecordingDialog : public zDialogFrame {
+public:
+    using zDialogFrame::zDialogFrame;
+    int Command(uint32_t nId) override {
+        aCommands.push_back(nId);
+        return zDialogFrame::Command(nId);
+    }
+    std::vector<uint32_t> aCommands;
+};
+
+void Key(QWidget* w, int nKey) {
+    QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+TEST(zDialogFrame, PlacesEveryControlInDialogUnitsOfItsFont) {
+    KitTestApp();
+    RecordingDialog dlg(nullptr, SampleTemplate());
+    // DejaVu Sans Bold at 10 px: "A".."z" average 7 px, line height 11 px;
+    // a unit is 7/4 px across and 11/8 px down, rounded (16.5 gives 17).
+    zFont font("System", 10);
+    ASSERT_EQ(font.AverageCharWidth(), 7);
+    ASSERT_EQ(font.CharHeight(), 11);
+    struct Case {
+        int nId;
+        QRect r;
+    };
+    for (Case c : {Case{120, QRect(91, 11, 175, 17)}, Case{121, QRect(91, 33, 70, 17)},
+                   Case{130, QRect(7, 55, 205, 17)}, Case{140, QRect(7, 74, 175, 11)},
+                   Case{150, QRect(7, 96, 175, 41)}, Case{1, QRect(91, 140, 70, 19)}}) {
+        QWidget* w = dlg.ControlWidget(c.nId);
+        ASSERT_NE(w, nullptr) << c.nId;
+        EXPECT_EQ(w->geometry(), c.r) << c.nId;
+    }
+    EXPECT_EQ(dlg.Widget()->size(), QSize(368, 165));
+    EXPECT_EQ(dlg.GetTitle(), "Probe \xfc");
+    // The drop-down list's height in the template includes its open list.
+    QWidget* pCombo = dlg.ControlWidget(830);
+    EXPECT_EQ(pCombo->x(), 193);
+    EXPECT_EQ(pCombo->width(), 46);
+    EXPECT_LT(pCombo->height(), 54);
+}
+
+TEST(zDialogFrame, TypingStopsAtTheWidthOfAnEditThatDoesNotScroll) {
+    KitTestApp();
+    RecordingDialog dlg(nullptr, SampleTemplate());
+    zEditLine fixed(&dlg, 120);
+    zEditLine scrolling(&dlg, 121);
+    fixed.Type(std::string(80, 'W').c_str());
+    scrolling.Type(std::string(80, 'W').c_str());
+    EXPECT_GT(fixed.GetText().size(), 3u);
+    EXPECT_LT(fixed.GetText().size(), 20u);
+    EXPECT_EQ(scrolling.GetText().size(), 80u);
+
+    scrolling.SetText("");
+    scrolling.LimitText(5);
+    scrolling.Type("123456789");
+    EXPECT_EQ(scrolling.GetText(), "12345");
+    scrolling.SetSelection(0, 99);
+    EXPECT_EQ(scrolling.GetSelectionStart(), 0);
+    EXPECT_EQ(scrolling.GetSelectionEnd(), 5);
+}
+
+TEST(zDialogFrame, ClicksEnterAndEscapeReachTheCommandEvent) {
+    KitTestApp();
+    RecordingDialog dlg(nullptr, SampleTemplate());
+    dlg.Show(SW_SHOWNORMAL);
+    zButton more(&dlg, 444);
+    more.Click();
+    zCheckBox check(&dlg, 130);
+    check.Click();
+    EXPECT_EQ(check.IsChecked(), 1);
+    zEditLine edit(&dlg, 120);
+    edit.SetFocus();
+    Key(dlg.ControlWidget(120), Qt::Key_Return);
+    Key(dlg.ControlWidget(120), Qt::Key_Escape);
+    dlg.ControlWidget(444)->setFocus();
+    Key(dlg.ControlWidget(444), Qt::Key_Return);  // a focused button gives its own id
+    EXPECT_EQ(dlg.aCommands, (std::vector<uint32_t>{444, 130, 1, 2, 444}));
+}
+
+TEST(zDialogFrame, ModalRunKeepsTimersAndDisablesTheOwner) {
+    zApp& app = KitTestApp();
+    zAppFrame frame(nullptr, zRect::FromSize(0, 0, 300, 200), WS_CAPTION, "Rufwacht");
+    app.SetMainWindow(&frame);
+    frame.Show(SW_SHOWNORMAL);
+    RecordingDialog dlg(&frame, SampleTemplate());
+    int nTicks = 0;
+    int bOwnerEnabled = -1;
+    zTimer timer(20, [&] {
+        if (++nTicks == 5) {
+            bOwnerEnabled = frame.IsEnabled();
+            zButton ok(&dlg, 1);
+            ok.Click();
+        }
+    });
+    int nResult = dlg.RunModal();
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_GE(nTicks, 5);
+    EXPECT_EQ(bOwnerEnabled, 0);
+    EXPECT_EQ(frame.IsEnabled(), 1);
+    EXPECT_EQ(dlg.IsVisible(), 0);
+    app.SetMainWindow(nullptr);
+}
+
+TEST(zDialogFrame, CentresByTheAbsoluteDifferences) {
+    KitTestApp();
+    zAppFrame frame(nullptr, zRect::FromSize(100, 80, 200, 150), WS_CAPTION, "Rufwacht");
+    frame.Show(SW_SHOWNORMAL);
+    RecordingDialog dlg(&frame, SampleTemplate());
+    zRect rcParent, rcDlg;
+    ASSERT_TRUE(frame.GetWindowRect(rcParent));
+    dlg.CenterWindow();
+    ASSERT_TRUE(dlg.GetWindowRect(rcDlg));
+    EXPECT_EQ(rcDlg.Width(), 368);
+    // Larger than its parent: right of and below the parent's centre.
+    EXPECT_EQ(rcDlg.left, rcParent.left + std::abs(rcParent.Width() - 368) / 2);
+    EXPECT_EQ(rcDlg.top, rcParent.top + std::abs(rcParent.Height() - 165) / 2);
+    EXPECT_EQ(rcParent.left, 100);
+    EXPECT_EQ(rcDlg.left, 184);
+}
+
+TEST(zListBox, NotificationsGoToTheirHandlersFromUserActionsOnly) {
+    KitTestApp();
+    RecordingDialog dlg(nullptr, SampleTemplate());
+    zListBox list(&dlg, 150);
+    int nSelChanges = 0, nDoubleClicks = 0;
+    list.SetNotifyHandler(LBN_SELCHANGE, [&] { ++nSelChanges; });
+    list.SetNotifyHandler(LBN_DBLCLK, [&] { ++nDoubleClicks; });
+    list.AddString("eins");
+    list.AddString("zwei");
+    list.InsertString(1, "anderthalb");
+    list.SetCurSel(2);
+    EXPECT_EQ(nSelChanges, 0);
+    EXPECT_EQ(list.GetCurSel(), 2);
+    EXPECT_EQ(list.GetString(1), "anderthalb");
+    list.UserSelect(0);
+    EXPECT_EQ(nSelChanges, 1);
+    list.UserDoubleClick(1);
+    EXPECT_EQ(nDoubleClicks, 1);
+    list.SetCurSel(-1);
+    EXPECT_EQ(list.GetCurSel(), LB_ERR);
+    EXPECT_EQ(list.DeleteString(0), 2);
+    EXPECT_EQ(list.DeleteString(5), LB_ERR);
+    EXPECT_TRUE(dlg.aCommands.empty());  // never the command event
+    list.SetNotifyHandler(LBN_DBLCLK, nullptr);
+    list.UserDoubleClick(0);
+    EXPECT_EQ(nDoubleClicks, 1);
+}
+
+TEST(zComboBox, DropDownListSelection) {
+    KitTestApp();
+    RecordingDialog dlg(nullptr, SampleTemplate());
+    zComboBox combo(&dlg, 830);
+    for (int n = 6; n <= 12; ++n) combo.AddString((" " + std::to_string(n)).c_str());
+    EXPECT_EQ(combo.GetCurSel(), -1);
+    combo.SetCurSel(3);
+    EXPECT_EQ(combo.GetString(combo.GetCurSel()), " 9");
+    combo.SetCurSel(20);
+    EXPECT_EQ(combo.GetCurSel(), -1);
+}
+
+TEST(zDialogFrame, MessageWindowPrintsAndTakesOkInHeadlessRuns) {
+    KitTestApp();
+    ASSERT_STREQ(getenv("RUFWACHT_MSGBOX"), "print");
+    RecordingDialog dlg(nullptr, SampleTemplate());
+    dlg.SetTitle("Eingabefehler");
+    dlg.MarkMessageWindow("\nUng\xfcltige Dienstangabe !");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dlg.RunModal(), IDOK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Eingabefehler: \nUngültige Dienstangabe !\n");
+    EXPECT_EQ(dlg.aCommands, std::vector<uint32_t>{1});
+}
+
+}  // namespace
