@@ -172,6 +172,13 @@ uint16_t MonitorApp::IstCapiInstalliert() {
     return capi::CAPIAccess::IsCAPIInstalled(2, *dienste.pCapi);
 }
 
+void MonitorApp::Anzeigen(int nModus) {
+    int bVorher = bEigeneAnzeige;
+    bEigeneAnzeige = 1;
+    Show(nModus);
+    bEigeneAnzeige = bVorher;
+}
+
 void MonitorApp::IconSetzen(zIcon* pIcon) {
     pIconAktuell = pIcon;
     SetIcon(pIcon);
@@ -192,7 +199,7 @@ void MonitorApp::Platzieren() {
     int cx = rcClient.Width() + 1;
     int cy = rcClient.Height() + metrics.GetSystemMetrics(SM_CYMENU) +
              metrics.GetSystemMetrics(SM_CYCAPTION) + 1;
-    Show(SW_HIDE);
+    Anzeigen(SW_HIDE);
     MoveWindow(pSettings->nFensterX, pSettings->nFensterY, cx, cy);
 
     if (nStartShow == SW_SHOWMINIMIZED || nStartShow == SW_SHOWMINNOACTIVE) {
@@ -202,15 +209,15 @@ void MonitorApp::Platzieren() {
         SetTitle("");
         int16_t nX = pSettings->nIconX;
         int16_t nY = pSettings->nIconY;
-        Show(SW_SHOWMINNOACTIVE);
-        if (pAktionen->bUnsichtbar) Show(SW_HIDE);
+        Anzeigen(SW_SHOWMINNOACTIVE);
+        if (pAktionen->bUnsichtbar) Anzeigen(SW_HIDE);
         pSettings->nIconX = nX;
         pSettings->nIconY = nY;
         bMinimierung = 0;
         SetTitle(szRufwacht);
         Invalidate(1);
     } else {
-        Show(SW_SHOWNORMAL);
+        Anzeigen(SW_SHOWNORMAL);
         pListe->SetFocus();
     }
 }
@@ -233,7 +240,7 @@ void MonitorApp::Tick() {
             IstCapiInstalliert())
             MonitorStarten();
     } else if (nZyklus == 31 && !IstCapiInstalliert()) {
-        Show(SW_SHOWNORMAL);
+        Anzeigen(SW_SHOWNORMAL);
         ShowMeldung(szKeinTreiber, "Fataler Fehler");
         Withdraw(*dienste.pServices->pWindowRegistry, szMonitorBusName);
         if (zApp::Instance() != nullptr) zApp::Instance()->PostQuitMessage(0);
@@ -251,6 +258,8 @@ intptr_t MonitorApp::Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lPar
         case WM_DESTROY:
             SpeichernEinmal();
             break;
+        case WM_QUERYDRAGICON:
+            return reinterpret_cast<intptr_t>(pIconAktuell);
         case WM_MOVE:
             if (IsVisible()) {
                 int nLinks = 0;
@@ -278,7 +287,7 @@ intptr_t MonitorApp::Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lPar
                 if (IsIconic()) Merken(nX, nY);
                 pSettings->nIconX = int16_t(nX);
                 pSettings->nIconY = int16_t(nY);
-                Show(SW_SHOWNORMAL);
+                Anzeigen(SW_SHOWNORMAL);
                 pListe->SetFocus();
                 int nFX = pSettings->nFensterX;
                 int nFY = pSettings->nFensterY;
@@ -297,7 +306,7 @@ intptr_t MonitorApp::Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lPar
                 SetTitle("");
                 int16_t nX = pSettings->nIconX;
                 int16_t nY = pSettings->nIconY;
-                Show(SW_SHOWMINIMIZED);
+                Anzeigen(SW_SHOWMINIMIZED);
                 pSettings->nIconX = nX;
                 pSettings->nIconY = nY;
                 bMinimierung = 0;
@@ -438,7 +447,7 @@ void MonitorApp::AlarmStarten() {
             // active may be gone when the alert ends.
             hVorherAktiv = zWindow::GetActiveWindow() == this ? this : nullptr;
             SetFocus();
-            Show(SW_RESTORE);
+            Anzeigen(SW_RESTORE);
             pListe->SetFocus();
         }
         if (pAktionen->bScrollLockBlinken) pLed->bAktiv = 1;
@@ -465,7 +474,7 @@ void MonitorApp::AlarmSchritt() {
         }
         return;
     }
-    if (pAktionen->bUnsichtbar && nAnzeigeRest == 0 && GetTitle() != szRufwacht) Show(SW_HIDE);
+    if (pAktionen->bUnsichtbar && nAnzeigeRest == 0 && GetTitle() != szRufwacht) Anzeigen(SW_HIDE);
     if (nAnzeigeRest == pAktionen->nAnzeigeTicks - 1 && IsIconic()) {
         TitelAnrufVon();
         SetFocus();
@@ -607,7 +616,7 @@ int MonitorApp::Kommando(uint32_t nCommand) {
         case CMD_ZEIGEN:
             hVorherAktiv = zWindow::GetActiveWindow() == this ? this : nullptr;
             SetFocus();
-            Show(SW_RESTORE);
+            Anzeigen(SW_RESTORE);
             pListe->SetFocus();
             return 1;
         case CMD_CAPI_ABFRAGEN:
@@ -636,7 +645,7 @@ void MonitorApp::SysKommandoSenden(uint32_t wSysKommando) {
 }
 
 void MonitorApp::Wiederherstellen() {
-    Show(SW_RESTORE);
+    Anzeigen(SW_RESTORE);
 }
 
 void MonitorApp::ShowMeldung(const char* szText, const char* szTitel) {

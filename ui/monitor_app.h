@@ -100,8 +100,10 @@ private:
     // The start of an alert for the call just recorded, and one step of it.
     void AlarmStarten();
     void AlarmSchritt();
-    // Shows or hides the window through the kit and keeps the window icon
-    // in step with pIconAktuell.
+    // Shows, hides or minimises the window (the kit's show operation); the
+    // state changes it causes reach Nachricht as no system commands.
+    void Anzeigen(int nModus);
+    // Makes the icon the current one and the window's icon.
     void IconSetzen(zIcon* pIcon);
     // Placement at the end of construction.
     void Platzieren();
@@ -121,4 +123,5 @@ private:
     uint32_t wNeustartAusstehend = 0;  // 150 or 152 that waits for the poll to end
     int bGepublisht = 0;               // the bus name is held
     int bEcho = 0;                     // RUFWACHT_ECHO=1
+    int bEigeneAnzeige = 0;            // Anzeigen is changing the window's state
 };

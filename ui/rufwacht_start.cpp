@@ -16,7 +16,6 @@
 #include "platform/qt/zaccel_table.h"
 #include "platform/qt/zapp.h"
 #include "platform/qt/zkit_services.h"
-#include "platform/qt/zscreenshot.h"
 #include "ui/monitor_app.h"
 #include "ui/monitor_menue.h"
 #include "ui/programm_werte.h"
@@ -32,12 +31,6 @@ std::string DatenVerzeichnis() {
     const char* pszHome = std::getenv("RUFWACHT_HOME");
     if (pszHome != nullptr && pszHome[0] != '\0') return modulPfad.GetDataDir();
     return ProgDirAusModulPfad(modulPfad.GetModuleFileName());
-}
-
-void BildschirmfotoSpeichern() {
-    const char* pszDatei = std::getenv("RUFWACHT_SCREENSHOT");
-    if (pszDatei != nullptr && pszDatei[0] != '\0' && pMainWindow != nullptr)
-        zScreenshot::SaveWindow(pMainWindow, pszDatei);
 }
 
 }  // namespace
@@ -102,8 +95,7 @@ int RufwachtMain(zApp& app) {
     int nExitCode = app.Run();
     app.SetMessageHandler(WM_QUERYENDSESSION, nullptr);
 
-    // Shutdown, in order.
-    BildschirmfotoSpeichern();
+    // Shutdown, in order (the kit saved the screenshot when the loop ended).
     app.SetAccelerators(nullptr, nullptr);
     if (pMainWindow != nullptr) {
         delete pMainWindow;
