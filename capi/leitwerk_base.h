@@ -126,7 +126,7 @@ protected:
     // Set while a hook of this link may destroy it: ProcessMessage points it
     // at a flag of its own that the destructor raises. After a hook the
     // handlers test LinkGone() and leave without touching the link.
-    bool LinkGone(bool* pbGone) const { return pbGone && *pbGone; }
+    static bool LinkGone(const bool* pbGone) { return pbGone && *pbGone; }
     bool* pbDestroyed = nullptr;
 
 private:

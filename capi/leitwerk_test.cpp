@@ -35,8 +35,9 @@ public:
                             const char* szInfo) override {
         Leitwerk::AnkommenderRuf(cSI, cAddSI, cEAZ, szRufNr, szInfo);
         Event(std::string("AnkommenderRuf ") + szRufNr);
-        if (onRuf) onRuf();
-        return wRufAntwort;
+        uint16_t wAntwort = wRufAntwort;
+        if (onRuf) onRuf();  // may destroy the link
+        return wAntwort;
     }
     uint16_t VerbindungAktiv(const char* szRufNr, const char*) override {
         Event(std::string("VerbindungAktiv ") + szRufNr);
