@@ -163,17 +163,21 @@ int zApp::RunMessageHandler(uint32_t nMessage, uint32_t wParam, intptr_t lParam,
 }
 
 int zApp::Run() {
-    int nCode = 0;
+    int nCode = nQuitCode;
     if (!bQuit) nCode = p->qapp.exec();
+    bQuit = 0;
+    nQuitCode = 0;
     if (const char* szShot = std::getenv("RUFWACHT_SCREENSHOT"); szShot && *szShot && pMainFrame)
         zScreenshot::SaveWindow(pMainFrame, szShot);
     return nCode;
 }
 
 void zApp::PostQuitMessage(int nExitCode) {
+    // Ends the running loops, nested ones too, as WM_QUIT does; before the
+    // loop runs, Run returns at once.
     bQuit = 1;
-    QMetaObject::invokeMethod(
-        &p->qapp, [nExitCode] { QCoreApplication::exit(nExitCode); }, Qt::QueuedConnection);
+    nQuitCode = nExitCode;
+    QCoreApplication::exit(nExitCode);
 }
 
 void zApp::EndSession() {

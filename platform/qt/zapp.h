@@ -68,6 +68,7 @@ private:
     char szCmdLine[1024];
     int nCmdShow;
     int bQuit = 0;
+    int nQuitCode = 0;
     zAppFrame* pMainFrame = nullptr;
     std::map<uint32_t, std::function<intptr_t(uint32_t, intptr_t)>> aHandlers;
 };

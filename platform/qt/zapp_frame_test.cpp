@@ -1,0 +1,222 @@
+// The frame under the offscreen platform: menus and accelerators reach
+// Kommando, posted messages arrive from the loop, the session end, and
+// posting to windows by name on the private session bus.
+#include "platform/qt/zapp_frame.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+
+#include "platform/api/win_constants.h"
+#include "platform/qt/dbus_window_registry.h"
+#include "platform/qt/kit_test_app.h"
+#include "platform/qt/zaccel_table.h"
+#include "platform/qt/zansi_text.h"
+#include "platform/qt/zdialog_frame.h"
+#include "platform/qt/zmenu.h"
+#include "platform/qt/zpane.h"
+#include "platform/qt/zscreenshot.h"
+#include "platform/qt/ztimer.h"
+
+namespace {
+
+class RecordingFrame : public zAppFrame {
+public:
+    RecordingFrame()
+        : zAppFrame(nullptr, zRect::FromSize(0, 0, 577, 275), WS_CAPTION | WS_SYSMENU, "Rufwacht") {
+    }
+    intptr_t Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lParam) override {
+        aMessages.push_back(nMessage);
+        return zAppFrame::Nachricht(nMessage, wParam, lParam);
+    }
+    int Kommando(uint32_t nCommand) override {
+        aCommands.push_back(nCommand);
+        return nCommand == 110 || nCommand == 4455;
+    }
+    std::vector<uint32_t> aMessages, aCommands;
+};
+
+void PressKey(QWidget* w, int nKey) {
+    QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+TEST(zAppFrame, MenuItemsChecksGrayingAndInitMenu) {
+    KitTestApp();
+    RecordingFrame frame;
+    zMenu menu;
+    menu.AppendItem(110, "Be&enden!");
+    auto* pEdit = new zMenu;
+    pEdit->AppendItem(120, "&Aktuellen Eintrag\tF2", 1);
+    pEdit->AppendSeparator();
+    pEdit->AppendItem(300, "&Alle Anrufer in Datei 'Rufwacht.Tel' eintragen", 0, 1);
+    menu.AppendPopup("Be&arbeiten", pEdit);
+    auto* pInfo = new zMenu;
+    pInfo->AppendItem(900,
+                      "&\xdc"
+                      "ber...\tF10");
+    menu.AppendPopup("&Info", pInfo, 1);
+    frame.SetMenu(&menu);
+    int nInitMenu = 0;
+    frame.SetInitMenuHandler([&] { return ++nInitMenu; });
+
+    EXPECT_EQ(menu.Choose(120), 0);  // grayed
+    menu.EnableItem(120, 1);
+    EXPECT_EQ(menu.Choose(120), 1);
+    EXPECT_EQ(menu.Choose(900), 1);
+    EXPECT_EQ(menu.IsChecked(300), 1);
+    menu.Choose(300);
+    EXPECT_EQ(menu.IsChecked(300), 1);  // the check mark is the program's to change
+    menu.CheckItem(300, 0);
+    EXPECT_EQ(menu.IsChecked(300), 0);
+    EXPECT_EQ(frame.aCommands, (std::vector<uint32_t>{120, 900, 300}));
+    EXPECT_EQ(nInitMenu, 3);
+    EXPECT_EQ(menu.HasItem(4711), 0);
+}
+
+TEST(zAppFrame, AcceleratorsWorkOnlyWhileTheWindowIsEnabled) {
+    zApp& app = KitTestApp();
+    RecordingFrame frame;
+    zPane pane(&frame);
+    frame.Show(SW_SHOWNORMAL);
+    zAccelTable table({{VK_F2, 120}, {VK_DELETE, 122}, {VK_F10, 900}});
+    app.SetAccelerators(&table, &frame);
+    PressKey(pane.Widget(), Qt::Key_F2);
+    PressKey(pane.Widget(), Qt::Key_Delete);
+    PressKey(pane.Widget(), Qt::Key_F3);  // not in the table
+    EXPECT_EQ(frame.aCommands, (std::vector<uint32_t>{120, 122}));
+
+    // During a modal run the frame is disabled: the keys do nothing.
+    zDialogFrame dlg(&frame, {"Dialog",
+                              "MS Sans Serif",
+                              8,
+                              0,
+                              0,
+                              100,
+                              50,
+                              0,
+                              {{1, zControlKind::DefPushButton, "&OK", 10, 10, 40, 14}}});
+    int nTicks = 0;
+    zTimer timer(10, [&] {
+        if (++nTicks == 2) PressKey(pane.Widget(), Qt::Key_F10);
+        if (nTicks == 3) dlg.EndDialog(IDOK);
+    });
+    dlg.RunModal();
+    EXPECT_EQ(frame.aCommands, (std::vector<uint32_t>{120, 122}));
+    PressKey(pane.Widget(), Qt::Key_F10);
+    EXPECT_EQ(frame.aCommands.back(), 900u);
+    app.SetAccelerators(nullptr, nullptr);
+}
+
+TEST(zAppFrame, PostedMessagesArriveFromTheLoopAndCloseEndsIt) {
+    zApp& app = KitTestApp();
+    auto pFrame = std::make_unique<RecordingFrame>();
+    app.SetMainWindow(pFrame.get());
+    pFrame->PostMessage(WM_COMMAND, 7788, 0);
+    EXPECT_TRUE(pFrame->aCommands.empty());
+    ASSERT_TRUE(RunLoopUntil([&] { return !pFrame->aCommands.empty(); }));
+    EXPECT_EQ(pFrame->aCommands, std::vector<uint32_t>{7788});
+
+    // The system menu's close: SC_CLOSE, WM_CLOSE, WM_DESTROY, then the loop ends.
+    pFrame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(pFrame->aMessages,
+              (std::vector<uint32_t>{WM_COMMAND, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    EXPECT_EQ(pFrame->IsDestroyed(), 1);
+    EXPECT_EQ(pFrame->IsVisible(), 0);
+}
+
+TEST(zApp, SessionEndSignalsReachQueryEndSession) {
+    zApp& app = KitTestApp();
+    RecordingFrame frame;
+    app.SetMainWindow(&frame);
+    int nSaved = 0;
+    app.SetMessageHandler(WM_QUERYENDSESSION, [&](uint32_t, intptr_t) {
+        ++nSaved;
+        return intptr_t(0);  // the default processing lets the session end
+    });
+    for (int nSignal : {SIGTERM, SIGHUP}) {
+        QTimer::singleShot(0, [nSignal] { raise(nSignal); });
+        EXPECT_EQ(app.Run(), 0);
+    }
+    EXPECT_EQ(nSaved, 2);
+    EXPECT_EQ(frame.aMessages, (std::vector<uint32_t>{WM_QUERYENDSESSION, WM_QUERYENDSESSION}));
+    // SIGINT ends the loop as a quit does, without the session end.
+    QTimer::singleShot(0, [] { raise(SIGINT); });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(nSaved, 2);
+    app.SetMessageHandler(WM_QUERYENDSESSION, nullptr);
+    app.SetMainWindow(nullptr);
+}
+
+TEST(zAppFrame, ShowModesTitleAndScreenshot) {
+    KitTestApp();
+    RecordingFrame frame;
+    zPane pane(&frame);
+    pane.SetBackground(192, 192, 192);
+    frame.Show(SW_SHOWNORMAL);
+    EXPECT_EQ(frame.IsVisible(), 1);
+    frame.Show(SW_SHOWMINIMIZED);
+    EXPECT_EQ(frame.IsIconic(), 1);
+    frame.Show(SW_RESTORE);
+    EXPECT_EQ(frame.IsIconic(), 0);
+    frame.Show(SW_HIDE);
+    EXPECT_EQ(frame.IsVisible(), 0);
+    frame.SetTitle("Anruf von: M\xfcller");
+    EXPECT_EQ(frame.GetTitle(), "Anruf von: M\xfcller");
+    EXPECT_EQ(frame.Widget()->windowTitle(), QString::fromUtf8("Anruf von: Müller"));
+    frame.SetTopmost(1);
+    EXPECT_EQ(frame.IsTopmost(), 1);
+    // Outer 577 × 275: the client is one pixel narrower, caption and border lower.
+    zRect rc;
+    ASSERT_TRUE(frame.GetWindowRect(rc));
+    EXPECT_EQ(rc.Width(), 577);
+    EXPECT_EQ(rc.Height(), 275);
+    EXPECT_EQ(frame.Widget()->height(), 275 - 20 - 1);
+    ASSERT_EQ(zScreenshot::SaveWindow(&frame, "frame.png"), 1);
+    EXPECT_GT(std::filesystem::file_size("frame.png"), 100u);
+}
+
+TEST(zAnsiText, EveryByteSurvivesTheRoundTrip) {
+    std::string strAll;
+    for (int c = 1; c < 256; ++c) strAll.push_back(char(c));
+    EXPECT_EQ(zAnsiText::FromUnicode(zAnsiText::ToUnicode(strAll)), strAll);
+    EXPECT_EQ(zAnsiText::ToUtf8("\x80 \xfc \xdf"), "€ ü ß");
+    EXPECT_EQ(zAnsiText::FromUtf8("Ärger → 😀"), "\xc4rger ? ?");
+}
+
+// A window published by name, and posts to it through the session bus.
+TEST(DbusWindowRegistry, PostsToNamedWindowsAndIgnoresNamesWithoutOwner) {
+    KitTestApp();
+    DbusWindowRegistry registry;
+    RecordingFrame frame;
+    EXPECT_EQ(registry.FindWindow("org.rufwacht.Monitor"), 0);
+    EXPECT_EQ(registry.PostMessage("org.rufwacht.Monitor", WM_COMMAND, 4455, {}), 0);
+    ASSERT_EQ(frame.Publish(registry, "org.rufwacht.Monitor"), 1);
+    EXPECT_EQ(registry.FindWindow("org.rufwacht.Monitor"), 1);
+    EXPECT_EQ(registry.PostMessage("org.rufwacht.Monitor", WM_DESTROY, 0, {}), 1);  // ignored there
+    EXPECT_EQ(registry.PostMessage("org.rufwacht.Monitor", WM_COMMAND, 4455, {1, 2, 3}), 1);
+    ASSERT_TRUE(RunLoopUntil([&] { return !frame.aCommands.empty(); }));
+    EXPECT_EQ(frame.aCommands, std::vector<uint32_t>{4455});
+    EXPECT_EQ(frame.aMessages, std::vector<uint32_t>{WM_COMMAND});
+
+    // The newest holder wins, as SetProp would.
+    DbusWindowRegistry second;
+    RecordingFrame newer;
+    ASSERT_EQ(newer.Publish(second, "org.rufwacht.Monitor"), 1);
+    registry.PostMessage("org.rufwacht.Monitor", WM_COMMAND, 7788, {});
+    ASSERT_TRUE(RunLoopUntil([&] { return !newer.aCommands.empty(); }));
+    EXPECT_EQ(newer.aCommands, std::vector<uint32_t>{7788});
+    EXPECT_EQ(frame.aCommands.size(), 1u);
+
+    newer.Withdraw(second, "org.rufwacht.Monitor");
+    frame.Withdraw(registry, "org.rufwacht.Monitor");
+    ASSERT_TRUE(RunLoopUntil([&] { return !registry.FindWindow("org.rufwacht.Monitor"); }));
+}
+
+}  // namespace
