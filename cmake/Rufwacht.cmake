@@ -69,11 +69,23 @@ function(rufwacht_folder_library name)
 endfunction()
 
 # rufwacht_folder_tests(NAME LIBS lib...)
-# One test program from every *_test.cpp of the folder.
+# One test program from every *_test.cpp of the folder. A *_isdnsim_test.cpp
+# drives the real driver libraries against a running isdnsim: each such file
+# is a test program of its own (named after the file, so that no other
+# driver is linked in beside the real one), built after isdnsim and the
+# drivers (see the top-level CMakeLists).
 function(rufwacht_folder_tests name)
     cmake_parse_arguments(L "" "TIMEOUT" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    set(line_tests ${tests})
+    list(FILTER tests EXCLUDE REGEX "_isdnsim_test\\.cpp$")
+    list(FILTER line_tests INCLUDE REGEX "_isdnsim_test\\.cpp$")
     if(tests)
         rufwacht_test(${name} SOURCES ${tests} LIBS ${L_LIBS} TIMEOUT ${L_TIMEOUT})
     endif()
+    foreach(src ${line_tests})
+        get_filename_component(line_test ${src} NAME_WE)
+        rufwacht_test(${line_test} SOURCES ${src} LIBS ${L_LIBS} TIMEOUT ${L_TIMEOUT})
+        set_property(GLOBAL APPEND PROPERTY RUFWACHT_LINE_TESTS ${line_test})
+    endforeach()
 endfunction()

@@ -1,0 +1,333 @@
+// The link chain end to end: links on registrations with the real driver
+// library CAPI.DLL, loaded by the binding, against a running isdnsim
+// exchange in the test's world. isdnsim places the network's calls and
+// writes the wire log that the checks read back.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "capi/capi_access.h"
+#include "capi/capi_services.h"
+#include "capi/leitwerk.h"
+#include "capi/meldungs_ausgabe.h"
+#include "platform/api/fake_message_box.h"
+#include "platform/api/fake_trace_console.h"
+#include "platform/api/posix_library_loader.h"
+#include "platform/api/posix_low_arena.h"
+
+extern char** environ;
+
+namespace capi {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string BinDir() {
+    const char* psz = std::getenv("RUFWACHT_BIN_DIR");
+    return psz ? std::string(psz) + "/" : std::string();
+}
+
+// A child process of the test; its standard output is kept when asked for.
+class Kind {
+public:
+    Kind(const std::vector<std::string>& aArgs, bool bAusgabe) {
+        std::vector<char*> argv;
+        for (const std::string& s : aArgs) argv.push_back(const_cast<char*>(s.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        int fds[2] = {-1, -1};
+        if (bAusgabe && ::pipe2(fds, O_CLOEXEC) == 0) {
+            posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+            fdAusgabe = fds[0];
+        }
+        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        if (fds[1] >= 0) ::close(fds[1]);
+    }
+    ~Kind() {
+        if (pid > 0 && !bFertig) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (fdAusgabe >= 0) ::close(fdAusgabe);
+    }
+    Kind(const Kind&) = delete;
+    Kind& operator=(const Kind&) = delete;
+
+    bool Laeuft() const { return pid > 0; }
+    // True once the process has ended; its status in nStatus.
+    bool Fertig() {
+        if (!bFertig && pid > 0 && ::waitpid(pid, &nStatus, WNOHANG) == pid) bFertig = true;
+        return bFertig;
+    }
+    // Everything it wrote (after it ended).
+    std::string Ausgabe() {
+        std::string s;
+        char ab[256];
+        ssize_t n;
+        while (fdAusgabe >= 0 && (n = ::read(fdAusgabe, ab, sizeof ab)) > 0)
+            s.append(ab, size_t(n));
+        return s;
+    }
+    int nStatus = 0;
+
+private:
+    pid_t pid = -1;
+    int fdAusgabe = -1;
+    bool bFertig = false;
+};
+
+// Runs an isdnsim command to its end; its exit status.
+int Isdnsim(const std::vector<std::string>& aArgs) {
+    std::vector<std::string> a = {BinDir() + "isdnsim"};
+    a.insert(a.end(), aArgs.begin(), aArgs.end());
+    Kind k(a, true);
+    if (!k.Laeuft()) return -1;
+    while (!k.Fertig()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return WIFEXITED(k.nStatus) ? WEXITSTATUS(k.nStatus) : -1;
+}
+
+// Calls GetAndDisp until bFertig() holds or the seconds have passed.
+bool PollUntil(const std::function<bool()>& bFertig, int nSekunden = 20) {
+    auto tEnde = Clock::now() + std::chrono::seconds(nSekunden);
+    while (!bFertig()) {
+        if (Clock::now() > tEnde) return false;
+        LeitwerkBase::GetAndDisp();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::string ReadFile(const char* pszName) {
+    std::ifstream f(pszName, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The wire log's lines that start with the prefix ("put 1 0b 00 ...").
+std::vector<std::string> WireLines(const std::string& strPrefix) {
+    std::vector<std::string> a;
+    std::istringstream s(ReadFile("wire.log"));
+    std::string strZeile;
+    while (std::getline(s, strZeile)) {
+        if (!strZeile.empty() && strZeile.back() == '\r') strZeile.pop_back();
+        if (strZeile.compare(0, strPrefix.size(), strPrefix) == 0) a.push_back(strZeile);
+    }
+    return a;
+}
+
+std::string Hex2(unsigned n) {
+    char sz[4];
+    std::snprintf(sz, sizeof sz, "%02x", n & 0xFF);
+    return sz;
+}
+
+// The exchange runs for the test; the program's services with the real
+// loader (the bin directory, where CAPI.DLL lies), real low arenas and
+// recorded message boxes.
+class LinkOnLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(BinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
+        exchange = std::make_unique<Kind>(
+            std::vector<std::string>{BinDir() + "isdnsim", "serve", "--wirelog", "wire.log"},
+            false);
+        ASSERT_TRUE(exchange->Laeuft());
+        auto tEnde = Clock::now() + std::chrono::seconds(10);
+        while (Isdnsim({"status"}) != 0) {
+            ASSERT_FALSE(exchange->Fertig()) << "isdnsim serve ended";
+            ASSERT_LT(Clock::now(), tEnde) << "isdnsim serve does not answer";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        services.pMessageBox = &box;
+        services.pLoader = &loader;
+        services.pDosMemory = &dos;
+        services.pMemory = &mem;
+    }
+
+    void TearDown() override {
+        for (const FakeMessageBox::Shown& s : box.aShown)
+            ADD_FAILURE() << "message box " << s.strCaption << ": " << s.strText;
+    }
+
+    std::unique_ptr<Kind> exchange;
+    FakeMessageBox box;
+    PosixLibraryLoader loader{BinDir(), ""};
+    PosixLowArena dos{1024 * 1024};
+    PosixLowArena mem{16 * 1024 * 1024};
+    CAPIServices services;
+    FakeTraceConsole console;
+    MeldungsAusgabe trace{console};
+};
+
+// The monitor's way with a caller on its refusal list: listen, take the
+// offer, answer it with reject 1.
+class Abweiser : public Leitwerk {
+public:
+    Abweiser(CAPIAccess* pAccess, CAPIServices& rServices)
+        : Leitwerk(pAccess, 0xFF, 0, rServices) {}
+    uint16_t AnkommenderRuf(uint8_t cSI, uint8_t cAddSI, char cEAZ, const char* szRufNr,
+                            const char* szInfo) override {
+        Leitwerk::AnkommenderRuf(cSI, cAddSI, cEAZ, szRufNr, szInfo);
+        strRuf = std::to_string(cSI) + " " + std::to_string(cAddSI) + " " + cEAZ + " " + szRufNr +
+                 " [" + szInfo + "]";
+        return 1;
+    }
+    void VerbindungWurdeBeendet(uint16_t wReason) override {
+        Leitwerk::VerbindungWurdeBeendet(wReason);
+        ++nBeendet;
+    }
+    std::string strRuf;
+    int nBeendet = 0;
+};
+
+TEST_F(LinkOnLine, ListenedCallRefusedWithBusy) {
+    CAPIAccess access(3, 1, 2, 130, services);
+    ASSERT_EQ(access.bValid, 1);
+    ASSERT_NE(access.wApplId, 0);
+    EXPECT_EQ(access.IsCAPI20(), 0);
+    const std::string strAppl = std::to_string(access.wApplId);
+    {
+        Abweiser link(&access, services);
+        link.SetTrace(&trace);
+        ASSERT_EQ(link.ListenRequest(0x03FF, 0x00000082, 0), 1);
+        ASSERT_TRUE(PollUntil([&] {
+            return console.strText.find("ProcessMessage( CAPI_LISTEN, CAPI_SUB_CONFIRM )") !=
+                   std::string::npos;
+        }));
+        EXPECT_EQ(link.wInfo, 0);
+
+        Kind call({BinDir() + "isdnsim", "call", "0301234567", "--eaz", "5", "--ring", "10"}, true);
+        ASSERT_TRUE(call.Laeuft());
+        ASSERT_TRUE(PollUntil([&] { return call.Fertig(); }));
+        EXPECT_EQ(call.Ausgabe(), "busy\n");
+        EXPECT_EQ(link.strRuf, "1 0 5 0301234567 [ nationale Nr ISDN Nr]");
+        ASSERT_TRUE(PollUntil([&] { return link.nBeendet > 0; }));
+        EXPECT_EQ(link.bPLCIValid, 0);
+
+        // The CONNECT RESP carries the PLCI and the number of the CONNECT IND
+        // it answers, and reject 1.
+        std::vector<std::string> aInd = WireLines("get " + strAppl + " ");
+        std::string strInd;
+        for (const std::string& s : aInd)
+            if (s.size() > 30 && s.compare(s.find(' ', 4) + 13, 5, "02 02") == 0) strInd = s;
+        ASSERT_FALSE(strInd.empty()) << ReadFile("wire.log");
+        // "get N ll ll aa aa 02 02 nn nn pp pp ..."
+        std::string strNachInd = strInd.substr(strInd.find(' ', 4) + 19, 11);
+        std::string strResp = "put " + strAppl + " 0b 00 " + Hex2(access.wApplId) + " " +
+                              Hex2(access.wApplId >> 8) + " 02 03 " + strNachInd + " 01";
+        std::vector<std::string> aResp = WireLines(strResp);
+        EXPECT_EQ(aResp.size(), 1u) << strResp << "\n" << ReadFile("wire.log");
+        EXPECT_NE(console.strText.find("PutMessage( CAPI_CONNECT, CAPI_SUB_RESPONSE )"),
+                  std::string::npos)
+            << console.strText;
+    }
+}
+
+// The two ends of the clock query's self-call, each on a registration of its
+// own: the caller sends a greeting once B3 is up and then clears; the
+// answering end takes the data and the network's date element.
+class Sender : public Leitwerk {
+public:
+    explicit Sender(CAPIServices& rServices) : Leitwerk(nullptr, 0xFF, 0, rServices) {}
+    uint16_t VerbindungAktiv(const char*, const char*) override {
+        ++nAktiv;
+        return 0;
+    }
+    void B3Connected() override {
+        ++nB3;
+        SendData("Hallo Hier!", 0);
+    }
+    void AllDataSent() override {
+        ++nAllesGesendet;
+        DisconnectB3WithCause(0);
+    }
+    void VerbindungWurdeBeendet(uint16_t wReason) override {
+        Leitwerk::VerbindungWurdeBeendet(wReason);
+        ++nBeendet;
+    }
+    int nAktiv = 0, nB3 = 0, nAllesGesendet = 0, nBeendet = 0;
+};
+
+class Empfaenger : public Leitwerk {
+public:
+    explicit Empfaenger(CAPIServices& rServices) : Leitwerk(nullptr, 0xFF, 0, rServices) {}
+    void B3Connected() override { ++nB3; }
+    void InfoDatumUhrzeit(const char* szText) override {
+        Leitwerk::InfoDatumUhrzeit(szText);
+        strDatum = szText;
+    }
+    void DataReceived(const uint8_t* pData, uint16_t nLength) override {
+        Leitwerk::DataReceived(pData, nLength);
+        strDaten.append(reinterpret_cast<const char*>(pData), nLength);
+    }
+    void VerbindungWurdeBeendet(uint16_t wReason) override {
+        Leitwerk::VerbindungWurdeBeendet(wReason);
+        ++nBeendet;
+    }
+    std::string strDatum, strDaten;
+    int nB3 = 0, nBeendet = 0;
+};
+
+TEST_F(LinkOnLine, SelfCallCarriesB3DataAndTheDateElement) {
+    ASSERT_EQ(Isdnsim({"date", "07.05.95-14:23"}), 0);
+    FakeTraceConsole consoleSender;
+    MeldungsAusgabe traceSender{consoleSender};
+    {
+        Empfaenger empfaenger(services);
+        ASSERT_EQ(empfaenger.bAccessValid, 1);
+        empfaenger.SetTrace(&trace);
+        ASSERT_EQ(empfaenger.ListenRequest(0x03FF, 0x00000082, 0x0000003F), 1);
+        ASSERT_TRUE(PollUntil([&] {
+            return console.strText.find("ProcessMessage( CAPI_LISTEN, CAPI_SUB_CONFIRM )") !=
+                   std::string::npos;
+        }));
+
+        Sender sender(services);
+        ASSERT_EQ(sender.bAccessValid, 1);
+        sender.SetTrace(&traceSender);
+        ASSERT_EQ(sender.ConnectRequest("12345", 7, 0, 0, 0xFFFFFFFF), 1);
+        ASSERT_TRUE(PollUntil([&] { return sender.nBeendet > 0 && empfaenger.nBeendet > 0; }))
+            << "receiver:\n"
+            << console.strText << "\nsender:\n"
+            << consoleSender.strText;
+
+        EXPECT_EQ(sender.nAktiv, 1);
+        EXPECT_EQ(sender.nB3, 1);
+        EXPECT_GE(sender.nAllesGesendet, 1);
+        EXPECT_EQ(empfaenger.nB3, 1);
+        EXPECT_EQ(empfaenger.strDaten, std::string("Hallo Hier!", 12));
+        EXPECT_EQ(empfaenger.strDatum, "07.05.95-14:23");
+        EXPECT_NE(console.strText.find("\n***  Info: Datum/Uhrzeit = 07.05.95-14:23\n"),
+                  std::string::npos)
+            << console.strText;
+        EXPECT_NE(consoleSender.strText.find("\n***  Anwahl: 12345\n"), std::string::npos)
+            << consoleSender.strText;
+        EXPECT_EQ(sender.bPLCIValid, 0);
+        EXPECT_EQ(empfaenger.bPLCIValid, 0);
+        EXPECT_EQ(empfaenger.bNCCIValid, 0);
+        // Every message the line delivered found its link and was expected.
+        for (const std::string* p : {&console.strText, &consoleSender.strText}) {
+            EXPECT_EQ(p->find("will keiner"), std::string::npos) << *p;
+            EXPECT_EQ(p->find("unbekannte Message"), std::string::npos) << *p;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace capi
