@@ -37,6 +37,7 @@ void Rufwachttor::ListenFailed(uint16_t wInfo) {
                   "ber 'Welche EAZ's \xFC"
                   "berwachen ?' einige auszuknipsen",
                   unsigned(wInfo), szInfo);
+    szText[300] = '\0';  // the message holds at most 300 characters
     MonitorWindow* pFenster = fFenster ? fFenster() : nullptr;
     if (!pFenster) return;
     pFenster->Wiederherstellen();

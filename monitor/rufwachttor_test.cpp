@@ -133,21 +133,35 @@ TEST_F(RufwachttorTest, WiederholteAngebote) {
 }
 
 TEST_F(RufwachttorTest, AbgelehntesLauschenWirdGemeldet) {
+    // 0x1007 has the longest info text: its message is cut at 300 characters.
+    const struct {
+        const char* szConf;
+        uint16_t wInfo;
+        bool bZuLang;
+    } aFaelle[] = {{"00 02 32", 0x3202, false}, {"00 07 10", 0x1007, true}};
     auto pTor = Tor();
-    Queue(Msg(capi::CMD_LISTEN, capi::SUB_CONF, 1, Hex("00 02 32")));
-    capi::LeitwerkBase::GetAndDisp();
-    char szInfo[120];
-    capi::MeldungsAusgabe::InfoText(szInfo, 0x3202);
-    ASSERT_EQ(fenster.aMeldungen.size(), 1u);
-    EXPECT_EQ(fenster.nWiederhergestellt, 1);
-    EXPECT_EQ(fenster.aMeldungen[0].first, "Fataler Fehler");
-    EXPECT_EQ(fenster.aMeldungen[0].second,
-              std::string("Der Rufwacht konnte nicht scharf gemacht werden,\nFehlercode 3202 (") +
-                  szInfo +
-                  "). Vielleicht gibt es Probleme mit einem zweiten, gleichzeitig aktiven "
-                  "ISDN-Programm. Versuchen Sie \xFC"
-                  "ber 'Welche EAZ's \xFC"
-                  "berwachen ?' einige auszuknipsen");
+    for (const auto& f : aFaelle) {
+        fenster.aMeldungen.clear();
+        fenster.nWiederhergestellt = 0;
+        Queue(Msg(capi::CMD_LISTEN, capi::SUB_CONF, 1, Hex(f.szConf)));
+        capi::LeitwerkBase::GetAndDisp();
+        char szInfo[120];
+        capi::MeldungsAusgabe::InfoText(szInfo, f.wInfo);
+        char szCode[8];
+        std::snprintf(szCode, sizeof szCode, "%X", unsigned(f.wInfo));
+        const std::string strText =
+            std::string("Der Rufwacht konnte nicht scharf gemacht werden,\nFehlercode ") + szCode +
+            " (" + szInfo +
+            "). Vielleicht gibt es Probleme mit einem zweiten, gleichzeitig aktiven "
+            "ISDN-Programm. Versuchen Sie \xFC"
+            "ber 'Welche EAZ's \xFC"
+            "berwachen ?' einige auszuknipsen";
+        EXPECT_EQ(strText.size() > 300, f.bZuLang) << szCode;
+        ASSERT_EQ(fenster.aMeldungen.size(), 1u) << szCode;
+        EXPECT_EQ(fenster.nWiederhergestellt, 1);
+        EXPECT_EQ(fenster.aMeldungen[0].first, "Fataler Fehler");
+        EXPECT_EQ(fenster.aMeldungen[0].second, strText.substr(0, 300)) << szCode;
+    }
 }
 
 }  // namespace
