@@ -157,9 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         // A DATA_B3 IND's far pointer, taken relative to the register buffer
         // (1.1). A 2.0 driver's pointers cannot be checked by the link, so
         // they are made null there (which the link refuses).
-        // The message is read up to its length word, so the field is set
-        // even where the bytes given end before it.
-        if (nLen >= 6 && pMsg[4] == 0x86 && (pMsg[5] & 0x0F) == 0x02) {
+        // The message is read up to its length word, beyond the bytes given
+        // here, so the field is set whatever the chunk's length.
+        if (pMsg[4] == 0x86 && (pMsg[5] & 0x0F) == 0x02) {
             uint32_t dwOffset = uint32_t(pMsg[12] | (pMsg[13] << 8)) % 1024;
             uint32_t dwFar = (cState & 0x10) ? 0 : uint32_t(uintptr_t(world.pReceive) + dwOffset);
             pMsg[12] = uint8_t(dwFar);
