@@ -101,13 +101,15 @@ int Isdnsim(const std::vector<std::string>& aArgs) {
     return WIFEXITED(k.nStatus) ? WEXITSTATUS(k.nStatus) : -1;
 }
 
-// Calls GetAndDisp until bFertig() holds or the seconds have passed.
+// Calls GetAndDisp until bFertig() holds or the seconds have passed. It
+// polls without pause, as the clock query's wait loop does: a registration
+// queues three messages, and the line drops what comes beyond them.
 bool PollUntil(const std::function<bool()>& bFertig, int nSekunden = 20) {
     auto tEnde = Clock::now() + std::chrono::seconds(nSekunden);
     while (!bFertig()) {
         if (Clock::now() > tEnde) return false;
         LeitwerkBase::GetAndDisp();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::yield();
     }
     return true;
 }
@@ -253,9 +255,11 @@ public:
         ++nB3;
         SendData("Hallo Hier!", 0);
     }
+    // Clears once: a second DISCONNECT_B3 REQ (the next confirmation calls
+    // AllDataSent again) may be confirmed after the B3 connection is gone,
+    // and that confirmation then finds no link.
     void AllDataSent() override {
-        ++nAllesGesendet;
-        DisconnectB3WithCause(0);
+        if (nAllesGesendet++ == 0) DisconnectB3WithCause(0);
     }
     void VerbindungWurdeBeendet(uint16_t wReason) override {
         Leitwerk::VerbindungWurdeBeendet(wReason);
