@@ -16,7 +16,6 @@
 #include "platform/qt/zansi_text.h"
 
 namespace {
-const char* const kServerInterface = "org.rufwacht.DDE.Server";
 const char* const kConversationInterface = "org.rufwacht.DDE.Conversation";
 const char* const kErrRefused = "org.rufwacht.DDE.Error.Refused";
 const char* const kErrNoData = "org.rufwacht.DDE.Error.NoData";

@@ -13,6 +13,8 @@
 zMenu::zMenu() : pQMenu(new QMenu) {}
 
 zMenu::~zMenu() {
+    // A bar menu that goes first leaves its frame without a menu.
+    if (pFrame && pFrame->GetMenu() == this) pFrame->SetMenu(nullptr);
     for (Entry& e : aEntries)
         if (e.nKind == 2) delete e.pPopup;
     delete pQMenu;
