@@ -58,7 +58,7 @@ public:
         return s;
     }
     void Skip(size_t n) {
-        if (nPos_ + n > nLen_) {
+        if (n > nLen_ - nPos_) {
             nPos_ = nLen_;
             bOk_ = false;
         } else {
@@ -121,8 +121,9 @@ public:
     bool bOk() const { return bOk_; }
 
 private:
+    // Compared against what is left, so that no size can wrap the sum.
     bool Room(size_t n) {
-        if (nPos_ + n > nCap_) {
+        if (n > nCap_ - nPos_) {
             bOk_ = false;
             return false;
         }
