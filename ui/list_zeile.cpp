@@ -18,18 +18,14 @@ void ListZeileFormatieren(const AnrufEintrag& anruf, const ListZeileArt& art,
     ZeitTextFormatieren(anruf.tZeit, art.bLargeMode, szZeitText);
 
     // The record's texts may come from a file: never read past their buffers.
-    char szNummerText[64];
-    int nLen = std::snprintf(szNummerText, sizeof szNummerText, "%.*s",
-                             int(sizeof anruf.szRufNr - 1), anruf.szRufNr);
-    auto anhaengen = [&](const char* pszFormat, auto... args) {
-        if (nLen >= 0 && nLen < int(sizeof szNummerText))
-            nLen +=
-                std::snprintf(szNummerText + nLen, sizeof szNummerText - nLen, pszFormat, args...);
-    };
+    char szEAZ[sizeof anruf.szEAZ + 2] = "";
     if (art.bGerufeneEAZ && anruf.szEAZ[0] != '\0')
-        anhaengen("->%.*s", int(sizeof anruf.szEAZ - 1), anruf.szEAZ);
-    if (art.bDienstAnzeigen) anhaengen(" @%d", int(anruf.nSI));
-    if (art.bAbweisen) anhaengen(" X");
+        std::snprintf(szEAZ, sizeof szEAZ, "->%.*s", int(sizeof anruf.szEAZ - 1), anruf.szEAZ);
+    char szDienst[16] = "";
+    if (art.bDienstAnzeigen) std::snprintf(szDienst, sizeof szDienst, " @%d", int(anruf.nSI));
+    char szNummerText[64];
+    std::snprintf(szNummerText, sizeof szNummerText, "%.*s%s%s%s", int(sizeof anruf.szRufNr - 1),
+                  anruf.szRufNr, szEAZ, szDienst, art.bAbweisen ? " X" : "");
 
     char szName[sizeof anruf.szName];
     std::snprintf(szName, sizeof szName, "%.*s", int(sizeof anruf.szName - 1), anruf.szName);

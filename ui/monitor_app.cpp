@@ -166,6 +166,11 @@ MonitorApp::~MonitorApp() {
     // menu bar is ours.
     SetMenu(nullptr);
     delete pMenue;
+    pMenue = nullptr;
+    delete pListe;
+    pListe = nullptr;
+    delete pPane;
+    pPane = nullptr;
 }
 
 uint16_t MonitorApp::IstCapiInstalliert() {
