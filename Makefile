@@ -27,9 +27,13 @@ asan: deps
 # A build in which no test ran is a failure, not a pass.
 CTEST = ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# Both builds' tests run, so one report shows every failure; then the
+# status says whether any failed.
 test: build asan
-	$(CTEST) --test-dir $(BUILD)
-	$(CTEST) --test-dir $(ASAN)
+	@status=0; \
+	$(CTEST) --test-dir $(BUILD) || status=1; \
+	$(CTEST) --test-dir $(ASAN) || status=1; \
+	exit $$status
 
 demo: build
 	@scripts/demo $(BUILD)/bin
