@@ -29,7 +29,8 @@ inline std::string DriverDirectory(const char* pszName, const char* pszFile) {
         fs::path link = dir / pszFile;
         std::error_code ec;
         fs::remove(link, ec);
-        fs::create_symlink(PosixModulePath().GetProgDir() + "libcapitestdriver.so", link);
+        fs::create_symlink(PosixModulePath().GetProgDir() + "testdriver/libcapitestdriver.so",
+                           link);
     }
     return dir.string() + "/";
 }
