@@ -1,0 +1,93 @@
+// rufwacht_docs_bilder DIR: draws the pictures of the README into DIR: the
+// main window with a few calls (named, refused, unknown, with EAZ and
+// service) and the message window. The window is the real one, built on the
+// kit as the program builds it; the calls go the window's road from
+// AnrufMelden on, so the lines, names and marks are the program's own.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "capi/capi_services.h"
+#include "monitor/monitor_einstellungen.h"
+#include "platform/api/system_services.h"
+#include "platform/api/win_constants.h"
+#include "platform/qt/zapp.h"
+#include "platform/qt/zkit_services.h"
+#include "platform/qt/zscreenshot.h"
+#include "platform/qt/ztimer.h"
+#include "ui/meldung_cls.h"
+#include "ui/monitor_app.h"
+#include "ui/programm_werte.h"
+
+namespace {
+
+const char szVerzeichnis[] =
+    "# 0 0 -1 1 1 1023 0\r\n$6 1\r\n"
+    "0891234567|Meier M\xFC"
+    "nchen|0|0\r\n0301234567|Zentrale Berlin|0|0\r\n0711987654|Fax Stuttgart|7|0\r\n"
+    "069555123|Vertreter|0|1\r\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zApp app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: rufwacht_docs_bilder DIR\n");
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    std::string strZiel = fs::absolute(argv[1]).string() + "/";
+    fs::path daten = fs::temp_directory_path() / "rufwacht-docs-bilder";
+    fs::create_directories(daten);
+    strProgDir = daten.string() + "/";
+    if (FILE* f = std::fopen((strProgDir + "Rufwacht.dat").c_str(), "wb")) {
+        std::fwrite(szVerzeichnis, 1, sizeof szVerzeichnis - 1, f);
+        std::fclose(f);
+    }
+    std::remove((strProgDir + "Rufwacht.tel").c_str());
+
+    SystemServices services = zKitServices::Create();
+    auto pMessageBox = zKitServices::CreateMessageBox();
+    pSettings = new MonitorEinstellungen(strProgDir, *services.pScreenMetrics, *pMessageBox);
+    MonitorAppDienste dienste{&services, pMessageBox.get(), &capi::CAPIServices::Program()};
+    auto* pFenster = new MonitorApp(zRect::FromSize(0, 0, 576, 235),
+                                    WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "Rufwacht", dienste);
+    app.SetMainWindow(pFenster);
+    struct Ruf {
+        const char* szNummer;
+        const char* szEAZ;
+        int16_t nSI;
+    } aRufe[] = {{"891234567", "1", 1},
+                 {"0301234567", "2", 1},
+                 {"069555123", "", 1},
+                 {"0711987654", "3", 7},
+                 {"0402222333", "1", 1}};
+    for (const Ruf& ruf : aRufe) {
+        uint16_t bAbweisen = 0;
+        pFenster->AnrufMelden(ruf.szNummer, ruf.szEAZ, ruf.nSI, bAbweisen);
+    }
+    int nOk = zScreenshot::SaveWindow(pFenster, strZiel + "rufwacht-hauptfenster.png");
+
+    // The message window, saved while its modal run shows it.
+    zTimer timer(50, [&] {
+        if (zWindow* p = zWindow::GetActiveWindow())
+            if (auto* pMeldung = dynamic_cast<MeldungCls*>(p)) {
+                nOk &= zScreenshot::SaveWindow(pMeldung, strZiel + "rufwacht-meldung.png");
+                pMeldung->EndDialog(IDOK);
+            }
+    });
+    ShowMeldung(pFenster,
+                "Die ISDN-CAPI Schnittstelle wurde neu initialisiert.\n\n(Wenn das wirklich "
+                "notwendig war, gibt es wohl ein Problem mit dieser oder anderen "
+                "ISDN-Anwendungen?)",
+                "Meldung");
+    timer.Stop();
+
+    pFenster->bGespeichert = 1;
+    delete pFenster;
+    pMainWindow = nullptr;
+    delete pSettings;
+    pSettings = nullptr;
+    fs::remove_all(daten);
+    return nOk ? 0 : 1;
+}
