@@ -1,0 +1,4 @@
+// The clock query's program-wide end flag.
+#include "monitor/abfrage_fertig.h"
+
+uint16_t bAbfrageFertig = 0;

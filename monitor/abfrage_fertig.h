@@ -1,0 +1,7 @@
+// The clock query's program-wide end flag: cleared when a query starts, set
+// by the hooks of the query's two links, read by the query's wait loop.
+#pragma once
+
+#include <cstdint>
+
+extern uint16_t bAbfrageFertig;
