@@ -42,20 +42,26 @@ CAPIAccess::CAPIAccess(int nMessages, int nLevel3, int nAnzahlB3DataP, int nMaxL
                                      uint16_t(nAnzahlB3DataP), uint16_t(nMaxLenB3DataP), &wApplId);
         if (wError) {
             char szText[128];
+            // 16-bit values are printed signed, as the 16-bit %d did.
             std::snprintf(szText, sizeof szText, "CAPI-Registrierung ist gescheitert (%d)\n",
-                          int(wError));
+                          int(int16_t(wError)));
             Fatal(szText);
             return;
         }
         if (rServices.bDebug) {
             char szText[64];
-            std::snprintf(szText, sizeof szText, "Register() - AppId = %d", int(wApplId));
+            std::snprintf(szText, sizeof szText, "Register() - AppId = %d", int(int16_t(wApplId)));
             DebugNotice(szText);
         }
         pScratch = static_cast<char*>(Alloc(false, kScratchSize));
         pRegisterBuffer = static_cast<uint8_t*>(Alloc(false, nRegisterBufferSize));
         pWholeMsg = static_cast<uint8_t*>(Alloc(false, kMaxMsgLen));
-        if (!pScratch || !pRegisterBuffer || !pWholeMsg) return;
+        if (!pScratch || !pRegisterBuffer || !pWholeMsg) {
+            // Not valid: the destructor would not release the id, so it is
+            // given back here rather than left registered with the driver.
+            pCAPIFunctions->Release(wApplId);
+            return;
+        }
     } else {
         bAddressMode = pCAPIFunctions->GetAddressMode();
         bool bDos = UsesDosMemory();
@@ -86,7 +92,8 @@ CAPIAccess::CAPIAccess(int nMessages, int nLevel3, int nAnzahlB3DataP, int nMaxL
         }
         if (nRetries > 0 && rServices.bDebug) {
             char szText[64];
-            std::snprintf(szText, sizeof szText, "Retry API_REGISTER() - AppId = %d", int(wApplId));
+            std::snprintf(szText, sizeof szText, "Retry API_REGISTER() - AppId = %d",
+                          int(int16_t(wApplId)));
             DebugNotice(szText);
         }
         if (wApplId == 0) return;

@@ -158,14 +158,36 @@ TEST(CAPIAccess, Capi20Registration) {
         EXPECT_EQ(w.dos.nAllocs, 0);
         EXPECT_EQ(w.mem.aLive.size(), 3u);
     }
-    {
+    // The error is a 16-bit value printed signed.
+    struct Case {
+        uint16_t wError;
+        const char* pszText;
+    } aCases[] = {
+        {0x1001, "CAPI-Registrierung ist gescheitert (4097)\n"},
+        {0xFFFF, "CAPI-Registrierung ist gescheitert (-1)\n"},
+    };
+    for (const Case& c : aCases) {
         DriverWorld w("CAPI20.DLL");
-        TD_QueueRegister20Error(0x1001);
+        TD_QueueRegister20Error(c.wError);
         CAPIAccess access(3, 1, 2, 130, w.services);
         EXPECT_EQ(access.bValid, 0);
         ASSERT_EQ(w.box.aShown.size(), 1u);
-        EXPECT_EQ(w.box.aShown[0].strText, "CAPI-Registrierung ist gescheitert (4097)\n");
+        EXPECT_EQ(w.box.aShown[0].strText, c.pszText);
         EXPECT_EQ(w.box.aShown[0].strCaption, "Fataler Fehler");
+        EXPECT_EQ(w.box.aShown[0].wStyle, MB_OK | MB_ICONEXCLAMATION);
+    }
+    // Registered, but no memory for the buffers: the id goes back at once.
+    {
+        DriverWorld w("CAPI20.DLL");
+        w.mem.FailFrom(2);
+        {
+            CAPIAccess access(3, 1, 2, 130, w.services);
+            EXPECT_EQ(access.bValid, 0);
+            ASSERT_EQ(TD_ReleaseCount(), 1);
+            EXPECT_EQ(TD_ReleasedId(0), 1);
+        }
+        EXPECT_EQ(TD_ReleaseCount(), 1);
+        EXPECT_TRUE(w.mem.aLive.empty());
     }
 }
 

@@ -32,6 +32,10 @@ const char* LoadErrorText(uint16_t wCode) {
     }
 }
 
+// What a CAPI 2.0 registration without its entry point returns: the info
+// word "Fehler beim Registrieren".
+constexpr uint16_t kRegisterEntryMissing = 0x1001;
+
 template <typename Fn>
 Fn As(void* p) {
     return reinterpret_cast<Fn>(p);
@@ -110,8 +114,9 @@ void CAPIFunctions::Fatal(const char* pszText) {
 
 void CAPIFunctions::ShowLoadError(const char* pszFile) {
     char szText[128];
+    // The code is a 16-bit value printed signed.
     std::snprintf(szText, sizeof szText, "%s kann nicht geladen werden. Code %d: %s", pszFile,
-                  int(wLoadError), LoadErrorText(wLoadError));
+                  int(int16_t(wLoadError)), LoadErrorText(wLoadError));
     Fatal(szText);
 }
 
@@ -138,9 +143,10 @@ uint16_t CAPIFunctions::Register(uint16_t nMsgBufSize, uint16_t nMaxLevel3, uint
         Fatal("Register f\xFCr CAPI2.0 aufgerufen - CAPI 1.1 ist aber geladen");
         return 0;
     }
+    // A missing entry (a binding without reports) fails: 0 would say registered.
     return pfnRegister20
                ? pfnRegister20(nMsgBufSize, nMaxLevel3, nMaxDataBlocks, nMaxDataLen, pwApplId)
-               : 0;
+               : kRegisterEntryMissing;
 }
 
 uint16_t CAPIFunctions::Release(uint16_t wApplId) {

@@ -131,6 +131,13 @@ TEST(CAPIFunctions, MissingEntryPoints) {
     EXPECT_EQ(f.Installed(), 0);
     EXPECT_EQ(CAPIAccess::IsCAPIInstalled(2, w.services), 0);
     EXPECT_TRUE(w.box.aShown.empty());
+    // A missing 2.0 registration entry fails rather than reporting success.
+    FakeWorld w20;
+    w20.AddLibrary("CAPI20.DLL", "CAPI_", "CAPI_REGISTER");
+    CAPIFunctions f20(1, 0, w20.services);
+    uint16_t wId = 0;
+    EXPECT_EQ(f20.bValid, 1);
+    EXPECT_NE(f20.Register(1024, 1, 2, 130, &wId), 0);
 }
 
 TEST(CAPIFunctions, GuardsOfAnUnboundBinding) {
@@ -216,6 +223,13 @@ TEST(CAPIFunctions, IsCAPIInstalledAsksTheDriver) {
     TD_SetInstalled(0);
     EXPECT_EQ(CAPIAccess::IsCAPIInstalled(2, w.services), 0);
     EXPECT_TRUE(w.box.aShown.empty());
+    // A missing 2.0 registration entry fails rather than reporting success.
+    FakeWorld w20;
+    w20.AddLibrary("CAPI20.DLL", "CAPI_", "CAPI_REGISTER");
+    CAPIFunctions f20(1, 0, w20.services);
+    uint16_t wId = 0;
+    EXPECT_EQ(f20.bValid, 1);
+    EXPECT_NE(f20.Register(1024, 1, 2, 130, &wId), 0);
 }
 
 TEST(CAPIFunctions, ResetCAPIReleasesIds0To32) {
