@@ -82,9 +82,14 @@ inline std::string ToHex(const Bytes& a) {
 // subcommand, number) and the parameter bytes.
 inline Bytes Msg(uint8_t cCommand, uint8_t cSubCommand, uint16_t wNumber, const Bytes& aParams,
                  uint16_t wApplId = 1) {
-    Bytes a = {0,        0,           uint8_t(wApplId), uint8_t(wApplId >> 8),
-               cCommand, cSubCommand, uint8_t(wNumber), uint8_t(wNumber >> 8)};
-    a.insert(a.end(), aParams.begin(), aParams.end());
+    // Appended byte by byte: gcc 12 sees an out-of-bounds copy in a range
+    // insert behind an initialiser list where there is none.
+    Bytes a;
+    a.reserve(8 + aParams.size());
+    for (uint8_t c : {uint8_t(0), uint8_t(0), uint8_t(wApplId), uint8_t(wApplId >> 8), cCommand,
+                      cSubCommand, uint8_t(wNumber), uint8_t(wNumber >> 8)})
+        a.push_back(c);
+    for (uint8_t c : aParams) a.push_back(c);
     a[0] = uint8_t(a.size());
     a[1] = uint8_t(a.size() >> 8);
     return a;
