@@ -1,0 +1,296 @@
+// The clock query on the simulated line: the real driver library CAPI.DLL,
+// loaded by the binding, against an isdnsim exchange in the test's world.
+// The self-call to the line's own number, a call from outside answered
+// when no number is given, a date text of the wrong length, and a query
+// that runs out of time; afterwards the monitor listens again. The clock
+// is the clock file of the test's world.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "capi/capi_access.h"
+#include "capi/capi_services.h"
+#include "monitor/datum_uhrzeit_abfrage.h"
+#include "monitor/fake_abfrage_fenster.h"
+#include "monitor/fake_monitor_window.h"
+#include "monitor/monitor_einstellungen.h"
+#include "monitor/test_verzeichnis.h"
+#include "platform/api/fake_message_box.h"
+#include "platform/api/fake_screen_metrics.h"
+#include "platform/api/file_system_clock.h"
+#include "platform/api/posix_library_loader.h"
+#include "platform/api/posix_low_arena.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string BinDir() {
+    const char* psz = std::getenv("RUFWACHT_BIN_DIR");
+    return psz ? std::string(psz) + "/" : std::string();
+}
+
+std::string ClockFile() {
+    const char* psz = std::getenv("RUFWACHT_CLOCK_FILE");
+    return psz ? psz : "clock";
+}
+
+std::string ReadFile(const std::string& strName) {
+    std::ifstream f(strName, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// An isdnsim process of the test, its standard output kept.
+class Isdnsim {
+public:
+    explicit Isdnsim(std::vector<std::string> aArgs) {
+        aArgs.insert(aArgs.begin(), BinDir() + "isdnsim");
+        std::vector<char*> argv;
+        for (std::string& s : aArgs) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        int fds[2] = {-1, -1};
+        if (::pipe2(fds, O_CLOEXEC) == 0) {
+            posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+            fdAusgabe = fds[0];
+        }
+        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        if (fds[1] >= 0) ::close(fds[1]);
+    }
+    ~Isdnsim() {
+        if (pid > 0 && !bFertig) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (fdAusgabe >= 0) ::close(fdAusgabe);
+    }
+    Isdnsim(const Isdnsim&) = delete;
+    Isdnsim& operator=(const Isdnsim&) = delete;
+
+    bool Laeuft() const { return pid > 0; }
+    bool Fertig() {
+        if (!bFertig && pid > 0 && ::waitpid(pid, &nStatus, WNOHANG) == pid) bFertig = true;
+        return bFertig;
+    }
+    // Waits for the end; the exit status (-1 when it did not end normally).
+    int Warten() {
+        while (Laeuft() && !Fertig()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return Laeuft() && WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    }
+    // Everything it wrote (once it has ended).
+    std::string Ausgabe() {
+        std::string s;
+        char ab[256];
+        ssize_t n;
+        while (fdAusgabe >= 0 && (n = ::read(fdAusgabe, ab, sizeof ab)) > 0)
+            s.append(ab, size_t(n));
+        return s;
+    }
+
+private:
+    pid_t pid = -1;
+    int fdAusgabe = -1;
+    int nStatus = 0;
+    bool bFertig = false;
+};
+
+int IsdnsimLauf(const std::vector<std::string>& aArgs) {
+    Isdnsim p(aArgs);
+    return p.Warten();
+}
+
+std::string Status() {
+    Isdnsim p({"status"});
+    p.Warten();
+    return p.Ausgabe();
+}
+
+// The status lines of the registrations ("appl ...").
+std::vector<std::string> Registrierungen() {
+    std::vector<std::string> a;
+    std::istringstream s(Status());
+    std::string strZeile;
+    while (std::getline(s, strZeile))
+        if (strZeile.compare(0, 5, "appl ") == 0) a.push_back(strZeile);
+    return a;
+}
+
+class AbfrageAufDerLeitung : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(BinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
+        ::unsetenv("RUFWACHT_QUERY_SECONDS");
+        std::remove(ClockFile().c_str());
+        exchange = std::make_unique<Isdnsim>(std::vector<std::string>{"serve"});
+        ASSERT_TRUE(exchange->Laeuft());
+        auto tEnde = Clock::now() + std::chrono::seconds(10);
+        while (IsdnsimLauf({"status"}) != 0) {
+            ASSERT_FALSE(exchange->Fertig()) << "isdnsim serve ended";
+            ASSERT_LT(Clock::now(), tEnde) << "isdnsim serve does not answer";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        services.pMessageBox = &box;
+        services.pLoader = &loader;
+        services.pDosMemory = &dos;
+        services.pMemory = &mem;
+        // The running monitor.
+        pAccess = new capi::CAPIAccess(3, 1, 2, 130, services);
+        ASSERT_EQ(pAccess->bValid, 1);
+        pLink = new Rufwachttor(
+            pAccess, settings, [this] { return &fenster; }, {}, services);
+    }
+    void TearDown() override {
+        delete pLink;
+        delete pAccess;
+    }
+
+    int Abfragen(const char* szNummer) {
+        DatumUhrzeitAbfrage abfrage(
+            dialog, settings, [this] { return &fenster; }, box, clock, services);
+        return abfrage.Abfragen(szNummer, pAccess, pLink);
+    }
+
+    // The monitor is back: one registration of the line, with a queue of
+    // three, listening for its services on the settings' EAZs; a call from
+    // outside reaches the main window and is left ringing.
+    void MonitorLauschtWieder() {
+        ASSERT_NE(pLink, nullptr);
+        ASSERT_NE(pAccess, nullptr);
+        EXPECT_EQ(pAccess->bValid, 1);
+        EXPECT_EQ(pAccess->nAnzahlB3Data, 2);
+        EXPECT_EQ(pAccess->nMaxLenB3Data, 130);
+        std::vector<std::string> aAppl = Registrierungen();
+        ASSERT_EQ(aAppl.size(), 1u) << Status();
+        const std::string strAppl = "appl " + std::to_string(pAccess->wApplId) + " CAPI 1.1 ";
+        EXPECT_EQ(aAppl[0].compare(0, strAppl.size(), strAppl), 0) << aAppl[0];
+        EXPECT_NE(aAppl[0].find(" of 3 "), std::string::npos) << aAppl[0];
+        EXPECT_NE(aAppl[0].find("listen info 0x0000003f eaz 0x03ff si 0x00a2"), std::string::npos)
+            << aAppl[0];
+
+        size_t nVorher = fenster.aAnrufe.size();
+        Isdnsim call({"call", "0401234", "--eaz", "5", "--ring", "1"});
+        auto tEnde = Clock::now() + std::chrono::seconds(20);
+        while (!call.Fertig() && Clock::now() < tEnde) {
+            capi::LeitwerkBase::GetAndDisp();
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(call.Ausgabe(), "unanswered\n");
+        ASSERT_EQ(fenster.aAnrufe.size(), nVorher + 1);
+        EXPECT_EQ(fenster.aAnrufe.back().strNummer, "0401234");
+    }
+
+    std::unique_ptr<Isdnsim> exchange;
+    FakeMessageBox box;
+    PosixLibraryLoader loader{BinDir(), ""};
+    PosixLowArena dos{1024 * 1024};
+    PosixLowArena mem{16 * 1024 * 1024};
+    capi::CAPIServices services;
+    FakeScreenMetrics screen;
+    MonitorEinstellungen settings{NeuesTestVerzeichnis(), screen, box};
+    FakeMonitorWindow fenster;
+    FakeAbfrageFenster dialog;
+    FileSystemClock clock{ClockFile()};
+    capi::CAPIAccess* pAccess = nullptr;
+    Rufwachttor* pLink = nullptr;
+};
+
+TEST_F(AbfrageAufDerLeitung, SelbstanrufStelltDieUhr) {
+    struct Fall {
+        const char* szDatum;  // what the network sends
+        const char* szUhr;    // the clock file afterwards
+    };
+    const Fall aFaelle[] = {
+        {"07.05.95-14:23", "time 14:23:00.00\ndate 1995-05-07\n"},
+        {"07/05/95 14:23", "time 14:23:00.00\ndate 1995-05-07\n"},
+        {"31-12-99_23.59", "time 23:59:00.00\ndate 1999-12-31\n"},
+    };
+    for (const Fall& f : aFaelle) {
+        SCOPED_TRACE(f.szDatum);
+        std::remove(ClockFile().c_str());
+        box.aShown.clear();
+        ASSERT_EQ(IsdnsimLauf({"date", f.szDatum}), 0);
+        std::vector<std::string> aWaehrend;
+        dialog.fBeiWaitCursorOn = [&] { aWaehrend = Registrierungen(); };
+
+        EXPECT_EQ(Abfragen("12345"), 1);
+        // During the query the two links' registrations, and not the
+        // monitor's.
+        ASSERT_EQ(aWaehrend.size(), 2u) << Status();
+        for (const std::string& s : aWaehrend) EXPECT_NE(s.find(" of 3 "), std::string::npos) << s;
+        EXPECT_EQ(ReadFile(ClockFile()), f.szUhr);
+        ASSERT_EQ(box.aShown.size(), 1u);
+        EXPECT_EQ(box.aShown[0].strText,
+                  std::string("Die Uhr Ihres Rechners wurde auf den ") + f.szDatum + " gesetzt.");
+        EXPECT_EQ(box.aShown[0].strCaption, "Neues Datum, neue Uhrzeit eingestellt");
+        EXPECT_EQ(box.aShown[0].wStyle, MB_OK | MB_ICONINFORMATION);
+        // Both calls are gone once the query is over.
+        EXPECT_EQ(Status().find("call "), std::string::npos) << Status();
+    }
+    MonitorLauschtWieder();
+}
+
+TEST_F(AbfrageAufDerLeitung, OhneNummerWirdEinAnrufVonAussenAngenommen) {
+    ASSERT_EQ(IsdnsimLauf({"date", "01.02.98-03:04"}), 0);
+    std::unique_ptr<Isdnsim> call;
+    dialog.fBeiWaitCursorOn = [&] {
+        call = std::make_unique<Isdnsim>(
+            std::vector<std::string>{"call", "0301234567", "--si", "7", "--eaz", "5"});
+    };
+    EXPECT_EQ(Abfragen(""), 1);
+    EXPECT_EQ(dialog.aSchritte, (std::vector<std::string>{"Meldung Meldung", "Neuzeichnen",
+                                                          "WaitCursorOn", "WaitCursorOff"}));
+    ASSERT_TRUE(call);
+    call->Warten();
+    EXPECT_EQ(call->Ausgabe(), "answered\n");
+    EXPECT_EQ(ReadFile(ClockFile()), "time 03:04:00.00\ndate 1998-02-01\n");
+    ASSERT_EQ(box.aShown.size(), 1u);
+    EXPECT_EQ(box.aShown[0].strText,
+              "Die Uhr Ihres Rechners wurde auf den 01.02.98-03:04 gesetzt.");
+    EXPECT_TRUE(fenster.aAnrufe.empty());  // the monitor was not listening
+    MonitorLauschtWieder();
+}
+
+TEST_F(AbfrageAufDerLeitung, DatumMit13ZeichenIstEinFehler) {
+    ASSERT_EQ(IsdnsimLauf({"date", "07.05.95-14:2"}), 0);
+    EXPECT_EQ(Abfragen("12345"), 0);
+    EXPECT_EQ(ReadFile(ClockFile()), "");
+    ASSERT_EQ(box.aShown.size(), 1u);
+    EXPECT_EQ(box.aShown[0].strText,
+              "ISDN-Verbindungsaufbau fehlgeschlagen.\nBitte \xFC"
+              "berpr\xFC"
+              "fen Sie Ihre Rufnummern-Angabe !");
+    EXPECT_EQ(box.aShown[0].strCaption, "Fehler");
+    EXPECT_EQ(box.aShown[0].wStyle, MB_OK | MB_ICONEXCLAMATION);
+    MonitorLauschtWieder();
+}
+
+TEST_F(AbfrageAufDerLeitung, NachAbgelaufenerFristLauschtDerMonitorWieder) {
+    ::setenv("RUFWACHT_QUERY_SECONDS", "1", 1);
+    EXPECT_EQ(Abfragen(""), 0);
+    ::unsetenv("RUFWACHT_QUERY_SECONDS");
+    ASSERT_EQ(box.aShown.size(), 1u);
+    EXPECT_EQ(box.aShown[0].strCaption, "Fehler");
+    EXPECT_EQ(ReadFile(ClockFile()), "");
+    MonitorLauschtWieder();
+}
+
+}  // namespace
