@@ -116,10 +116,11 @@ int DatumUhrzeitAbfrage::Abfragen(const char* szEigeneNummer, capi::CAPIAccess*&
     delete pEmpfangen;
     delete pSenden;
 
-    // 10. The monitor listens again on a new registration, without a trace.
+    // 10. The monitor listens again on a new registration, without a trace
+    // and on the system's time, as every monitor link.
     if (fZeit() >= tFrist) capi::CAPIAccess::ResetCAPI(2, rServices);
     rpAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, rServices);
-    rpMonitorLink = new Rufwachttor(rpAppCAPIAccess, rSettings, fHauptFenster, fZeit, rServices);
+    rpMonitorLink = new Rufwachttor(rpAppCAPIAccess, rSettings, fHauptFenster, {}, rServices);
 
     // 11. to 14.
     if (std::strlen(szDatum) != 14) {

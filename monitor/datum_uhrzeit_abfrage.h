@@ -29,8 +29,8 @@ extern const char szAbfrageErfolgTitel[];  // its caption
 class DatumUhrzeitAbfrage {
 public:
     // rDialog: the dialog's side; fHauptFenster: the main window, for the
-    // monitor's new link; rClock: where the clock is set. fZeit defaults to
-    // the system's time.
+    // monitor's new link; rClock: where the clock is set. fZeit, the query's
+    // time in seconds, defaults to the system's time.
     DatumUhrzeitAbfrage(AbfrageFenster& rDialog, MonitorEinstellungen& rSettings,
                         MonitorWindowZugang fHauptFenster, MessageBoxService& rMessageBox,
                         SystemClock& rClock,
