@@ -71,12 +71,12 @@ int32_t DatumUhrzeitAbfrage::FristSekunden() {
 
 int DatumUhrzeitAbfrage::Abfragen(const char* szEigeneNummer, capi::CAPIAccess*& rpAppCAPIAccess,
                                   Rufwachttor*& rpMonitorLink) {
-    // 1. Without a number the user lets the card ring; the time runs from
+    // Without a number the user lets the card ring; the time runs from
     // when the hint has been closed.
     const bool bMitNummer = szEigeneNummer != nullptr && szEigeneNummer[0] != '\0';
     if (!bMitNummer) rDialog.ShowMeldung(szAbfrageHinweis, "Meldung");
 
-    // 2. The monitor stops; every application id is released.
+    // The monitor stops; every application id is released.
     if (rpMonitorLink != nullptr) {
         delete rpMonitorLink;
         rpMonitorLink = nullptr;
@@ -87,7 +87,7 @@ int DatumUhrzeitAbfrage::Abfragen(const char* szEigeneNummer, capi::CAPIAccess*&
         rpAppCAPIAccess = nullptr;
     }
 
-    // 3. to 5.
+    // The answering end listens; with a number the dialling end calls it.
     bAbfrageFertig = 0;
     ISDNEmpfangen* pEmpfangen = new ISDNEmpfangen(rServices);
     pEmpfangen->ListenRequest(rSettings.wLauschEAZ, dwAbfrageDienste, dwAbfrageInfos);
@@ -97,7 +97,7 @@ int DatumUhrzeitAbfrage::Abfragen(const char* szEigeneNummer, capi::CAPIAccess*&
         pSenden->ConnectRequest(szEigeneNummer, cAbfrageSI, 0, 0, dwAnwahlInfos);
     }
 
-    // 6. and 7. Only the driver is polled until a call ends, a data block
+    // Only the driver is polled until a call ends, a data block
     // arrives or the time is up; the user interface stands still. The
     // loop does not pause: a registration queues only three messages.
     rDialog.SofortNeuZeichnen();
@@ -108,7 +108,7 @@ int DatumUhrzeitAbfrage::Abfragen(const char* szEigeneNummer, capi::CAPIAccess*&
         std::this_thread::yield();
     }
 
-    // 8. and 9.
+    // The date text outlives the links, which release their registrations.
     rDialog.WaitCursorOff();
     char szDatum[sizeof pEmpfangen->szDatumUhrzeit];
     std::memcpy(szDatum, pEmpfangen->szDatumUhrzeit, sizeof szDatum);
@@ -116,13 +116,13 @@ int DatumUhrzeitAbfrage::Abfragen(const char* szEigeneNummer, capi::CAPIAccess*&
     delete pEmpfangen;
     delete pSenden;
 
-    // 10. The monitor listens again on a new registration, without a trace
+    // The monitor listens again on a new registration, without a trace
     // and on the system's time, as every monitor link.
     if (fZeit() >= tFrist) capi::CAPIAccess::ResetCAPI(2, rServices);
     rpAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, rServices);
     rpMonitorLink = new Rufwachttor(rpAppCAPIAccess, rSettings, fHauptFenster, {}, rServices);
 
-    // 11. to 14.
+    // Only a text of exactly 14 characters sets the clock.
     if (std::strlen(szDatum) != 14) {
         rMessageBox.MessageBox(rDialog.BoxBesitzer(), szAbfrageFehler, "Fehler",
                                MB_OK | MB_ICONEXCLAMATION);
