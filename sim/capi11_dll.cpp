@@ -23,11 +23,17 @@ uint16_t API_REGISTER(void* pBuffer, uint16_t nMessages, uint16_t nLevel3, uint1
     return Treiber().Register11(pBuffer, nMessages, nLevel3, nDataBlocks, nDataLen);
 }
 
-uint16_t API_RELEASE(uint16_t wApplId) { return Treiber().Release(wApplId); }
+uint16_t API_RELEASE(uint16_t wApplId) {
+    return Treiber().Release(wApplId);
+}
 
-uint16_t API_PUT_MESSAGE(uint16_t wApplId, void* pMsg) { return Treiber().Put(wApplId, pMsg); }
+uint16_t API_PUT_MESSAGE(uint16_t wApplId, void* pMsg) {
+    return Treiber().Put(wApplId, pMsg);
+}
 
-uint16_t API_GET_MESSAGE(uint16_t wApplId, void** ppMsg) { return Treiber().Get(wApplId, ppMsg); }
+uint16_t API_GET_MESSAGE(uint16_t wApplId, void** ppMsg) {
+    return Treiber().Get(wApplId, ppMsg);
+}
 
 uint16_t API_SET_SIGNAL(uint16_t wApplId, void (*pfnSignal)(void)) {
     return Treiber().SetSignal(wApplId, pfnSignal);
@@ -41,10 +47,16 @@ uint16_t API_GET_VERSION(char* pBuffer) {
     return sim::CapiTreiber::Text(pBuffer, "CAPI 1.1, isdnsim 1.0");
 }
 
-uint16_t API_GET_SERIAL_NUMBER(char* pBuffer) { return sim::CapiTreiber::Text(pBuffer, "0000001"); }
+uint16_t API_GET_SERIAL_NUMBER(char* pBuffer) {
+    return sim::CapiTreiber::Text(pBuffer, "0000001");
+}
 
-uint16_t API_INSTALLED(void) { return Treiber().Installed(); }
+uint16_t API_INSTALLED(void) {
+    return Treiber().Installed();
+}
 
-uint16_t API_GET_ADDRESSMODE(void) { return 0; }
+uint16_t API_GET_ADDRESSMODE(void) {
+    return 0;
+}
 
 }  // extern "C"

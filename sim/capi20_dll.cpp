@@ -23,9 +23,13 @@ uint16_t CAPI_REGISTER(uint16_t nMsgBufSize, uint16_t nMaxLevel3, uint16_t nMaxD
     return Treiber().Register20(nMsgBufSize, nMaxLevel3, nMaxDataBlocks, nMaxDataLen, pwApplId);
 }
 
-uint16_t CAPI_RELEASE(uint16_t wApplId) { return Treiber().Release(wApplId); }
+uint16_t CAPI_RELEASE(uint16_t wApplId) {
+    return Treiber().Release(wApplId);
+}
 
-uint16_t CAPI_PUT_MESSAGE(uint16_t wApplId, void* pMsg) { return Treiber().Put(wApplId, pMsg); }
+uint16_t CAPI_PUT_MESSAGE(uint16_t wApplId, void* pMsg) {
+    return Treiber().Put(wApplId, pMsg);
+}
 
 uint16_t CAPI_GET_MESSAGE(uint16_t wApplId, void** ppMsg) {
     return Treiber().Get(wApplId, ppMsg);
@@ -47,7 +51,9 @@ uint16_t CAPI_GET_SERIAL_NUMBER(char* pBuffer) {
     return sim::CapiTreiber::Text(pBuffer, "0000001");
 }
 
-uint16_t CAPI_INSTALLED(void) { return Treiber().Installed(); }
+uint16_t CAPI_INSTALLED(void) {
+    return Treiber().Installed();
+}
 
 uint16_t CAPI_GET_PROFILE(void* pBuffer, uint16_t wController) {
     return Treiber().Profile(pBuffer, wController);

@@ -26,7 +26,7 @@ bool SicherLesen(void* pZiel, uint64_t dwQuelle, size_t n) {
     ssize_t nRc = process_vm_readv(getpid(), &lokal, 1, &fern, 1, 0);
     if (nRc == ssize_t(n)) return true;
     if (nRc < 0 && (errno == ENOSYS || errno == EPERM)) {
-        std::memcpy(pZiel, fern.iov_base, n);   // no way to check here: trust the caller
+        std::memcpy(pZiel, fern.iov_base, n);  // no way to check here: trust the caller
         return true;
     }
     return false;
@@ -36,7 +36,9 @@ bool SicherLesen(void* pZiel, uint64_t dwQuelle, size_t n) {
 
 CapiTreiber::CapiTreiber(uint8_t cVersion) : cVersion_(cVersion) {}
 
-CapiTreiber::~CapiTreiber() { Trennen(); }
+CapiTreiber::~CapiTreiber() {
+    Trennen();
+}
 
 void CapiTreiber::Trennen() {
     kanal_.Schliesse();
@@ -81,7 +83,7 @@ CapiTreiber::Ausgang CapiTreiber::Frage(SimRahmen& f, std::vector<uint8_t>& aAnt
             int fd = SimKanal::Verbinde(SimKanal::StandardPfad(), &strFehler);
             if (fd < 0) return Ausgang::Weg;
             kanal_.Setze(fd);
-            nVersuch = 1;   // a fresh connection gets one try
+            nVersuch = 1;  // a fresh connection gets one try
         }
         Ausgang a = Senden(f, dwSeq, aAntwort);
         if (a != Ausgang::Weg) return a;
@@ -136,7 +138,7 @@ uint16_t CapiTreiber::Register11(void* pBuffer, uint16_t nMessages, uint16_t nLe
     uint32_t dwMsgArea = uint32_t(nMessages) * 180;
     uintptr_t dwBase = reinterpret_cast<uintptr_t>(pBuffer);
     if (!pBuffer || nMessages == 0 || dwMsgArea > nSize || nDataLen > kMaxDataLen) return 0;
-    if (dwBase + nSize > 0xFFFFFFFFu) return 0;   // the buffer must lie in the low arena
+    if (dwBase + nSize > 0xFFFFFFFFu) return 0;  // the buffer must lie in the low arena
     uint32_t nSlots = nDataLen ? (nSize - dwMsgArea) / nDataLen : 0;
     if (nSlots > uint32_t(nDataBlocks) * nLevel3) nSlots = uint32_t(nDataBlocks) * nLevel3;
     uint16_t wId = 0;
@@ -146,9 +148,8 @@ uint16_t CapiTreiber::Register11(void* pBuffer, uint16_t nMessages, uint16_t nLe
     return wId;
 }
 
-uint16_t CapiTreiber::Register20(uint16_t nMsgBufSize, uint16_t nMaxLevel3,
-                                 uint16_t nMaxDataBlocks, uint16_t nMaxDataLen,
-                                 uint16_t* pwApplId) {
+uint16_t CapiTreiber::Register20(uint16_t nMsgBufSize, uint16_t nMaxLevel3, uint16_t nMaxDataBlocks,
+                                 uint16_t nMaxDataLen, uint16_t* pwApplId) {
     std::lock_guard<std::mutex> lock(mtx_);
     if (!pwApplId || nMaxDataLen > kMaxDataLen) return kInfoRegister;
     *pwApplId = 0;
@@ -233,7 +234,7 @@ uint16_t CapiTreiber::Put(uint16_t wApplId, const void* pMsg) {
     if (a == Ausgang::Stumm) return kInfoQueueFull;
     capi::CodingReader r(aAntwort.data(), aAntwort.size(), 5);
     uint16_t wRc = r.GetWord();
-    if (wRc == kInfoApplId) Vergiss(wApplId);   // released by someone else
+    if (wRc == kInfoApplId) Vergiss(wApplId);  // released by someone else
     return r.bOk() ? wRc : kInfoQueueFull;
 }
 
@@ -260,7 +261,7 @@ uint16_t CapiTreiber::Get(uint16_t wApplId, void** ppMsg) {
     Anmeldung& anm = it->second;
     if (data.nLen) {
         if (dwOffset < anm.dwMsgArea || uint64_t(dwOffset) + data.nLen > anm.nSize)
-            return kInfoQueueEmpty;   // the exchange and this buffer disagree: never write outside
+            return kInfoQueueEmpty;  // the exchange and this buffer disagree: never write outside
         std::memcpy(anm.pBase + dwOffset, data.pData, data.nLen);
     }
     // The messages take turns in the message slots at the buffer's start,
@@ -291,10 +292,10 @@ uint16_t CapiTreiber::SetSignal(uint16_t wApplId, void (*pfnSignal)(void)) {
 
 uint16_t CapiTreiber::Profile(void* pBuffer, uint16_t wController) {
     if (!pBuffer) return kInfoMsgLen;
-    if (!Installed()) return 0x1009;   // CAPI not installed
+    if (!Installed()) return 0x1009;  // CAPI not installed
     uint8_t a[64] = {};
     capi::CodingWriter w(a, sizeof a);
-    w.PutWord(1);   // one controller
+    w.PutWord(1);  // one controller
     if (wController > 1) return 0x2002;
     if (wController == 1) {
         w.PutWord(2);            // two B channels

@@ -51,7 +51,7 @@ private:
         uint32_t dwMsgArea = 0;
         uint16_t nDataLen = 0;
         uint16_t iNext = 0;
-        bool bOwnsBuffer = false;   // CAPI 2.0: the driver's own low buffer
+        bool bOwnsBuffer = false;  // CAPI 2.0: the driver's own low buffer
         void (*pfnSignal)(void) = nullptr;
     };
     enum class Ausgang { Ok, Weg, Stumm };

@@ -49,7 +49,7 @@ uint16_t FormatCapi11::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
         switch (c) {
             case kCmdConnect:
                 a.dwController = r.GetByte();
-                r.GetByte();   // B channel selector: any channel will do
+                r.GetByte();  // B channel selector: any channel will do
                 a.dwInfoMask = r.GetDword();
                 a.cSI = r.GetByte();
                 a.cASI = r.GetByte();
@@ -232,14 +232,22 @@ size_t FormatCapi11::Schreibe(const Meldung& m, uint8_t* p) const {
 
 uint16_t FormatCapi11::Grund(Ende e, uint8_t cCause) const {
     switch (e) {
-        case Ende::Selbst: return 0;
-        case Ende::Normal: return uint16_t(0x3480 | cCause);
-        case Ende::Besetzt: return 0x34BB;
-        case Ende::KeineAntwort: return 0x34BA;
-        case Ende::Unerreichbar: return 0x34B5;
-        case Ende::Abgelehnt: return 0x34BE;
-        case Ende::KeinKanal: return 0x348A;
-        case Ende::Vergeben: return 0x3480;
+        case Ende::Selbst:
+            return 0;
+        case Ende::Normal:
+            return uint16_t(0x3480 | cCause);
+        case Ende::Besetzt:
+            return 0x34BB;
+        case Ende::KeineAntwort:
+            return 0x34BA;
+        case Ende::Unerreichbar:
+            return 0x34B5;
+        case Ende::Abgelehnt:
+            return 0x34BE;
+        case Ende::KeinKanal:
+            return 0x348A;
+        case Ende::Vergeben:
+            return 0x3480;
     }
     return 0x3480;
 }

@@ -19,7 +19,7 @@ struct Lenient {
     uint16_t Word() { return r.Remaining() >= 2 ? r.GetWord() : 0; }
     uint32_t Dword() {
         if (r.Remaining() >= 4) return r.GetDword();
-        uint32_t dw = 0;   // the low bytes that are there
+        uint32_t dw = 0;  // the low bytes that are there
         for (int i = 0; r.Remaining() > 0; ++i) dw |= uint32_t(r.GetByte()) << (8 * i);
         return dw;
     }
@@ -69,12 +69,18 @@ void SchreibeRufend(capi::CodingWriter& w, const Nummer& nr) {
 
 uint8_t Befehl20(uint8_t c) {
     switch (c) {
-        case kCmdAlert: return 0x01;
-        case kCmdResetB3: return 0x87;
-        case kCmdInfo: return 0x08;
-        case kCmdSelectB: return 0x41;
-        case kCmdFacility: return 0x80;
-        default: return c;
+        case kCmdAlert:
+            return 0x01;
+        case kCmdResetB3:
+            return 0x87;
+        case kCmdInfo:
+            return 0x08;
+        case kCmdSelectB:
+            return 0x41;
+        case kCmdFacility:
+            return 0x80;
+        default:
+            return c;
     }
 }
 
@@ -82,23 +88,33 @@ uint8_t Befehl20(uint8_t c) {
 
 uint16_t FormatCapi20::CIPausSI(uint8_t cSI) {
     switch (cSI) {
-        case 1: return 1;
-        case 7: return 2;
-        case 2: return 4;
-        case 4: return 18;
-        default: return 0;
+        case 1:
+            return 1;
+        case 7:
+            return 2;
+        case 2:
+            return 4;
+        case 4:
+            return 18;
+        default:
+            return 0;
     }
 }
 
 uint8_t FormatCapi20::SIausCIP(uint16_t wCIP) {
     switch (wCIP) {
         case 1:
-        case 16: return 1;
+        case 16:
+            return 1;
         case 2:
-        case 3: return 7;
-        case 4: return 2;
-        case 18: return 4;
-        default: return 0;
+        case 3:
+            return 7;
+        case 4:
+            return 2;
+        case 18:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -122,7 +138,7 @@ uint16_t FormatCapi20::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
         return uint16_t(dw >> 16);
     };
     switch (cWire) {
-        case 0x01:   // ALERT
+        case 0x01:  // ALERT
             if (!bReq) return kInfoCommand;
             a.cBefehl = kCmdAlert;
             a.wId = PLCI();
@@ -180,7 +196,7 @@ uint16_t FormatCapi20::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
             }
             break;
         case 0x83:
-        case 0x88:   // CONNECT_B3_T90_ACTIVE
+        case 0x88:  // CONNECT_B3_T90_ACTIVE
             if (!bResp) return kInfoCommand;
             a.cBefehl = kCmdConnectB3Active;
             a.wId = NCCI();
@@ -234,7 +250,7 @@ size_t FormatCapi20::Schreibe(const Meldung& m, uint8_t* p) const {
                 w.PutWord(CIPausSI(m.cSI));
                 SchreibeGerufen(w, m.nrGerufen);
                 SchreibeRufend(w, m.nrRufend);
-                for (int i = 0; i < 6; ++i) w.PutByte(0);   // subaddresses, BC, LLC, HLC, info
+                for (int i = 0; i < 6; ++i) w.PutByte(0);  // subaddresses, BC, LLC, HLC, info
             }
             break;
         case kCmdConnectActive:
@@ -266,8 +282,10 @@ size_t FormatCapi20::Schreibe(const Meldung& m, uint8_t* p) const {
             break;
         case kCmdConnectB3:
             w.PutDword(dwNCCI);
-            if (bConf) w.PutWord(m.wInfo);
-            else w.PutByte(0);
+            if (bConf)
+                w.PutWord(m.wInfo);
+            else
+                w.PutByte(0);
             break;
         case kCmdConnectB3Active:
             w.PutDword(dwNCCI);
@@ -292,8 +310,10 @@ size_t FormatCapi20::Schreibe(const Meldung& m, uint8_t* p) const {
             break;
         case kCmdResetB3:
             w.PutDword(dwNCCI);
-            if (bConf) w.PutWord(m.wInfo);
-            else w.PutByte(0);
+            if (bConf)
+                w.PutWord(m.wInfo);
+            else
+                w.PutByte(0);
             break;
         default:
             return 0;
@@ -305,26 +325,44 @@ size_t FormatCapi20::Schreibe(const Meldung& m, uint8_t* p) const {
 
 uint16_t FormatCapi20::Grund(Ende e, uint8_t) const {
     switch (e) {
-        case Ende::Selbst: return 0;
-        case Ende::Normal: return 0x3490;
-        case Ende::Besetzt: return 0x3491;
-        case Ende::KeineAntwort: return 0x3493;
-        case Ende::Unerreichbar: return 0x3492;
-        case Ende::Abgelehnt: return 0x34D8;
-        case Ende::KeinKanal: return 0x34A2;
-        case Ende::Vergeben: return 0x349A;
+        case Ende::Selbst:
+            return 0;
+        case Ende::Normal:
+            return 0x3490;
+        case Ende::Besetzt:
+            return 0x3491;
+        case Ende::KeineAntwort:
+            return 0x3493;
+        case Ende::Unerreichbar:
+            return 0x3492;
+        case Ende::Abgelehnt:
+            return 0x34D8;
+        case Ende::KeinKanal:
+            return 0x34A2;
+        case Ende::Vergeben:
+            return 0x349A;
     }
     return 0x3490;
 }
 
 Antwort FormatCapi20::Reject(uint16_t wReject, Ende* pEnde) const {
     switch (wReject) {
-        case 0: return Antwort::Annehmen;
-        case 1: return Antwort::Ignorieren;
-        case 2: *pEnde = Ende::Normal; return Antwort::Abweisen;
-        case 3: *pEnde = Ende::Besetzt; return Antwort::Abweisen;
-        case 4: *pEnde = Ende::KeinKanal; return Antwort::Abweisen;
-        default: *pEnde = Ende::Abgelehnt; return Antwort::Abweisen;
+        case 0:
+            return Antwort::Annehmen;
+        case 1:
+            return Antwort::Ignorieren;
+        case 2:
+            *pEnde = Ende::Normal;
+            return Antwort::Abweisen;
+        case 3:
+            *pEnde = Ende::Besetzt;
+            return Antwort::Abweisen;
+        case 4:
+            *pEnde = Ende::KeinKanal;
+            return Antwort::Abweisen;
+        default:
+            *pEnde = Ende::Abgelehnt;
+            return Antwort::Abweisen;
     }
 }
 

@@ -35,7 +35,7 @@ const char kHilfe[] =
 
 const char kHilfeServe[] =
     "usage: isdnsim serve [--socket PATH] [--own-number DIGITS] [--wirelog FILE] [--demo]\n"
-    "                     [--ring SECONDS] [--answer-ms MS] [--gap-ms MS]\n"
+    "                     [--ring SECONDS] [--answer-ms MS] [--gap-ms MS] [--hold-ms MS]\n"
     "                     [--unit-seconds SECONDS] [--demo-seconds SECONDS]\n"
     "Runs the exchange until SIGTERM or SIGINT.\n"
     "  --own-number DIGITS    the line's own number (default 12345); a call to it\n"
@@ -47,6 +47,8 @@ const char kHilfeServe[] =
     "  --answer-ms MS         the far end answers a data call after MS (default 300)\n"
     "  --gap-ms MS            least time between two indications to one\n"
     "                         application (default 5)\n"
+    "  --hold-ms MS           an indication that finds its application's queue\n"
+    "                         full waits so long, then it is lost (default 1000)\n"
     "  --unit-seconds SECONDS a charging unit this often (default 10)\n"
     "  --demo-seconds SECONDS time between two demo calls (default 7)\n";
 
@@ -135,15 +137,16 @@ int Frage(const std::string& strSocket, sim::SimRahmen& f, int nTimeoutMs,
 
 struct Argumente {
     std::vector<std::string> aPos;
-    std::vector<std::pair<std::string, std::string>> aOpt;   // name, value
+    std::vector<std::pair<std::string, std::string>> aOpt;  // name, value
     bool bHilfe = false;
 };
 
 // Options that take a value; the rest are flags.
 bool MitWert(const std::string& s) {
-    static const char* k[] = {"--socket", "--own-number", "--wirelog", "--ring", "--answer-ms",
-                              "--gap-ms", "--unit-seconds", "--demo-seconds", "--eaz", "--si",
-                              "--asi", "--type", "--hold"};
+    static const char* k[] = {"--socket",       "--own-number", "--wirelog", "--ring",
+                              "--answer-ms",    "--gap-ms",     "--hold-ms", "--unit-seconds",
+                              "--demo-seconds", "--eaz",        "--si",      "--asi",
+                              "--type",         "--hold"};
     for (const char* p : k)
         if (s == p) return true;
     return false;
@@ -194,6 +197,8 @@ int Serve(const Argumente& a) {
             o.e.nRingMs = nMs;
         } else if (n == "--answer-ms" && Zahl(w.c_str(), 600000, &nZahl)) {
             o.e.nAntwortMs = int(nZahl);
+        } else if (n == "--hold-ms" && Zahl(w.c_str(), 600000, &nZahl)) {
+            o.e.nHaltMs = int(nZahl);
         } else if (n == "--gap-ms" && Zahl(w.c_str(), 10000, &nZahl)) {
             o.e.nGapMs = int(nZahl);
         } else if (n == "--unit-seconds" && Sekunden(w.c_str(), 3600, &nMs) && nMs > 0) {

@@ -51,9 +51,9 @@ struct Auftrag {
     uint8_t cSub = 0;
     uint16_t wApplId = 0;
     uint16_t wMsgNr = 0;
-    uint32_t dwController = 0;   // as written, echoed in the confirmation
-    uint16_t wId = 0;            // PLCI or NCCI number of the line
-    uint16_t wPLCIdesNCCI = 0;   // CAPI 2.0: the PLCI part of an NCCI
+    uint32_t dwController = 0;  // as written, echoed in the confirmation
+    uint16_t wId = 0;           // PLCI or NCCI number of the line
+    uint16_t wPLCIdesNCCI = 0;  // CAPI 2.0: the PLCI part of an NCCI
     uint32_t dwInfoMask = 0;
     uint16_t wEAZMask = 0;
     uint16_t wSIMask = 0;
@@ -69,7 +69,7 @@ struct Auftrag {
     uint8_t cB3 = 0;
     uint16_t wDataLen = 0;
     uint32_t dwData = 0;
-    uint16_t wBlock = 0;   // block number (1.1) or data handle (2.0)
+    uint16_t wBlock = 0;  // block number (1.1) or data handle (2.0)
     uint16_t wFlags = 0;
     uint16_t wSelector = 0;
 };

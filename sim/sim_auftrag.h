@@ -27,18 +27,18 @@ enum SimOp : uint8_t {
 
 // Kinds of injected faults (kOpFault).
 enum SimFehler : uint8_t {
-    kFehlerListenInfo = 1,     // the next LISTEN CONF carries the value
-    kFehlerRegisterZero = 2,   // the next n registrations are refused
-    kFehlerLoseNext = 3,       // the next message for an application is lost
-    kFehlerDown = 4,           // drivers get no answer for the value in ms
+    kFehlerListenInfo = 1,    // the next LISTEN CONF carries the value
+    kFehlerRegisterZero = 2,  // the next n registrations are refused
+    kFehlerLoseNext = 3,      // the next message for an application is lost
+    kFehlerDown = 4,          // drivers get no answer for the value in ms
 };
 
 // The data block that rides with a DATA_B3 REQ (kOpPut).
 enum SimDaten : uint8_t {
     kDatenKeine = 0,
     kDatenDa = 1,
-    kDatenUnlesbar = 2,   // the pointer in the message reaches no readable memory
-    kDatenZuLang = 3,     // longer than the registration's data block length
+    kDatenUnlesbar = 2,  // the pointer in the message reaches no readable memory
+    kDatenZuLang = 3,    // longer than the registration's data block length
 };
 
 inline constexpr uint32_t kMaxRahmen = 16384;

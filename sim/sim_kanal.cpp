@@ -30,7 +30,7 @@ bool FuelleAdresse(const std::string& strPfad, sockaddr_un& addr, std::string* p
     return true;
 }
 
-constexpr size_t kMaxAusgabe = 1 << 20;   // a peer that reads nothing is given up
+constexpr size_t kMaxAusgabe = 1 << 20;  // a peer that reads nothing is given up
 
 int64_t JetztMs() {
     timespec ts;
@@ -40,7 +40,9 @@ int64_t JetztMs() {
 
 }  // namespace
 
-SimKanal::~SimKanal() { Schliesse(); }
+SimKanal::~SimKanal() {
+    Schliesse();
+}
 
 void SimKanal::Schliesse() {
     if (fd_ >= 0) close(fd_);
@@ -111,14 +113,14 @@ int SimKanal::Lausche(const std::string& strPfad, std::string* pstrFehler) {
             if (pstrFehler) *pstrFehler = "an exchange already serves " + strPfad;
             return -1;
         }
-        unlink(strPfad.c_str());   // stale: nobody answers there
+        unlink(strPfad.c_str());  // stale: nobody answers there
     }
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         if (pstrFehler) *pstrFehler = std::string("socket: ") + std::strerror(errno);
         return -1;
     }
-    mode_t nAlt = umask(0177);   // the socket is born with mode 0600
+    mode_t nAlt = umask(0177);  // the socket is born with mode 0600
     int nRc = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     umask(nAlt);
     if (nRc != 0 || chmod(strPfad.c_str(), 0600) != 0 || listen(fd, 64) != 0) {
@@ -185,7 +187,7 @@ bool SimKanal::LiesVerfuegbar() {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-        return false;   // end of stream or a broken connection
+        return false;  // end of stream or a broken connection
     }
 }
 

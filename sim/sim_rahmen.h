@@ -52,7 +52,7 @@ inline SimBlock LiesBlock(capi::CodingReader& r, const uint8_t* pFrame) {
     SimBlock b;
     uint16_t n = r.GetWord();
     if (!r.bOk() || n > r.Remaining()) {
-        r.Skip(r.Remaining() + 1);   // marks the reader not ok
+        r.Skip(r.Remaining() + 1);  // marks the reader not ok
         return b;
     }
     b.pData = pFrame + r.Pos();

@@ -25,7 +25,9 @@ namespace {
 
 volatile sig_atomic_t g_bEnde = 0;
 
-void BeiSignal(int) { g_bEnde = 1; }
+void BeiSignal(int) {
+    g_bEnde = 1;
+}
 
 int64_t JetztMs() {
     timespec ts;
@@ -50,9 +52,8 @@ struct DemoRuf {
     uint8_t cSI;
 };
 constexpr DemoRuf kDemo[] = {
-    {"0891234567", '1', 1}, {"301234567", '2', 1}, {"", '1', 1},
-    {"0711987654", '3', 7}, {"069555123", 0, 1},  {"04012345678", '2', 2},
-    {"892345678", '1', 1},  {"0221777888", '5', 7},
+    {"0891234567", '1', 1}, {"301234567", '2', 1},   {"", '1', 1},          {"0711987654", '3', 7},
+    {"069555123", 0, 1},    {"04012345678", '2', 2}, {"892345678", '1', 1}, {"0221777888", '5', 7},
 };
 
 }  // namespace
@@ -63,11 +64,9 @@ struct SimServer::Klient {
     explicit Klient(int fd) : kanal(fd) {}
 };
 
-SimServer::SimServer(const Optionen& o)
-    : o_(o), v_(o.e, JetztMs, Ortszeit) {
-    v_.SetzeWireLog([this](const char* psz, uint16_t w, const uint8_t* p, size_t n) {
-        Log(psz, w, p, n);
-    });
+SimServer::SimServer(const Optionen& o) : o_(o), v_(o.e, JetztMs, Ortszeit) {
+    v_.SetzeWireLog(
+        [this](const char* psz, uint16_t w, const uint8_t* p, size_t n) { Log(psz, w, p, n); });
 }
 
 SimServer::~SimServer() {
@@ -108,14 +107,14 @@ int SimServer::Lauf() {
         std::fprintf(stderr, "isdnsim: %s\n", strFehler.c_str());
         return 1;
     }
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = BeiSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
-    tDemo_ = JetztMs() + 1000;
+    tDemo_ = JetztMs() + (o_.nDemoMs < 1000 ? o_.nDemoMs : 1000);
 
     std::vector<uint8_t> aFrame;
     while (!g_bEnde) {
@@ -174,7 +173,7 @@ void SimServer::Annehmen() {
         int fd = accept4(fdLausch_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
         if (!SimKanal::PeerIstEigener(fd)) {
-            close(fd);   // only this user's programs may use the line
+            close(fd);  // only this user's programs may use the line
             continue;
         }
         auto pk = std::make_unique<Klient>(fd);
@@ -188,7 +187,7 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
     const uint8_t cOp = r.GetByte();
     const uint32_t dwSeq = r.GetDword();
     if (!r.bOk()) return;
-    if (cOp < kOpCall && v_.bDown()) return;   // the line answers the drivers nothing
+    if (cOp < kOpCall && v_.bDown()) return;  // the line answers the drivers nothing
     SimRahmen a(kOpAntwort, dwSeq);
     const uint8_t* pFrame = aFrame.data();
     switch (cOp) {
@@ -248,7 +247,7 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
             w.nrVon.strZiffern.assign(reinterpret_cast<const char*>(von.pData), von.nLen);
             mapTicketSeq_[v_.Anruf(w, k.nId)] = dwSeq;
             Ergebnisse();
-            return;   // answered when the call ends
+            return;  // answered when the call ends
         }
         case kOpDate: {
             uint8_t cOrtszeit = r.GetByte();
@@ -270,11 +269,22 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
             uint32_t dwWert = r.GetDword();
             if (!r.bOk()) return;
             switch (cArt) {
-                case kFehlerListenInfo: v_.FehlerListenInfo(uint16_t(dwWert)); break;
-                case kFehlerRegisterZero: v_.FehlerRegisterZero(dwWert); break;
-                case kFehlerLoseNext: v_.FehlerLoseNext(); break;
-                case kFehlerDown: v_.FehlerDown(int(dwWert)); break;
-                default: a.Word(1); k.kanal.Schicke(a.Data(), a.Size()); return;
+                case kFehlerListenInfo:
+                    v_.FehlerListenInfo(uint16_t(dwWert));
+                    break;
+                case kFehlerRegisterZero:
+                    v_.FehlerRegisterZero(dwWert);
+                    break;
+                case kFehlerLoseNext:
+                    v_.FehlerLoseNext();
+                    break;
+                case kFehlerDown:
+                    v_.FehlerDown(int(dwWert));
+                    break;
+                default:
+                    a.Word(1);
+                    k.kanal.Schicke(a.Data(), a.Size());
+                    return;
             }
             a.Word(0);
             break;

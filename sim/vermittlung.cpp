@@ -18,8 +18,8 @@ const FormatCapi11 kFormat11;
 const FormatCapi20 kFormat20;
 
 constexpr uint16_t kMaxAppl = 240;
-constexpr size_t kMaxWarte = 512;      // indications waiting for one application
-constexpr size_t kMaxGetrennt = 32;    // cleared PLCIs kept for their late responses
+constexpr size_t kMaxWarte = 512;    // indications waiting for one application
+constexpr size_t kMaxGetrennt = 32;  // cleared PLCIs kept for their late responses
 
 // Info numbers and the info mask bits that ask for them.
 constexpr uint16_t kInfoNrEinheiten = 0x0602;
@@ -64,8 +64,8 @@ struct Vermittlung::Appl {
     uint32_t nVerloren = 0;
     std::vector<Slot> aSlots;
     uint16_t wIndNr = 0;
-    std::deque<uint16_t> aGetrennt;   // cleared PLCIs, oldest first
-    std::deque<uint16_t> aNCCIAlt;    // cleared NCCIs, oldest first
+    std::deque<uint16_t> aGetrennt;  // cleared PLCIs, oldest first
+    std::deque<uint16_t> aNCCIAlt;   // cleared NCCIs, oldest first
 };
 
 // One application's side of a call: its PLCI.
@@ -88,23 +88,23 @@ struct Vermittlung::Bein {
 struct Vermittlung::Ruf {
     uint32_t nId = 0;
     enum class Z : uint8_t { Klingelt, Verbunden, Beendet } z = Z::Klingelt;
-    uint16_t wAnrufer = 0;      // PLCI of the application that placed it, 0 = the network
-    int nKlient = -1;           // the command line that offered it (-1: none or demo)
-    bool bFernende = false;     // placed to another number: the far end is simulated
+    uint16_t wAnrufer = 0;   // PLCI of the application that placed it, 0 = the network
+    int nKlient = -1;        // the command line that offered it (-1: none or demo)
+    bool bFernende = false;  // placed to another number: the far end is simulated
     Nummer nrVon;
     Nummer nrGewaehlt;
     uint8_t cEAZ = 0;
     uint8_t cSI = 0;
     uint8_t cASI = 0;
     Zeit tKlingelEnde = 0;
-    Zeit tAntwort = 0;          // far end answers
-    Zeit tHaltEnde = 0;         // the network's caller hangs up
+    Zeit tAntwort = 0;   // far end answers
+    Zeit tHaltEnde = 0;  // the network's caller hangs up
     int nHaltMs = 0;
-    uint16_t wAngenommen = 0;   // PLCI of the application that answered
+    uint16_t wAngenommen = 0;  // PLCI of the application that answered
     std::vector<uint16_t> aAngebote;
     int nKanaele = 0;
-    bool bFernB3 = false;       // the simulated side's B3 connection
-    bool bAbgewiesen = false;   // an application refused it
+    bool bFernB3 = false;      // the simulated side's B3 connection
+    bool bAbgewiesen = false;  // an application refused it
 };
 
 Vermittlung::Vermittlung(const Einstellungen& e, std::function<Zeit()> fnJetzt,
@@ -171,7 +171,9 @@ int Vermittlung::FreieKanaele() const {
     return n;
 }
 
-std::string Vermittlung::Datum() { return bDatumFest_ ? strDatum_ : fnOrtszeit_(); }
+std::string Vermittlung::Datum() {
+    return bDatumFest_ ? strDatum_ : fnOrtszeit_();
+}
 
 // --- delivering messages -----------------------------------------------------
 
@@ -206,7 +208,7 @@ void Vermittlung::Melde(Appl& app, Meldung m, std::vector<uint8_t> aData) {
         ++app.nVerloren;
         return;
     }
-    app.outbox.push_back(Warte{std::move(m), std::move(aData)});
+    app.outbox.push_back(Warte{std::move(m), std::move(aData), fnJetzt_()});
 }
 
 void Vermittlung::MeldeBein(Bein& b, Meldung m) {
@@ -250,8 +252,19 @@ void Vermittlung::Tick() {
     // Indications that are due go into the queues, one per gap.
     for (auto& [w, pa] : mapAppl_) {
         Appl& app = *pa;
-        while (!app.outbox.empty() && t - app.tLetzte >= e_.nGapMs) {
+        // One place stays free for the confirmation of the application's
+        // next request; an indication that finds no room for too long is lost.
+        const size_t nPlatz = app.d.nQueue >= 2 ? app.d.nQueue - 1u : app.d.nQueue;
+        while (!app.outbox.empty()) {
             Warte& wt = app.outbox.front();
+            if (app.queue.size() >= nPlatz) {
+                if (t - wt.tSeit < e_.nHaltMs) break;
+                app.outbox.pop_front();
+                app.bVerloren = true;
+                ++app.nVerloren;
+                continue;
+            }
+            if (t - app.tLetzte < e_.nGapMs) break;
             Eintrag e;
             if (wt.m.cBefehl == kCmdDataB3) {
                 // The block needs a data buffer of the registration; one that
@@ -265,7 +278,7 @@ void Vermittlung::Tick() {
                 if (!ps)
                     for (auto& s : app.aSlots)
                         if (t - s.tSeit >= e_.nHaltMs && (!ps || s.tSeit < ps->tSeit)) ps = &s;
-                if (!ps && !app.aSlots.empty()) break;   // wait for a DATA_B3 RESP
+                if (!ps && !app.aSlots.empty()) break;  // wait for a DATA_B3 RESP
                 if (ps) {
                     size_t i = size_t(ps - app.aSlots.data());
                     *ps = Slot{true, wt.m.wNCCI, wt.m.wBlock, t};
@@ -273,7 +286,7 @@ void Vermittlung::Tick() {
                     wt.m.dwData = app.d.dwBase + e.dwOffset;
                     e.aData = std::move(wt.aData);
                 } else {
-                    e.aData.clear();   // no buffers at all: the block cannot be placed
+                    e.aData.clear();  // no buffers at all: the block cannot be placed
                     wt.m.wDataLen = 0;
                 }
             }
@@ -333,8 +346,10 @@ void Vermittlung::Vergiss(Appl& app) {
         if (!pb) continue;
         Ruf* pr = FindeRuf(pb->nRuf);
         if (pb->z != BeinZustand::Getrennt && pr && pr->z != Ruf::Z::Beendet &&
-            (pb->bAnrufer || pr->wAngenommen == pb->wPLCI))
+            (pb->bAnrufer || pr->wAngenommen == pb->wPLCI)) {
             RufEnde(*pr, pb, Ende::Normal, 0);
+            pr = nullptr;  // the call is gone with it
+        }
         if (pr) {
             auto& a = pr->aAngebote;
             a.erase(std::remove(a.begin(), a.end(), w), a.end());
@@ -375,8 +390,8 @@ uint16_t Vermittlung::Signal(int nKlient, uint16_t wApplId) {
 
 // --- the two message directions ----------------------------------------------
 
-uint16_t Vermittlung::Put(int nKlient, uint16_t wApplId, const uint8_t* p, size_t n,
-                          uint8_t cDaten, const uint8_t* pData, size_t nData) {
+uint16_t Vermittlung::Put(int nKlient, uint16_t wApplId, const uint8_t* p, size_t n, uint8_t cDaten,
+                          const uint8_t* pData, size_t nData) {
     if (fnWireLog_) fnWireLog_("put", wApplId, p, n);
     Tick();
     Appl* pApp = FindeAppl(wApplId);
@@ -412,8 +427,8 @@ uint16_t Vermittlung::Get(int nKlient, uint16_t wApplId, Abholung& ab) {
     return 0;
 }
 
-uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten,
-                                 const uint8_t* pData, size_t nData) {
+uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten, const uint8_t* pData,
+                                 size_t nData) {
     const bool b20 = app.pFmt->bCAPI20();
     Meldung m;
 
@@ -441,7 +456,7 @@ uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten,
         return 0;
     }
     if (a.cBefehl == kCmdInfo && a.cSub == kSubReq && b20 && a.wId == 0) {
-        Bestaetige(app, a, m);   // an INFO REQ for the controller: nothing to say
+        Bestaetige(app, a, m);  // an INFO REQ for the controller: nothing to say
         return 0;
     }
 
@@ -454,9 +469,9 @@ uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten,
     if (bNCCI) {
         pb = FindeBeinNCCI(app, a.wId, a.wPLCIdesNCCI);
         if (!pb) {
-            bool bAlt = std::find(app.aNCCIAlt.begin(), app.aNCCIAlt.end(), a.wId) !=
-                        app.aNCCIAlt.end();
-            if (bAlt && a.cSub == kSubResp) return 0;   // late answer to a cleared NCCI
+            bool bAlt =
+                std::find(app.aNCCIAlt.begin(), app.aNCCIAlt.end(), a.wId) != app.aNCCIAlt.end();
+            if (bAlt && a.cSub == kSubResp) return 0;  // late answer to a cleared NCCI
             if (!bAlt) return kInfoNCCI;
             m.wNCCI = a.wId;
             if (a.cBefehl == kCmdDataB3) m.wBlock = a.wBlock;
@@ -487,8 +502,7 @@ uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten,
                         if (pr->z == Ruf::Z::Klingelt) {
                             pr->bAbgewiesen = true;
                             RufEnde(*pr, nullptr, e, 0);
-                        }
-                        else
+                        } else
                             BeinEnde(b, app.pFmt->Grund(Ende::Vergeben, 0));
                     }
                 }
@@ -528,7 +542,7 @@ uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten,
                     }
                 return 0;
             default:
-                return 0;   // the other responses only acknowledge
+                return 0;  // the other responses only acknowledge
         }
     }
 
@@ -544,11 +558,15 @@ uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten,
             }
             return 0;
         case kCmdSelectB2:
-            m.wInfo = !bLebt ? Zustandsfehler(app) : (a.cB2 >= 1 && a.cB2 <= 9) ? 0 : kInfoB2Protokoll;
+            m.wInfo = !bLebt                       ? Zustandsfehler(app)
+                      : (a.cB2 >= 1 && a.cB2 <= 9) ? 0
+                                                   : kInfoB2Protokoll;
             Bestaetige(app, a, m);
             return 0;
         case kCmdSelectB3:
-            m.wInfo = !bLebt ? Zustandsfehler(app) : (a.cB3 >= 1 && a.cB3 <= 5) ? 0 : kInfoB3Protokoll;
+            m.wInfo = !bLebt                       ? Zustandsfehler(app)
+                      : (a.cB3 >= 1 && a.cB3 <= 5) ? 0
+                                                   : kInfoB3Protokoll;
             Bestaetige(app, a, m);
             return 0;
         case kCmdSelectB:
@@ -572,7 +590,7 @@ uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten,
                         pp->b3 = B3Zustand::Aufbau;
                         B3Anbieten(b);
                     } else if (!pp && !pr->bFernende && !b.bAnrufer) {
-                        B3Anbieten(b);   // the network's caller opens the B3 connection
+                        B3Anbieten(b);  // the network's caller opens the B3 connection
                     }
                 }
             }
@@ -624,7 +642,7 @@ uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten,
             }
             Bestaetige(app, a, m);
             Bein* pp = Partner(b);
-            if (!pp || pp->b3 != B3Zustand::Aktiv) return 0;   // the simulated side takes it
+            if (!pp || pp->b3 != B3Zustand::Aktiv) return 0;  // the simulated side takes it
             Appl* pPartner = FindeAppl(pp->wAppl);
             if (!pPartner) return 0;
             // Blocks longer than the receiver's buffers arrive in pieces.
@@ -776,7 +794,8 @@ void Vermittlung::Biete(Ruf& r) {
             uint16_t wCIP = FormatCapi20::CIPausSI(r.cSI);
             bPasst = (app.dwCIPMask & 1) || (wCIP < 32 && ((app.dwCIPMask >> wCIP) & 1));
         } else {
-            bPasst = ((app.wEAZMask >> cEAZZiffer) & 1) && r.cSI < 16 && ((app.wSIMask >> r.cSI) & 1);
+            bPasst =
+                ((app.wEAZMask >> cEAZZiffer) & 1) && r.cSI < 16 && ((app.wSIMask >> r.cSI) & 1);
         }
         if (!bPasst) continue;
         uint16_t wPLCI = NeuePLCI(app.pFmt->bCAPI20());
@@ -856,10 +875,15 @@ void Vermittlung::Infos(Bein& b) {
     if ((b.dwInfoMask & 0x01) && b.bAnrufer) {
         b.nEinheiten = 1;
         b.tEinheit = fnJetzt_() + e_.nEinheitMs;
-        Info(kInfoNrEinheiten, "\x01" "1");
+        Info(kInfoNrEinheiten,
+             "\x01"
+             "1");
     }
     if (b.dwInfoMask & 0x04) Info(kInfoNrDisplay, "Verbunden");
-    if (b.dwInfoMask & 0x08) Info(kInfoNrUserUser, "\x04" "isdnsim");
+    if (b.dwInfoMask & 0x08)
+        Info(kInfoNrUserUser,
+             "\x04"
+             "isdnsim");
     if (b.dwInfoMask & 0x20) Info(kInfoNrCallState, "\x0A");
 }
 
@@ -894,7 +918,7 @@ void Vermittlung::B3Ende(Bein& b, bool bAuchPartner) {
 Vermittlung::Bein* Vermittlung::Partner(Bein& b) {
     Ruf* pr = FindeRuf(b.nRuf);
     if (!pr || pr->z != Ruf::Z::Verbunden) return nullptr;
-    uint16_t w = b.wPLCI == pr->wAnrufer ? pr->wAngenommen
+    uint16_t w = b.wPLCI == pr->wAnrufer      ? pr->wAngenommen
                  : b.wPLCI == pr->wAngenommen ? pr->wAnrufer
                                               : 0;
     Bein* pp = w ? FindeBein(w) : nullptr;
@@ -960,10 +984,10 @@ void Vermittlung::RufEnde(Ruf& r, Bein* pVon, Ende e, uint8_t cCause) {
             continue;
         }
         // A connected side hears the cause first when its info mask asks for it.
-        int nCause = (e == Ende::Normal && pb->z == BeinZustand::Verbunden &&
-                      (pb->dwInfoMask & 0x10))
-                         ? (0x80 | cCause)
-                         : -1;
+        int nCause =
+            (e == Ende::Normal && pb->z == BeinZustand::Verbunden && (pb->dwInfoMask & 0x10))
+                ? (0x80 | cCause)
+                : -1;
         BeinEnde(*pb, pApp->pFmt->Grund(e, cCause), nCause);
         continue;
     }
@@ -997,8 +1021,8 @@ std::string Vermittlung::Status() {
     for (auto& [w, pa] : mapAppl_) {
         const Appl& app = *pa;
         std::snprintf(a, sizeof a, "appl %u CAPI %s queue %zu of %u lost %u", unsigned(w),
-                      app.pFmt->bCAPI20() ? "2.0" : "1.1", app.queue.size(),
-                      unsigned(app.d.nQueue), unsigned(app.nVerloren));
+                      app.pFmt->bCAPI20() ? "2.0" : "1.1", app.queue.size(), unsigned(app.d.nQueue),
+                      unsigned(app.nVerloren));
         s += a;
         if (!app.bListen)
             s += " not listening\n";

@@ -20,7 +20,7 @@ namespace sim {
 
 class Vermittlung {
 public:
-    using Zeit = int64_t;   // milliseconds of a monotonic clock
+    using Zeit = int64_t;  // milliseconds of a monotonic clock
 
     struct Einstellungen {
         std::string strEigeneNummer = "12345";
@@ -28,43 +28,44 @@ public:
         int nRingMs = 20000;     // ring time of the calls applications place
         int nAntwortMs = 300;    // the far end answers a data call after this
         int nEinheitMs = 10000;  // a charging unit every so often
-        int nHaltMs = 2000;      // an unanswered data block keeps its buffer so long
+        int nHaltMs = 1000;      // an indication waits so long for room in a full
+                                 // queue, a data block for its buffer
     };
 
     // What a driver says about a new registration.
     struct AnmeldeDaten {
-        uint8_t cVersion = 1;   // 1 = CAPI 1.1, 2 = CAPI 2.0
-        uint16_t nQueue = 0;    // messages the queue holds
+        uint8_t cVersion = 1;  // 1 = CAPI 1.1, 2 = CAPI 2.0
+        uint16_t nQueue = 0;   // messages the queue holds
         uint16_t nLevel3 = 0;
-        uint16_t nSlots = 0;    // data block buffers
-        uint16_t nDataLen = 0;  // bytes of one data block buffer
-        uint32_t dwBase = 0;    // 32-bit address of the buffer in the application
-        uint32_t dwMsgArea = 0; // the data blocks start this far into it
+        uint16_t nSlots = 0;     // data block buffers
+        uint16_t nDataLen = 0;   // bytes of one data block buffer
+        uint32_t dwBase = 0;     // 32-bit address of the buffer in the application
+        uint32_t dwMsgArea = 0;  // the data blocks start this far into it
     };
 
     struct Abholung {
         std::vector<uint8_t> aMsg;
         std::vector<uint8_t> aData;
-        uint32_t dwDataOffset = 0;   // where the data goes, from the buffer's start
+        uint32_t dwDataOffset = 0;  // where the data goes, from the buffer's start
     };
 
     struct Anrufwunsch {
         Nummer nrVon;
-        uint8_t cEAZ = 0;   // the called EAZ as ASCII digit, 0 = none
+        uint8_t cEAZ = 0;  // the called EAZ as ASCII digit, 0 = none
         uint8_t cSI = 1;
         uint8_t cASI = 0;
         int nRingMs = 20000;
-        int nHaltMs = 10000;   // an answered call is cleared by the caller after this
+        int nHaltMs = 10000;  // an answered call is cleared by the caller after this
     };
 
     struct Ergebnis {
         uint32_t nTicket = 0;
         int nKlient = -1;
-        std::string strErgebnis;   // busy, unanswered, answered, no-listener
+        std::string strErgebnis;  // busy, unanswered, answered, no-listener
     };
 
-    using WireLog = std::function<void(const char* pszRichtung, uint16_t wApplId,
-                                       const uint8_t* p, size_t n)>;
+    using WireLog =
+        std::function<void(const char* pszRichtung, uint16_t wApplId, const uint8_t* p, size_t n)>;
 
     Vermittlung(const Einstellungen& e, std::function<Zeit()> fnJetzt,
                 std::function<std::string()> fnOrtszeit);
@@ -117,6 +118,7 @@ private:
     struct Warte {
         Meldung m;
         std::vector<uint8_t> aData;
+        Zeit tSeit = 0;
     };
     struct Appl;
     struct Bein;
@@ -157,7 +159,7 @@ private:
     std::function<std::string()> fnOrtszeit_;
     WireLog fnWireLog_;
     std::map<uint16_t, std::unique_ptr<Appl>> mapAppl_;
-    std::map<uint16_t, std::unique_ptr<Bein>> mapBein_;   // by PLCI
+    std::map<uint16_t, std::unique_ptr<Bein>> mapBein_;  // by PLCI
     std::map<uint32_t, std::unique_ptr<Ruf>> mapRuf_;
     std::vector<Ergebnis> aErgebnisse_;
     uint32_t nNaechsterRuf_ = 1;

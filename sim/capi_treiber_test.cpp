@@ -1,0 +1,543 @@
+// The simulated line through the real drivers: registration and queues,
+// listen masks, offers, refusal with busy, unanswered calls, the self-call
+// with B-channel data and the network's date, faults, malformed messages,
+// vanished clients, a restarted exchange, the CAPI 2.0 layouts and the wire
+// log.
+#include <fstream>
+#include <sstream>
+
+#include "sim/test_leitung.h"
+
+namespace sim_test {
+namespace {
+
+// Answers an indication with its response carrying the same number.
+void Antworte(Anwendung& app, const Nachricht& n, uint8_t cExtra = 0xFF) {
+    Baue b(app.wId, n.Cmd(), 0x03, n.Nr());
+    b.W(n.W(0));
+    if (cExtra != 0xFF) b.B(cExtra);
+    EXPECT_EQ(app.Put(b.Msg()), 0);
+}
+
+// The next message that is not an INFO IND; those are answered and kept.
+Nachricht UeberInfos(Anwendung& app, std::vector<Nachricht>* pInfos = nullptr, int nMs = 3000) {
+    for (;;) {
+        Nachricht n = app.Naechste(nMs);
+        if (!n.bDa() || n.Cmd() != 0x07 || n.Sub() != 0x02) return n;
+        Antworte(app, n);
+        if (pInfos) pInfos->push_back(n);
+    }
+}
+
+std::string Element(const Nachricht& n) {  // INFO IND: the element's bytes
+    return std::string(n.a.begin() + 13, n.a.begin() + 13 + n.B(4));
+}
+
+TEST_F(LeitungTest, IdsBelongToTheLineAndAreReusedOnlyAfterRelease) {
+    Anwendung a(3, 1, 2, 130), b(3, 1, 2, 130);
+    EXPECT_EQ(a.wId, 1);
+    EXPECT_EQ(b.wId, 2);
+    EXPECT_EQ(Capi11().AddressMode(), 0);
+    EXPECT_EQ(Capi11().Release(7), 0x1002);  // nobody holds it: harmless
+    EXPECT_EQ(Capi11().Release(0), 0x1002);
+    EXPECT_EQ(Capi11().Release(a.wId), 0);
+    Nachricht n;
+    EXPECT_EQ(a.Get(n), 0x1002);
+    a.wId = 0;
+    Anwendung c(3, 1, 2, 130);
+    EXPECT_EQ(c.wId, 1);
+    EXPECT_EQ(b.Listen(1, 2), 0);  // the other registration is untouched
+}
+
+TEST_F(LeitungTest, RegistrationNeedsALowBufferThatHoldsTheMessages) {
+    std::vector<uint8_t> aHoch(800);
+    if (reinterpret_cast<uintptr_t>(aHoch.data()) > 0xFFFFFFFFu) {
+        EXPECT_EQ(Capi11().Register(aHoch.data(), 3, 1, 2, 130), 0);
+    }
+    LowBuffer low(800);
+    EXPECT_EQ(Capi11().Register(nullptr, 3, 1, 2, 130), 0);
+    EXPECT_EQ(Capi11().Register(low.p(), 0, 1, 2, 130), 0);
+    // 400 messages of 180 bytes overflow the 16-bit size: refused.
+    EXPECT_EQ(Capi11().Register(low.p(), 400, 1, 2, 130), 0);
+}
+
+TEST_F(LeitungTest, RegisterZeroFaultRefusesTheNextRegistrations) {
+    ASSERT_EQ(Starte({"isdnsim", "fault", "register-zero", "2"}).nStatus, 0);
+    LowBuffer low(800);
+    EXPECT_EQ(Capi11().Register(low.p(), 3, 1, 2, 130), 0);
+    EXPECT_EQ(Capi11().Register(low.p(), 3, 1, 2, 130), 0);
+    uint16_t w = Capi11().Register(low.p(), 3, 1, 2, 130);
+    EXPECT_EQ(w, 1);
+    Capi11().Release(w);
+}
+
+TEST_F(LeitungTest, WithoutExchangeNoDriverAndARestartedOneIsFoundAgain) {
+    Anwendung a(3, 1, 2, 130);
+    ASSERT_NE(a.wId, 0);
+    StoppeAmt();
+    EXPECT_EQ(Capi11().Installed(), 0);
+    LowBuffer low(800);
+    EXPECT_EQ(Capi11().Register(low.p(), 3, 1, 2, 130), 0);
+    Nachricht n;
+    EXPECT_EQ(a.Get(n), 0x1002);
+    StarteAmt({});
+    EXPECT_EQ(Capi11().Installed(), 1);
+    EXPECT_EQ(a.Get(n), 0x1002);  // the new exchange never knew it
+    a.wId = 0;
+    Anwendung b(3, 1, 2, 130);
+    EXPECT_EQ(b.wId, 1);
+}
+
+TEST_F(LeitungTest, QueueHoldsWhatTheRegistrationAskedFor) {
+    Anwendung a(3, 1, 2, 130);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(a.Put(Baue(a.wId, 0x05, 0, i).B(0).D(0).W(1).W(2).Msg()), 0);
+    // A fourth request would find no room for its confirmation.
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x05, 0, 3).B(0).D(0).W(1).W(2).Msg()), 0x1005);
+    Nachricht n;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(a.Get(n), 0);
+        EXPECT_EQ(n.Nr(), i);
+    }
+    EXPECT_EQ(a.Get(n), 0x1006);
+}
+
+TEST_F(LeitungTest, AnIndicationBeyondTheQueueIsLostAndReported) {
+    Anwendung a(1, 1, 2, 130);
+    ASSERT_EQ(a.Listen(0xFFFF, 0xFFFF), 0);
+    auto r1 = Anruf({"111", "--ring", "2"});
+    auto r2 = Anruf({"222", "--ring", "2"});
+    Schlafe(800);  // the second offer has waited longer than the hold time
+    // The loss is reported first; what the queue held follows.
+    Nachricht n;
+    EXPECT_EQ(a.Get(n), 0x1007);
+    ASSERT_EQ(a.Get(n), 0);
+    EXPECT_EQ(n.Cmd(), 0x02);
+    EXPECT_EQ(a.Get(n), 0x1006);
+}
+
+TEST_F(LeitungTest, OffersFollowTheEazAndSiMasks) {
+    struct Fall {
+        uint16_t wEAZ, wSI;
+        const char* pszEAZ;  // "" = the call carries no EAZ digit
+        const char* pszSI;
+        bool bAngeboten;
+    };
+    const Fall aFaelle[] = {
+        {0x0002, 0x0002, "1", "1", true}, {0x0002, 0x0002, "2", "1", false},
+        {0x0001, 0x0002, "", "1", true},  {0x0002, 0x0002, "", "1", false},
+        {0x0008, 0x0080, "3", "7", true}, {0x0008, 0x0080, "3", "1", false},
+        {0xFFFF, 0x0020, "9", "5", true},
+    };
+    for (const Fall& f : aFaelle) {
+        SCOPED_TRACE(std::string("eaz ") + f.pszEAZ + " si " + f.pszSI);
+        Anwendung a(3, 1, 2, 130);
+        ASSERT_EQ(a.Listen(f.wEAZ, f.wSI), 0);
+        std::vector<std::string> aArgs = {"0891", "--si", f.pszSI, "--ring", "0.2"};
+        if (*f.pszEAZ) aArgs.insert(aArgs.end(), {"--eaz", f.pszEAZ});
+        auto r = Anruf(aArgs);
+        EXPECT_EQ(r->Zeile(), f.bAngeboten ? "unanswered" : "no-listener");
+        Nachricht n = a.Naechste(100);
+        EXPECT_EQ(n.bDa(), f.bAngeboten);
+        if (n.bDa()) {
+            EXPECT_EQ(n.Cmd(), 0x02);
+            EXPECT_EQ(n.B(5), *f.pszEAZ ? uint8_t(*f.pszEAZ) : 0);
+        }
+    }
+}
+
+TEST_F(LeitungTest, ConnectIndCarriesTheCallersBytesAsGiven) {
+    Anwendung a(3, 1, 2, 130);
+    ASSERT_EQ(a.Listen(0xFFFF, 0xFFFF), 0);
+    struct Fall {
+        std::vector<std::string> aArgs;
+        std::vector<uint8_t> aErwartet;  // from the controller byte on
+    };
+    const Fall aFaelle[] = {
+        {{"1234", "--eaz", "3", "--asi", "1"}, {0, 1, 1, '3', 5, 0x21, '1', '2', '3', '4'}},
+        {{"", "--si", "7"}, {0, 7, 0, 0, 0}},
+        {{"+49;$(rm)\x01", "--type", "0x11"},
+         {0, 1, 0, 0, 11, 0x11, '+', '4', '9', ';', '$', '(', 'r', 'm', ')', 0x01}},
+    };
+    for (const Fall& f : aFaelle) {
+        auto aArgs = f.aArgs;
+        aArgs.insert(aArgs.end(), {"--ring", "0.1"});
+        auto r = Anruf(aArgs);
+        Nachricht n = a.Erwarte(0x02, 0x02);
+        ASSERT_TRUE(n.bDa());
+        EXPECT_EQ(std::vector<uint8_t>(n.a.begin() + 10, n.a.end()), f.aErwartet);
+        EXPECT_EQ(n.a.size(), 10 + f.aErwartet.size());
+        EXPECT_EQ(r->Zeile(), "unanswered");
+        n = a.Erwarte(0x04, 0x02);
+        Antworte(a, n);
+    }
+}
+
+TEST_F(LeitungTest, ARefusalEndsTheCallForEveryoneWithBusy) {
+    Anwendung a(3, 1, 2, 130), b(3, 1, 2, 130), c(3, 1, 2, 130);
+    ASSERT_EQ(a.Listen(0x0002, 0x0002), 0);
+    ASSERT_EQ(b.Listen(0x0003, 0x00A2), 0);
+    ASSERT_EQ(c.Listen(0x0004, 0x0002), 0);  // another EAZ
+    auto r = Anruf({"0891234567", "--eaz", "1", "--ring", "5"});
+    Nachricht na = a.Erwarte(0x02, 0x02), nb = b.Erwarte(0x02, 0x02);
+    ASSERT_TRUE(na.bDa() && nb.bDa());
+    EXPECT_NE(na.W(0), nb.W(0));  // each its own PLCI
+    Antworte(b, nb, 1);           // reject 1: busy
+    EXPECT_EQ(r->Zeile(), "busy");
+    for (Anwendung* p : {&a, &b}) {
+        Nachricht d = p->Erwarte(0x04, 0x02);
+        EXPECT_EQ(d.W(2), 0x34BB);
+        Antworte(*p, d);
+    }
+    EXPECT_FALSE(c.Naechste(50).bDa());
+}
+
+TEST_F(LeitungTest, AnUnansweredOfferRingsItsTimeThenEnds) {
+    Anwendung a(3, 1, 2, 130);
+    ASSERT_EQ(a.Listen(0x0001, 0x0002, 0x3F), 0);
+    auto t0 = std::chrono::steady_clock::now();
+    auto r = Anruf({"0891", "--ring", "0.4"});
+    Nachricht n = a.Erwarte(0x02, 0x02);
+    Nachricht d = a.Erwarte(0x04, 0x02);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(350));
+    EXPECT_EQ(d.W(0), n.W(0));
+    EXPECT_EQ(d.W(2), 0x34BA);
+    EXPECT_EQ(r->Zeile(), "unanswered");
+    Antworte(a, d);
+}
+
+// The clock query's road: a data call to the line's own number, accepted by
+// a second registration, with the greeting on the B channel.
+TEST_F(LeitungTest, SelfCallCarriesDataAndTheNetworksDate) {
+    ASSERT_EQ(Starte({"isdnsim", "date", "07.05.95-14:23"}).nStatus, 0);
+    Anwendung empf(3, 1, 2, 2048), send(3, 1, 2, 2048);
+    ASSERT_EQ(empf.Listen(1 << 5, 0x0082, 0x3F), 0);
+    EXPECT_EQ(send.Put(Baue(send.wId, 0x02, 0x00, 0)
+                           .B(0)
+                           .B(0x83)
+                           .D(0x3D)
+                           .B(7)
+                           .B(0)
+                           .B('0')
+                           .S("\x81"
+                              "12345")
+                           .Msg()),
+              0);
+    Nachricht conf = send.Erwarte(0x02, 0x01);
+    EXPECT_EQ(conf.W(2), 0);
+    const uint16_t wPLCIs = conf.W(0);
+
+    Nachricht ind = empf.Erwarte(0x02, 0x02);
+    ASSERT_TRUE(ind.bDa());
+    const uint16_t wPLCIe = ind.W(0);
+    EXPECT_EQ(ind.B(3), 7);    // the SI the caller chose
+    EXPECT_EQ(ind.B(5), '5');  // the last dialled digit
+    EXPECT_EQ(empf.Put(Baue(empf.wId, 0x40, 0, 1)
+                           .W(wPLCIe)
+                           .B(1)
+                           .S(std::string("\x00\x08\x03\x01\x08\x02\x00", 7))
+                           .Msg()),
+              0);
+    EXPECT_EQ(empf.Erwarte(0x40, 0x01).W(2), 0);
+    EXPECT_EQ(empf.Put(Baue(empf.wId, 0x80, 0, 2).W(wPLCIe).B(4).B(0).Msg()), 0);
+    EXPECT_EQ(empf.Erwarte(0x80, 0x01).W(2), 0);
+    EXPECT_EQ(empf.Put(Baue(empf.wId, 0x81, 0, 3).W(wPLCIe).Msg()), 0);
+    EXPECT_EQ(empf.Erwarte(0x81, 0x01).W(2), 0);
+    EXPECT_EQ(empf.Put(Baue(empf.wId, 0x02, 0x03, ind.Nr()).W(wPLCIe).B(0).Msg()), 0);
+    Antworte(empf, empf.Erwarte(0x03, 0x02));
+    // The date comes before anything of the B channel.
+    Nachricht info = empf.Erwarte(0x07, 0x02);
+    EXPECT_EQ(info.W(2), 0x0603);
+    EXPECT_EQ(Element(info), "07.05.95-14:23");
+
+    Antworte(send, send.Erwarte(0x03, 0x02));
+    std::vector<Nachricht> aInfosS;
+    EXPECT_EQ(send.Put(Baue(send.wId, 0x40, 0, 1)
+                           .W(wPLCIs)
+                           .B(1)
+                           .S(std::string("\x00\x08\x03\x01\x08\x02\x00", 7))
+                           .Msg()),
+              0);
+    EXPECT_EQ(UeberInfos(send, &aInfosS).Cmd(), 0x40);
+    EXPECT_EQ(send.Put(Baue(send.wId, 0x80, 0, 2).W(wPLCIs).B(4).B(0).Msg()), 0);
+    EXPECT_EQ(UeberInfos(send, &aInfosS).Cmd(), 0x80);
+    EXPECT_EQ(send.Put(Baue(send.wId, 0x82, 0, 3).W(wPLCIs).B(0).Msg()), 0);
+    Nachricht b3conf = UeberInfos(send, &aInfosS);
+    EXPECT_EQ(b3conf.Cmd(), 0x82);
+    EXPECT_EQ(b3conf.W(4), 0);
+    const uint16_t wNCCIs = b3conf.W(2);
+
+    Nachricht b3ind = UeberInfos(empf);
+    ASSERT_EQ(b3ind.Cmd(), 0x82);
+    EXPECT_EQ(b3ind.W(2), wPLCIe);
+    const uint16_t wNCCIe = b3ind.W(0);
+    EXPECT_EQ(empf.Put(Baue(empf.wId, 0x82, 0x03, b3ind.Nr()).W(wNCCIe).B(0).B(0).Msg()), 0);
+    EXPECT_EQ(UeberInfos(empf).Cmd(), 0x83);
+    EXPECT_EQ(UeberInfos(send, &aInfosS).Cmd(), 0x83);
+
+    LowBuffer daten(64);
+    std::memcpy(daten.p(), "Hallo Hier!", 12);
+    EXPECT_EQ(send.Put(Baue(send.wId, 0x86, 0, 4)
+                           .W(wNCCIs)
+                           .W(12)
+                           .D(uint32_t(uintptr_t(daten.p())))
+                           .B(0)
+                           .W(0)
+                           .Msg()),
+              0);
+    Nachricht dconf = UeberInfos(send, &aInfosS);
+    EXPECT_EQ(dconf.Cmd(), 0x86);
+    EXPECT_EQ(dconf.B(2), 0);
+    EXPECT_EQ(dconf.W(3), 0);
+    Nachricht dind = UeberInfos(empf);
+    ASSERT_EQ(dind.Cmd(), 0x86);
+    ASSERT_EQ(dind.W(2), 12);
+    // The block lies in the receiver's register buffer, behind the message slots.
+    const uint8_t* pDaten = reinterpret_cast<const uint8_t*>(uintptr_t(dind.D(4)));
+    EXPECT_GE(pDaten, empf.Buffer().p() + 3 * 180);
+    EXPECT_LE(pDaten + 12, empf.Buffer().p() + empf.Buffer().n());
+    EXPECT_EQ(std::memcmp(pDaten, "Hallo Hier!", 12), 0);
+    EXPECT_GE(empf.pLetzte, empf.Buffer().p());
+    EXPECT_LT(empf.pLetzte, empf.Buffer().p() + 3 * 180);
+    EXPECT_EQ(empf.Put(Baue(empf.wId, 0x86, 0x03, dind.Nr()).W(wNCCIe).B(dind.B(8)).Msg()), 0);
+
+    // The answering side clears as the clock query does, with cause 0x8A.
+    EXPECT_EQ(empf.Put(Baue(empf.wId, 0x04, 0x00, 5).W(wPLCIe).B(0x8A).Msg()), 0);
+    EXPECT_EQ(UeberInfos(empf).Cmd(), 0x04);  // DISCONNECT CONF
+    EXPECT_EQ(UeberInfos(empf).Cmd(), 0x84);
+    Nachricht de = UeberInfos(empf);
+    EXPECT_EQ(de.Cmd(), 0x04);
+    EXPECT_EQ(de.W(2), 0);
+    EXPECT_EQ(UeberInfos(send, &aInfosS).Cmd(), 0x84);
+    Nachricht ds = UeberInfos(send, &aInfosS);
+    EXPECT_EQ(ds.Cmd(), 0x04);
+    EXPECT_EQ(ds.W(2), 0x348A);
+    // The caller got its charging units, never the date (its mask 0x3D).
+    bool bEinheiten = false;
+    for (const Nachricht& n : aInfosS) {
+        EXPECT_NE(n.W(2), 0x0603);
+        if (n.W(2) == 0x0602)
+            bEinheiten = Element(n) ==
+                         "\x01"
+                         "1";
+    }
+    EXPECT_TRUE(bEinheiten);
+}
+
+TEST_F(LeitungTest, FarEndAcceptsDataCallsOnly) {
+    Anwendung a(3, 1, 2, 2048);
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x02, 0, 0)
+                        .B(0)
+                        .B(0x83)
+                        .D(0)
+                        .B(1)
+                        .B(0)
+                        .B('0')
+                        .S("\x81"
+                           "0301234")
+                        .Msg()),
+              0);
+    EXPECT_EQ(a.Erwarte(0x02, 0x01).W(2), 0);
+    EXPECT_EQ(a.Erwarte(0x04, 0x02).W(2), 0x34BE);  // a voice call: rejected
+
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x02, 0, 1)
+                        .B(0)
+                        .B(0x83)
+                        .D(0)
+                        .B(7)
+                        .B(0)
+                        .B('0')
+                        .S("\x81"
+                           "0301234")
+                        .Msg()),
+              0);
+    uint16_t wPLCI = a.Erwarte(0x02, 0x01).W(0);
+    Nachricht act = a.Erwarte(0x03, 0x02);
+    EXPECT_EQ(std::string(act.a.begin() + 11, act.a.end()),
+              "\x81"
+              "0301234");
+    Antworte(a, act);
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x82, 0, 2).W(wPLCI).B(0).Msg()), 0);
+    uint16_t wNCCI = a.Erwarte(0x82, 0x01).W(2);
+    EXPECT_EQ(a.Erwarte(0x83, 0x02).W(0), wNCCI);
+    LowBuffer d(16);
+    EXPECT_EQ(
+        a.Put(Baue(a.wId, 0x86, 0, 3).W(wNCCI).W(4).D(uint32_t(uintptr_t(d.p()))).B(0).W(0).Msg()),
+        0);
+    EXPECT_EQ(a.Erwarte(0x86, 0x01).W(3), 0);
+    // A block longer than the registration's block length is refused.
+    EXPECT_EQ(
+        a.Put(
+            Baue(a.wId, 0x86, 0, 4).W(wNCCI).W(4000).D(uint32_t(uintptr_t(d.p()))).B(1).W(0).Msg()),
+        0);
+    EXPECT_EQ(a.Erwarte(0x86, 0x01).W(3), 0x320D);
+}
+
+TEST_F(LeitungTest, MalformedMessagesAreRefusedWithInfoCodes) {
+    Anwendung a(3, 1, 2, 130);
+    ASSERT_EQ(a.Listen(0xFFFF, 0xFFFF), 0);
+    auto r = Anruf({"0891", "--ring", "2"});
+    uint16_t wPLCI = a.Erwarte(0x02, 0x02).W(0);
+    struct Fall {
+        const char* pszWas;
+        std::vector<uint8_t> a;
+        uint16_t wInfo;
+    };
+    auto M = [&](Baue& b) {
+        uint8_t* p = b.Msg();
+        return std::vector<uint8_t>(p, p + capi::PeekWord(p));
+    };
+    auto Laenge = [](std::vector<uint8_t> v, uint16_t w) {
+        capi::PokeWord(v.data(), w);
+        return v;
+    };
+    Baue listen(a.wId, 0x05, 0), connreq(a.wId, 0x02, 0), unbek(a.wId, 0x55, 0),
+        conf(a.wId, 0x05, 1), fremd(uint16_t(a.wId + 1), 0x05, 0), resp(a.wId, 0x02, 3),
+        data(a.wId, 0x86, 0), resp2(a.wId, 0x02, 3);
+    listen.B(0).D(0).W(1).W(2);
+    connreq.B(0).B(0x83).D(0).B(7).B(0).B('0').B(9).B(0x81);  // structure runs past the end
+    unbek.W(wPLCI);
+    conf.B(0).W(0).W(0).W(0).W(0);
+    fremd.B(0).D(0).W(1).W(2);
+    resp.W(0x4242).B(0);
+    data.W(0x4242).W(0).D(0).B(0).W(0);
+    resp2.W(wPLCI).B(0x11);
+    const Fall aFaelle[] = {
+        {"length below 8", Laenge(M(listen), 6), 0x1003},
+        {"length above 180", Laenge(M(listen), 181), 0x1003},
+        {"too short for LISTEN", Laenge(M(listen), 12), 0x1003},
+        {"structure past the end", M(connreq), 0x1003},
+        {"unknown command", M(unbek), 0x1004},
+        {"a confirmation", M(conf), 0x1004},
+        {"another application id", M(fremd), 0x1002},
+        {"unknown PLCI", M(resp), 0x2002},
+        {"unknown NCCI", M(data), 0x2003},
+        {"a good refusal", M(resp2), 0},
+    };
+    for (const Fall& f : aFaelle) {
+        std::vector<uint8_t> v = f.a;
+        v.resize(200);
+        EXPECT_EQ(a.Put(v.data()), f.wInfo) << f.pszWas;
+    }
+    EXPECT_EQ(Capi11().Put(99, M(listen).data()), 0x1002);
+    EXPECT_EQ(Capi11().Put(a.wId, nullptr), 0x1003);
+    // A length word that claims more than the memory holds: no read past it.
+    LowBuffer seiten(2 * 4096);
+    mprotect(seiten.p() + 4096, 4096, PROT_NONE);
+    uint8_t* pRand = seiten.p() + 4096 - 10;
+    std::memcpy(pRand, M(listen).data(), 10);
+    capi::PokeWord(pRand, 170);
+    EXPECT_EQ(a.Put(pRand), 0x1003);
+    EXPECT_EQ(r->Zeile(), "busy");
+}
+
+TEST_F(LeitungTest, FaultsListenInfoLoseNextAndDown) {
+    Anwendung a(3, 1, 2, 130);
+    ASSERT_EQ(Starte({"isdnsim", "fault", "listen-info", "0x3202"}).nStatus, 0);
+    EXPECT_EQ(a.Listen(0xFFFF, 0xFFFF), 0x3202);
+    EXPECT_EQ(Anruf({"1", "--ring", "0.2"})->Zeile(), "no-listener");  // not listening
+    EXPECT_EQ(a.Listen(0xFFFF, 0xFFFF), 0);
+
+    ASSERT_EQ(Starte({"isdnsim", "fault", "lose-next"}).nStatus, 0);
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x05, 0).B(0).D(0).W(1).W(2).Msg()), 0);
+    Schlafe(20);
+    Nachricht n;
+    EXPECT_EQ(a.Get(n), 0x1007);
+    EXPECT_EQ(a.Get(n), 0x1006);
+
+    ASSERT_EQ(Starte({"isdnsim", "fault", "down", "1.2"}).nStatus, 0);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(Capi11().Installed(), 0);
+    EXPECT_EQ(a.Get(n), 0x1006);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+    Schlafe(600);
+    EXPECT_EQ(Capi11().Installed(), 1);
+    EXPECT_EQ(a.Listen(0xFFFF, 0xFFFF), 0);  // the registration survived
+}
+
+TEST_F(LeitungTest, AVanishedClientLosesItsRegistrationsAndCalls) {
+    auto pApp = std::make_unique<Hintergrund>(std::vector<std::string>{"sim_test_anwendung", "0"});
+    ASSERT_EQ(pApp->Zeile(), "1");
+    auto r = Anruf({"0891", "--hold", "30"});
+    Schlafe(300);  // answered by now
+    EXPECT_NE(Starte({"isdnsim", "status"}).strAus.find("connected"), std::string::npos);
+    pApp->Beende(SIGKILL);
+    EXPECT_EQ(r->Zeile(), "answered");  // long before its hold time
+    Lauf st = Starte({"isdnsim", "status"});
+    EXPECT_EQ(st.strAus.find("appl "), std::string::npos) << st.strAus;
+    EXPECT_EQ(Anruf({"0891"})->Zeile(), "no-listener");
+}
+
+TEST_F(LeitungTest, Capi20SpeaksThe20LayoutsLeniently) {
+    Anwendung a(true);
+    ASSERT_NE(a.wId, 0);
+    // LISTEN REQ as the program writes it in 2.0 mode: 1.1 subcommand, CIP
+    // mask from its SI mask, and leftover bytes behind.
+    EXPECT_EQ(
+        a.Put(Baue(a.wId, 0x05, 0x00).D(0).D(0x3F).D(0x16).D(0xDEADBEEF).B(0x33).B(0x44).Msg()), 0);
+    Nachricht lc = a.Erwarte(0x05, 0x81);
+    EXPECT_EQ(lc.D(0), 0u);
+    EXPECT_EQ(lc.W(4), 0);
+
+    auto r1 = Anruf({"0891", "--si", "1", "--ring", "0.5"});
+    Nachricht i1 = a.Erwarte(0x02, 0x82);
+    auto r2 = Anruf({"0711", "--si", "7", "--ring", "5"});
+    Nachricht i2 = a.Erwarte(0x02, 0x82);
+    EXPECT_EQ(i1.W(4), 1);        // CIP 1 from SI 1
+    EXPECT_EQ(i2.W(4), 2);        // CIP 2 from SI 7
+    EXPECT_NE(i1.W(0), i2.W(0));  // distinct low words
+    EXPECT_EQ(i1.B(0), 1);        // controller 1
+    // Calling number after the empty called number: type, presentation, digits.
+    EXPECT_EQ(std::vector<uint8_t>(i1.a.begin() + 14, i1.a.begin() + 21),
+              (std::vector<uint8_t>{0, 6, 0x21, 0x80, '0', '8', '9'}));
+
+    // Reject 3 is user busy; the trailing fields of the 19 bytes are leftovers.
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x02, 0x03, i2.Nr())
+                        .D(i2.D(0))
+                        .W(3)
+                        .B(0x77)
+                        .B(0x01)
+                        .B(0x02)
+                        .B(0x03)
+                        .B(4)
+                        .Msg()),
+              0);
+    EXPECT_EQ(r2->Zeile(), "busy");
+    Nachricht d2 = a.Erwarte(0x04, 0x82);
+    EXPECT_EQ(d2.W(4), 0x3491);
+    // Reject 1 ignores the call: it rings on and goes unanswered.
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x02, 0x03, i1.Nr()).D(i1.D(0)).W(1).Msg()), 0);
+    EXPECT_EQ(r1->Zeile(), "unanswered");
+    Nachricht d1 = a.Erwarte(0x04, 0x82);
+    EXPECT_EQ(d1.W(4), 0x3493);
+    // The program's DISCONNECT RESP: PLCI written as 32 bits into 10 bytes.
+    Baue resp(a.wId, 0x04, 0x03, d1.Nr());
+    uint8_t* p = resp.D(d1.D(0)).Msg();
+    capi::PokeWord(p, 10);
+    EXPECT_EQ(a.Put(p), 0);
+}
+
+TEST_F(LeitungTest, WireLogShowsEveryByte) {
+    std::string strLog = "wire.log";
+    StarteAmt({"--wirelog", strLog});
+    Anwendung a(3, 1, 2, 130);
+    ASSERT_EQ(a.wId, 1);
+    EXPECT_EQ(a.Put(Baue(1, 0x05, 0x00, 0).B(0).D(0x3F).W(0x0003).W(0x00A2).Msg()), 0);
+    a.Erwarte(0x05, 0x01);
+    std::ifstream f(strLog, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    EXPECT_EQ(ss.str(),
+              "put 1 11 00 01 00 05 00 00 00 00 3f 00 00 00 03 00 a2 00\r\n"
+              "get 1 0b 00 01 00 05 01 00 00 00 00 00\r\n");
+}
+
+TEST_F(LeitungTest, DemoOffersCalls) {
+    StarteAmt({"--demo", "--demo-seconds", "0.3"});
+    Anwendung a(3, 1, 2, 130);
+    ASSERT_EQ(a.Listen(0xFFFF, 0xFFFF), 0);
+    a.Erwarte(0x02, 0x02, 3000);
+}
+
+}  // namespace
+}  // namespace sim_test
