@@ -2,8 +2,8 @@
 // notification. It owns org.rufwacht.WachtEventHandler on the session bus
 // and prints every message posted to its window, one line each:
 //   <message> <wParam> <lParam bytes as lower-case hex pairs>
-// With --zeit every line starts with the CLOCK_MONOTONIC time of arrival in
-// microseconds (for measuring the road of a call). Used by the end-to-end
+// With --zeit every line starts with the time of arrival in microseconds
+// since 1970 (as `date +%s%6N` gives it; for measuring the road of a call). Used by the end-to-end
 // tests, the benchmark and the demo.
 #include <QByteArray>
 #include <QCoreApplication>
@@ -19,9 +19,9 @@ namespace {
 
 bool bZeitAusgeben = false;
 
-long long MonotonMikrosekunden() {
+long long AnkunftMikrosekunden() {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(CLOCK_REALTIME, &ts);
     return (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000;
 }
 
@@ -43,7 +43,7 @@ public:
             return false;
         const QList<QVariant> args = msg.arguments();
         QByteArray hex = args[2].toByteArray().toHex(' ');
-        if (bZeitAusgeben) std::printf("%lld ", MonotonMikrosekunden());
+        if (bZeitAusgeben) std::printf("%lld ", AnkunftMikrosekunden());
         std::printf("%u %u %s\n", args[0].toUInt(), args[1].toUInt(), hex.constData());
         std::fflush(stdout);
         if (msg.isReplyRequired()) bus.send(msg.createReply());
