@@ -10,14 +10,15 @@ namespace {
 using Display = void;
 using Atom = unsigned long;
 using Bool = int;
-constexpr unsigned kUseCoreKbd = 0x0100;
 
 using PfnOpenDisplay = Display* (*)(const char*);
 using PfnCloseDisplay = int (*)(Display*);
 using PfnInternAtom = Atom (*)(Display*, const char*, Bool);
 using PfnFlush = int (*)(Display*);
-using PfnGetNamedIndicator = Bool (*)(Display*, unsigned, Atom, int*, Bool*, void*, Bool*);
-using PfnSetNamedIndicator = Bool (*)(Display*, unsigned, Atom, Bool, Bool, Bool, Bool, void*);
+// The core keyboard's named indicators: (display, name, index out, state out,
+// map out, real out) and (display, name, change state, state, create map, map).
+using PfnGetNamedIndicator = Bool (*)(Display*, Atom, int*, Bool*, void*, Bool*);
+using PfnSetNamedIndicator = Bool (*)(Display*, Atom, Bool, Bool, Bool, void*);
 
 }  // namespace
 
@@ -50,7 +51,7 @@ X11ScrollLed::X11ScrollLed() {
     Atom a = pfnAtom(pDisplay, "Scroll Lock", 1);
     int nIndex = 0;
     Bool bState = 0;
-    if (a == 0 || !pfnGet(pDisplay, kUseCoreKbd, a, &nIndex, &bState, nullptr, nullptr)) {
+    if (a == 0 || !pfnGet(pDisplay, a, &nIndex, &bState, nullptr, nullptr)) {
         pfnClose(pDisplay);
         dlclose(hLib);
         return;
@@ -62,7 +63,7 @@ X11ScrollLed::X11ScrollLed() {
 
 X11ScrollLed::~X11ScrollLed() {
     if (!pX) return;
-    pX->pfnSet(pX->pDisplay, kUseCoreKbd, pX->aIndicator, 1, bOldState, 0, 0, nullptr);
+    pX->pfnSet(pX->pDisplay, pX->aIndicator, 1, bOldState, 0, nullptr);
     pX->pfnFlush(pX->pDisplay);
     pX->pfnClose(pX->pDisplay);
     dlclose(pX->hLib);
@@ -71,6 +72,6 @@ X11ScrollLed::~X11ScrollLed() {
 
 void X11ScrollLed::SetScrollLock(int bOn) {
     if (!pX) return;
-    pX->pfnSet(pX->pDisplay, kUseCoreKbd, pX->aIndicator, 1, bOn ? 1 : 0, 0, 0, nullptr);
+    pX->pfnSet(pX->pDisplay, pX->aIndicator, 1, bOn ? 1 : 0, 0, nullptr);
     pX->pfnFlush(pX->pDisplay);
 }
