@@ -6,10 +6,12 @@ namespace sim_test {
 namespace {
 
 TEST(IsdnsimKommando, HelpForEveryCommand) {
-    for (std::vector<std::string> a :
-         {std::vector<std::string>{"isdnsim", "--help"}, {"isdnsim", "serve", "--help"},
-          {"isdnsim", "call", "--help"}, {"isdnsim", "date", "--help"},
-          {"isdnsim", "status", "--help"}, {"isdnsim", "fault", "--help"}}) {
+    for (std::vector<std::string> a : {std::vector<std::string>{"isdnsim", "--help"},
+                                       {"isdnsim", "serve", "--help"},
+                                       {"isdnsim", "call", "--help"},
+                                       {"isdnsim", "date", "--help"},
+                                       {"isdnsim", "status", "--help"},
+                                       {"isdnsim", "fault", "--help"}}) {
         Lauf l = Starte(a);
         EXPECT_EQ(l.nStatus, 0) << a.back();
         EXPECT_EQ(l.strAus.rfind("usage: isdnsim", 0), 0u) << a[1];
