@@ -515,3 +515,74 @@ TEST_F(MonitorAppTest, DataFileWrittenOnceAtSessionEndAndDestruction) {
 }
 
 }  // namespace
+
+#include <QProcess>
+#include <QThread>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+// A real call from the simulated line: the window, an icon, is polled by its
+// own timer; the call becomes a line, the icon gets the caller's title and
+// rings, and the link leaves the call unanswered.
+TEST_F(MonitorAppTest, CallFromTheSimulatedLineWhileAnIcon) {
+    const char* pszBin = std::getenv("RUFWACHT_BIN_DIR");
+    ASSERT_NE(pszBin, nullptr);
+    std::string strBin = pszBin;
+    QProcess sim;
+    sim.start(QString::fromStdString(strBin + "/isdnsim"), {"serve"});
+    ASSERT_TRUE(sim.waitForStarted());
+    auto status = [&] {
+        QProcess p;
+        p.start(QString::fromStdString(strBin + "/isdnsim"), {"status"});
+        p.waitForFinished();
+        return p.readAllStandardOutput().toStdString();
+    };
+    for (int i = 0; i < 100 && status().empty(); ++i) QThread::msleep(50);
+
+    // The program's own services find CAPI.DLL beside the test program.
+    capi::CAPIServices& programm = capi::CAPIServices::Program();
+    programm.pMessageBox = &box;
+    dienste.pCapi = &programm;
+    Verzeichnis("0891234", "Meier", 0, 0);
+    Bauen();
+    ASSERT_NE(pMonitorLink, nullptr);
+    for (int i = 0; i < 100 && status().find("listen info") == std::string::npos; ++i)
+        QThread::msleep(50);
+    pApp->pAktionen->nIconAktion = 0;
+    pApp->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    nAnzeigeRest = 0;
+    ASSERT_TRUE(pApp->IsIconic());
+
+    QProcess call;
+    call.start(QString::fromStdString(strBin + "/isdnsim"),
+               {"call", "0891234", "--eaz", "5", "--ring", "1"});
+    for (int i = 0; i < 200 && pApp->pListe->GetCount() == 0; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    ASSERT_EQ(pApp->pListe->GetCount(), 1);
+    EXPECT_EQ(Spalte(Zeilen()[0], 1), "Meier");
+    EXPECT_EQ(pApp->GetTitle(), "Anruf von: Meier->5");
+    EXPECT_TRUE(pApp->IsIconic());
+    EXPECT_EQ(pApp->bAnrufImIcon, 1);
+    std::set<zIcon*> aGesehen;
+    for (int i = 0; i < 40 && nAnzeigeRest != 0; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        aGesehen.insert(pApp->pIconAktuell);
+        QThread::msleep(40);
+    }
+    EXPECT_EQ(aGesehen.size(), 4u) << "every frame of the ringing icon";
+    if (call.state() != QProcess::NotRunning) {
+        ASSERT_TRUE(call.waitForFinished(10000));
+    }
+    EXPECT_EQ(call.readAllStandardOutput().trimmed().toStdString(), "unanswered");
+
+    pApp.reset();
+    sim.terminate();
+    sim.waitForFinished();
+    programm.pMessageBox = nullptr;
+}
+
+}  // namespace

@@ -85,7 +85,8 @@ wait_for '"$B/isdnsim" status >/dev/null 2>&1' 5
 # --- The main road: named, refused, unknown callers; DDE, action, 4711 --------
 home=$(new_home 0 main)
 "$B/wachtempfaenger" >"$W/empfang.txt" 2>/dev/null &
-pids+=($!)
+empfaenger=$!
+pids+=("$empfaenger")
 wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner string:org.rufwacht.WachtEventHandler >/dev/null 2>&1' 5
 start_monitor "$home" main
 wait_for listening 10
@@ -126,6 +127,17 @@ check_grep "hot link" "0891234" "$W/advise.txt"
 check_grep "hot link" "040999" "$W/advise.txt"
 wait_for '[ -s "$home/aktion.txt" ]' 5
 check_eq "action arguments" "--von 0891234" "$(cat "$home/aktion.txt")"
+
+# A receiver and a DDE client that hang never stall the window.
+"$B/rufdde" advise Rufwacht Rufnummer RufNrName --count 1 >"$W/advise2.txt" 2>&1 &
+advise2=$!
+pids+=("$advise2")
+sleep 0.5
+kill -STOP "$empfaenger" "$advise2"
+check_eq "call with hanging receivers" unanswered "$("$B/isdnsim" call 0891234 --eaz 5 --ring 1)"
+wait_for '[ "$(wc -l <"$W/main.out")" -ge 4 ]' 3
+kill -CONT "$empfaenger" "$advise2"
+wait_for '[ "$(wc -l <"$W/empfang.txt")" -ge 4 ]' 5
 
 # 7799 writes the data file at once; rufzeige finds the monitor silently.
 rm -f "$home/Rufwacht.dat"
