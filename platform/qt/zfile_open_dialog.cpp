@@ -49,10 +49,16 @@ int zFileOpenDialog::Run(int nMaxPath) {
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setOption(QFileDialog::ReadOnly, false);
+        // The filters read as the program names them ("Programme (*.exe)"),
+        // without Qt's pattern list after them.
+        dlg.setOption(QFileDialog::HideNameFilterDetails, true);
         dlg.setNameFilters(aNames);
         if (!aNames.isEmpty()) dlg.selectNameFilter(aNames.first());
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return 0;
-        strChosen = zAnsiText::FromUnicode(dlg.selectedFiles().first());
+        QString strFile = dlg.selectedFiles().first();
+        strChosen = zAnsiText::FromUnicode(strFile);
+        // A path that Windows-1252 cannot spell would name another file.
+        if (zAnsiText::ToUnicode(strChosen) != strFile) return 0;
     }
     if (int(strChosen.size()) > nMaxPath) return 0;
     strPath = strChosen;

@@ -15,7 +15,8 @@ public:
                     std::vector<std::pair<std::string, std::string>> aFilters);
 
     // Runs modally; 1 when a file was chosen, its path in GetPath
-    // (Windows-1252, at most nMaxPath characters, else 0).
+    // (Windows-1252, at most nMaxPath characters; a path longer, or with a
+    // character Windows-1252 lacks, gives 0).
     int Run(int nMaxPath = 255);
     const std::string& GetPath() const { return strPath; }
 
