@@ -451,13 +451,13 @@ TEST_F(MonitorAppTest, AlertWhileIconRingsTheIconAndTitlesIt) {
 }
 
 TEST_F(MonitorAppTest, InvisibleModeBecomesIconOnCallAndHidesAgain) {
-    std::ofstream(strProgDir + "Rufwacht.Act", std::ios::binary) << "";
+    // Started as an icon in invisible mode: neither window nor icon.
+    std::ofstream(strProgDir + "Rufwacht.Act", std::ios::binary) << "# 0 1 1 0 24 0\r\n";
     nStartShow = SW_SHOWMINNOACTIVE;
     Bauen();
-    pApp->pAktionen->bUnsichtbar = 1;
-    pApp->pAktionen->nIconAktion = 0;
-    pApp->Show(SW_HIDE);
-    ASSERT_FALSE(pApp->IsVisible());
+    ASSERT_EQ(pApp->pAktionen->bUnsichtbar, 1);
+    EXPECT_FALSE(pApp->IsVisible());
+    EXPECT_EQ(pApp->GetTitle(), "Rufwacht");
 
     Anruf("0891234");
     EXPECT_TRUE(pApp->IsIconic());
