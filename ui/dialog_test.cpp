@@ -170,3 +170,49 @@ TEST(InfoAboutDialog, WithoutDriverSaysSoAndCopiesTheContactOnce) {
 }
 
 }  // namespace
+
+#include <QProcess>
+#include <QThread>
+
+#include "capi/capi_access.h"
+#include "capi/capi_services.h"
+
+namespace {
+
+// With the simulated line's driver the three lines are the driver's texts
+// after their labels.
+TEST(InfoAboutDialog, ShowsTheCardLinesOfTheDriver) {
+    App();
+    std::string strBin = std::getenv("RUFWACHT_BIN_DIR");
+    QProcess sim;
+    sim.start(QString::fromStdString(strBin + "/isdnsim"), {"serve"});
+    ASSERT_TRUE(sim.waitForStarted());
+    capi::CAPIServices& dienste = capi::CAPIServices::Program();
+    for (int i = 0; i < 100 && !capi::CAPIAccess::IsCAPIInstalled(2, dienste); ++i)
+        QThread::msleep(50);
+    pAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, dienste);
+    ASSERT_EQ(pAppCAPIAccess->IsLoaded(), 1);
+    std::string strHersteller = pAppCAPIAccess->GetManufacturerText();
+    std::string strVersion = pAppCAPIAccess->GetVersionText();
+    std::string strSerie = pAppCAPIAccess->GetSerialNoText();
+    EXPECT_FALSE(strHersteller.empty());
+
+    std::string aZeilen[3];
+    BeimOeffnen<InfoAboutDialog> aktion([&](InfoAboutDialog& d) {
+        for (int i = 0; i < 3; ++i) aZeilen[i] = zStaticText(&d, 200 + i).GetText();
+        Taste(d, Qt::Key_Escape);
+    });
+    InfoAboutDialog dlg(nullptr);
+    ASSERT_TRUE(aktion.bGetan);
+    EXPECT_EQ(dlg.IsAccepted(), 0);
+    EXPECT_EQ(aZeilen[0], "ISDN-Karte von: " + strHersteller);
+    EXPECT_EQ(aZeilen[1], "Kartenversion: " + strVersion);
+    EXPECT_EQ(aZeilen[2], "Seriennummer: " + strSerie);
+
+    delete pAppCAPIAccess;
+    pAppCAPIAccess = nullptr;
+    sim.terminate();
+    sim.waitForFinished();
+}
+
+}  // namespace

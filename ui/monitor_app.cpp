@@ -435,8 +435,11 @@ void MonitorApp::ZeileAufbauen(uint32_t i) {
 }
 
 void MonitorApp::ListeNeuAufbauen() {
+    // Rebuilt lines are no new calls: they are not echoed again.
+    pListe->EchoNewLines(0);
     pListe->ResetContent();
     for (uint32_t i = 0; i < aAnrufe.GetCount(); ++i) ZeileAufbauen(i);
+    pListe->EchoNewLines(bEcho);
 }
 
 void MonitorApp::AlarmStarten() {
