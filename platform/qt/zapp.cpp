@@ -2,6 +2,7 @@
 // accelerators, session end and the signals that stand for it.
 #include "platform/qt/zapp.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -105,7 +106,9 @@ zApp::zApp(int& argc, char** argv) {
         pMainFrame->SendMessage(WM_QUERYENDSESSION, 0, 0);
     });
 
-    if (aSignalPipe[0] < 0 && pipe(aSignalPipe) == 0) {
+    // Close-on-exec: programs the monitor starts do not inherit the pipe;
+    // non-blocking: the handler never waits on a full pipe.
+    if (aSignalPipe[0] < 0 && pipe2(aSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         struct sigaction sa = {};
         sa.sa_handler = OnSignal;
         sigemptyset(&sa.sa_mask);
