@@ -416,8 +416,8 @@ void MonitorApp::AnrufMelden(const char* szNummer, const char* szEAZ, int16_t nS
 }
 
 void MonitorApp::ZeileAufbauen(uint32_t i) {
-    AnrufEintrag* pAnruf = aAnrufe.Anruf(i);
-    if (pAnruf == nullptr) return;
+    if (i >= aAnrufe.GetCount()) return;
+    AnrufEintrag* pAnruf = aAnrufe.Eintrag(i);
     AktuellerAnruf = *pAnruf;
     const VerzeichnisEintrag* pEintrag =
         pSettings->aVerzeichnis.Suche(AktuellerAnruf.szRufNr, AktuellerAnruf.nSI);

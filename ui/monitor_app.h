@@ -14,7 +14,7 @@
 #include "monitor/anruf_log.h"
 #include "monitor/monitor_window.h"
 #include "platform/qt/zapp_frame.h"
-#include "ui/anrufer_eintrag_ptr_dyna_array.h"
+#include "monitor/anrufer_eintrag_ptr_dyna_array.h"
 #include "ui/melde_puffer.h"
 
 class ActionVerwaltung;

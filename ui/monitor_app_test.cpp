@@ -245,7 +245,7 @@ TEST_F(MonitorAppTest, RecordsEachCallAsLineLogAndOutsideNotification) {
         std::string strNummer = Spalte(aZeilen[i], 0);
         EXPECT_EQ(strNummer.substr(strNummer.find_first_not_of(' ')), aFaelle[i].szNummerText);
         EXPECT_EQ(Spalte(aZeilen[i], 1), aFaelle[i].szName);
-        EXPECT_STREQ(pApp->aAnrufe.Anruf(uint32_t(i))->szName, aFaelle[i].szName);
+        EXPECT_STREQ(pApp->aAnrufe.Eintrag(uint32_t(i))->szName, aFaelle[i].szName);
     }
     EXPECT_EQ(pApp->pListe->GetCurSel(), int(std::size(aFaelle)) - 1);
     for (uint32_t n : {CMD_EINTRAG, CMD_ZEILE_LOESCHEN, CMD_LISTE_LOESCHEN})
@@ -306,7 +306,7 @@ TEST_F(MonitorAppTest, DeletingAndEmptyingKeepListAndCallsInStep) {
     pApp->pListe->SetCurSel(1);
     EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_ZEILE_LOESCHEN, 0), 1);
     ASSERT_EQ(pApp->aAnrufe.GetCount(), 2u);
-    EXPECT_STREQ(pApp->aAnrufe.Anruf(1)->szRufNr, "0893");
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(1)->szRufNr, "0893");
     EXPECT_EQ(Spalte(Zeilen()[1], 0), "0893");
     EXPECT_TRUE(pMenu->IsEnabled(CMD_ZEILE_LOESCHEN));
 
@@ -318,7 +318,7 @@ TEST_F(MonitorAppTest, DeletingAndEmptyingKeepListAndCallsInStep) {
 
     // After F8 the next call is line 0; deleting the last line grays again.
     Anruf("0894");
-    EXPECT_STREQ(pApp->aAnrufe.Anruf(0)->szRufNr, "0894");
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(0)->szRufNr, "0894");
     pApp->pListe->SetCurSel(0);
     EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_ZEILE_LOESCHEN, 0), 1);
     for (uint32_t n : {CMD_EINTRAG, CMD_ZEILE_LOESCHEN, CMD_LISTE_LOESCHEN})
@@ -345,7 +345,7 @@ TEST_F(MonitorAppTest, RenamingAllLinesSavesTheFileAndDropsTheRefusalMark) {
     EXPECT_EQ(Spalte(aZeilen[0], 0), "0301111");
     EXPECT_EQ(Spalte(aZeilen[1], 1), "Meier");
     EXPECT_EQ(Spalte(aZeilen[2], 1), "Meier");
-    EXPECT_STREQ(pApp->aAnrufe.Anruf(2)->szName, "Meier");
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(2)->szName, "Meier");
     EXPECT_EQ(pApp->pListe->GetCurSel(), 1);
     EXPECT_NE(DateiInhalt(strDatei).find("0891234|Meier|0|0\r\n"), std::string::npos);
     EXPECT_EQ(pApp->bGespeichert, 0) << "7799 writes without using up the one save";
