@@ -182,6 +182,29 @@ TEST(zAppFrame, ShowModesTitleAndScreenshot) {
     EXPECT_GT(std::filesystem::file_size("frame.png"), 100u);
 }
 
+// The client area lies below the menu bar: outer size from client size
+// (client + 1 across, client + menu + caption + 1 down) gives the window back.
+TEST(zAppFrame, ClientAreaBelowTheMenuBar) {
+    KitTestApp();
+    RecordingFrame frame;
+    zMenu menu;
+    menu.AppendItem(110, "Be&enden!");
+    frame.SetMenu(&menu);
+    zPane pane(&frame);
+    zRect rc;
+    frame.GetClientRect(rc);
+    EXPECT_EQ(rc.Width(), 576);
+    EXPECT_EQ(rc.Height(), 275 - 20 - 1 - 18);
+    frame.MoveWindow(0, 0, rc.Width() + 1, rc.Height() + 18 + 20 + 1);
+    frame.Show(SW_SHOWNORMAL);
+    zRect rcOuter;
+    ASSERT_TRUE(frame.GetWindowRect(rcOuter));
+    EXPECT_EQ(rcOuter.Width(), 577);
+    EXPECT_EQ(rcOuter.Height(), 275);
+    EXPECT_EQ(pane.Widget()->size(), QSize(rc.Width(), rc.Height()));
+    frame.SetMenu(nullptr);
+}
+
 TEST(zAnsiText, EveryByteSurvivesTheRoundTrip) {
     std::string strAll;
     for (int c = 1; c < 256; ++c) strAll.push_back(char(c));

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -132,7 +133,16 @@ int zWindow::GetWindowRect(zRect& rc) const {
 
 void zWindow::GetClientRect(zRect& rc) const {
     QWidget* w = Widget();
-    rc = w ? zRect::FromSize(0, 0, w->width(), w->height()) : zRect{};
+    if (!w) {
+        rc = zRect{};
+        return;
+    }
+    // A frame's client area lies below its menu bar, as on Windows.
+    int nMenu = 0;
+    if (auto* pMain = qobject_cast<QMainWindow*>(w);
+        pMain && pMain->menuWidget() && !pMain->menuWidget()->isHidden())
+        nMenu = pMain->menuWidget()->height();
+    rc = zRect::FromSize(0, 0, w->width(), std::max(w->height() - nMenu, 0));
 }
 
 void zWindow::MoveWindow(int x, int y, int cx, int cy) {

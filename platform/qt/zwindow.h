@@ -35,7 +35,7 @@ public:
     // The window rectangle on the screen (a top-level window's outer frame).
     // 0 when the platform does not report positions (Wayland): rc unchanged.
     int GetWindowRect(zRect& rc) const;
-    // The client area, from (0, 0).
+    // The client area, from (0, 0); a frame's lies below its menu bar.
     void GetClientRect(zRect& rc) const;
     // Moves a top-level window's outer frame to x, y with the outer size
     // cx × cy; a child window relative to its parent's client area.
