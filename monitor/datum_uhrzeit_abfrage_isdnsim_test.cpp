@@ -23,6 +23,7 @@
 
 #include "capi/capi_access.h"
 #include "capi/capi_services.h"
+#include "monitor/abfrage_fertig.h"
 #include "monitor/datum_uhrzeit_abfrage.h"
 #include "monitor/fake_abfrage_fenster.h"
 #include "monitor/fake_monitor_window.h"
@@ -280,6 +281,20 @@ TEST_F(AbfrageAufDerLeitung, DatumMit13ZeichenIstEinFehler) {
               "fen Sie Ihre Rufnummern-Angabe !");
     EXPECT_EQ(box.aShown[0].strCaption, "Fehler");
     EXPECT_EQ(box.aShown[0].wStyle, MB_OK | MB_ICONEXCLAMATION);
+    MonitorLauschtWieder();
+}
+
+// A network whose date element is empty: the B3 connection comes up, the
+// dialling end's greeting reaches the answering end and ends the query
+// before its time (the end flag is set) with the error.
+TEST_F(AbfrageAufDerLeitung, GrussOhneDatumEndetDieAbfrageMitFehler) {
+    ASSERT_EQ(IsdnsimLauf({"date", ""}), 0);
+    EXPECT_EQ(Abfragen("12345"), 0);
+    EXPECT_EQ(bAbfrageFertig, 1);
+    EXPECT_EQ(ReadFile(ClockFile()), "");
+    ASSERT_EQ(box.aShown.size(), 1u);
+    EXPECT_EQ(box.aShown[0].strCaption, "Fehler");
+    EXPECT_EQ(Status().find("call "), std::string::npos) << Status();
     MonitorLauschtWieder();
 }
 

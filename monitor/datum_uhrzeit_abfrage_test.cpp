@@ -183,7 +183,11 @@ TEST_F(AbfrageTest, SelbstanrufStelltDieUhr) {
 }
 
 TEST_F(AbfrageTest, OhneNummerErstDerHinweisDannNurDasAbheben) {
+    // The time runs only from the hourglass on, after the hint was closed.
+    int nZeitGelesen = 0;
+    fZeit = [&] { return int32_t(1000 + nZeitGelesen++); };
     dialog.fBeiWaitCursorOn = [&] {
+        EXPECT_EQ(nZeitGelesen, 0);
         EXPECT_EQ(TD_RegisterCalls(), 2);  // the monitor's and the answering end's
         Queue(ConnectInd(), kEmpfangen);
         Queue(DatumInd("07.05.95-14:2"), kEmpfangen);
