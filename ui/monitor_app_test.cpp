@@ -27,6 +27,7 @@
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/system_services.h"
 #include "platform/api/win_constants.h"
+#include "platform/qt/zaccel_table.h"
 #include "platform/qt/zapp.h"
 #include "platform/qt/zlist_box.h"
 #include "platform/qt/zmenu.h"
@@ -174,7 +175,10 @@ protected:
 
 }  // namespace
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 void MonitorAppTest::QCoreApplicationProcessEvents() {
     QCoreApplication::processEvents();
@@ -583,6 +587,46 @@ TEST_F(MonitorAppTest, CallFromTheSimulatedLineWhileAnIcon) {
     sim.terminate();
     sim.waitForFinished();
     programm.pMessageBox = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The keys of table 199 reach the command table like the menu items.
+TEST_F(MonitorAppTest, KeysAndMenuItemsGiveTheirCommands) {
+    Bauen();
+    zAccelTable accel = MonitorAccelTabelle();
+    App().SetAccelerators(&accel, pApp.get());
+    auto taste = [&](int nTaste) {
+        QKeyEvent ev(QEvent::KeyPress, nTaste, Qt::NoModifier);
+        QApplication::sendEvent(pApp->pListe->Widget(), &ev);
+    };
+    Anruf("0891");
+    Anruf("0892");
+    pApp->pListe->SetCurSel(0);
+    taste(Qt::Key_Delete);
+    ASSERT_EQ(pApp->aAnrufe.GetCount(), 1u);
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(0)->szRufNr, "0892");
+    taste(Qt::Key_F8);
+    EXPECT_EQ(pApp->pListe->GetCount(), 0);
+
+    std::vector<uint32_t> aTasten;
+    for (int nTaste : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F10}) {
+        pApp->aKommandos.clear();
+        testing::internal::CaptureStderr();
+        taste(nTaste);
+        testing::internal::GetCapturedStderr();
+        aTasten.push_back(pApp->aKommandos.empty() ? 0 : pApp->aKommandos[0]);
+    }
+    EXPECT_EQ(aTasten, (std::vector<uint32_t>{120, 125, 450, 455, 900}));
+
+    Anruf("0893");
+    EXPECT_TRUE(pApp->GetMenu()->Choose(CMD_LISTE_LOESCHEN));
+    Verarbeiten();
+    EXPECT_EQ(pApp->pListe->GetCount(), 0);
+    EXPECT_FALSE(pApp->GetMenu()->Choose(CMD_LISTE_LOESCHEN)) << "grayed";
+    App().SetAccelerators(nullptr, nullptr);
 }
 
 }  // namespace
