@@ -119,6 +119,12 @@ void zAppFrame::SetTopmost(int bTopmost) {
     p->pWidget->bKitChange = 0;
 }
 
+int zAppFrame::SetKitChange(int bKitChange) {
+    int bOld = p->pWidget->bKitChange;
+    p->pWidget->bKitChange = bKitChange;
+    return bOld;
+}
+
 int zAppFrame::IsTopmost() const {
     return (p->pWidget->windowFlags() & Qt::WindowStaysOnTopHint) ? 1 : 0;
 }

@@ -85,6 +85,10 @@ public:
 private:
     friend class zPane;
     friend class zApp;
+    friend class zWindow;
+    // While the program itself shows, hides or minimises the frame, the state
+    // changes are no system commands.
+    int SetKitChange(int bKitChange);
     Impl* p;
     zMenu* pMenu = nullptr;
     zPane* pClientPane = nullptr;

@@ -182,6 +182,27 @@ TEST(zAppFrame, ShowModesTitleAndScreenshot) {
     EXPECT_GT(std::filesystem::file_size("frame.png"), 100u);
 }
 
+// The program's own show operations send no system command; the user's
+// minimise and restore through the desktop do.
+TEST(zAppFrame, OnlyTheDesktopsMinimiseAndRestoreAreSystemCommands) {
+    KitTestApp();
+    struct SysCommandFrame : RecordingFrame {
+        intptr_t Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lParam) override {
+            if (nMessage == WM_SYSCOMMAND) aSysCommands.push_back(wParam);
+            return RecordingFrame::Nachricht(nMessage, wParam, lParam);
+        }
+        std::vector<uint32_t> aSysCommands;
+    } frame;
+    for (int nMode :
+         {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_RESTORE, SW_SHOWMINNOACTIVE, SW_HIDE, SW_SHOWNORMAL})
+        frame.Show(nMode);
+    EXPECT_TRUE(frame.aSysCommands.empty());
+    frame.Widget()->showMinimized();
+    frame.Widget()->showNormal();
+    EXPECT_EQ(frame.aSysCommands, (std::vector<uint32_t>{SC_MINIMIZE, SC_RESTORE}));
+    EXPECT_EQ(frame.IsIconic(), 0);
+}
+
 // The client area lies below the menu bar: outer size from client size
 // (client + 1 across, client + menu + caption + 1 down) gives the window back.
 TEST(zAppFrame, ClientAreaBelowTheMenuBar) {

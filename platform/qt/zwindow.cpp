@@ -58,6 +58,15 @@ zWindow* zWindow::FromWidget(QWidget* pWidget) {
 void zWindow::Show(int nMode) {
     QWidget* w = Widget();
     if (!w) return;
+    // ShowWindow sends no WM_SYSCOMMAND: only the user's minimise and
+    // restore through the desktop are system commands.
+    auto* pFrame = dynamic_cast<zAppFrame*>(this);
+    int bOldKitChange = pFrame ? pFrame->SetKitChange(1) : 0;
+    ShowWidget(w, nMode);
+    if (pFrame) pFrame->SetKitChange(bOldKitChange);
+}
+
+void zWindow::ShowWidget(QWidget* w, int nMode) {
     switch (nMode) {
         case SW_HIDE:
             w->hide();

@@ -73,6 +73,7 @@ protected:
     int nNonClientY = 0;
 
 private:
+    static void ShowWidget(QWidget* w, int nMode);
     struct WidgetRef;
     zWindow* pParentWindow;
     WidgetRef* pRef;
