@@ -151,6 +151,7 @@ post org.rufwacht.Monitor 110
 stop_monitor_wait
 check_eq "exit code after 110" 0 "$rc"
 check_grep "data file directory" "0301111|Vertreter|0|1" "$home/Rufwacht.dat"
+"$B/isdnsim" status | grep -q "^appl" && fail "the registration was not released"
 grep -q "Anrufer unbekannt" "$home/Rufwacht.dat" && fail "a placeholder was saved"
 check_grep "rufzeige without monitor" "Rufzeige: Wenn man den Rufwacht" <("$B/rufzeige" 2>&1)
 
