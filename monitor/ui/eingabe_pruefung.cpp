@@ -1,0 +1,23 @@
+// The shared input checks of the directory dialogs.
+#include "monitor/ui/eingabe_pruefung.h"
+
+#include "platform/qt/zedit_line.h"
+#include "ui/meldung_cls.h"
+
+const char szEingabefehler[] = "Eingabefehler";
+const char szRufNrFehlt[] = "\nEine Rufnummer mu\xDF angegeben werden !";
+const char szWildcardFalsch[] = "\nWildcard '*' nur am Ende der RufNr zul\xE4ssig !";
+const char szNameFehlt[] = "\nEin Name mu\xDF angegeben werden !";
+const char szDienstFalsch[] = "\nUng\xFCltige Dienstangabe !";
+
+bool WildcardNichtAmEnde(const std::string& strNummer) {
+    const size_t nStern = strNummer.find('*');
+    return nStern != std::string::npos && nStern + 1 < strNummer.size();
+}
+
+int EingabeAblehnen(zWindow* pDialog, zEditLine& rFeld, const char* szText) {
+    ShowMeldung(pDialog, szText, szEingabefehler);
+    rFeld.SetSelection(0, 99);
+    rFeld.SetFocus();
+    return 0;
+}

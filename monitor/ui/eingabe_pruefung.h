@@ -1,0 +1,31 @@
+// The input checks and messages the directory dialogs share: the texts of
+// the message window "Eingabefehler", the rule for the '*' wildcard, and
+// the refusal that selects the field in error.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class zEditLine;
+class zWindow;
+
+extern const char szEingabefehler[];
+extern const char szRufNrFehlt[];
+extern const char szWildcardFalsch[];
+extern const char szNameFehlt[];
+extern const char szDienstFalsch[];
+
+// Whether the first '*' of the number is followed by another character.
+bool WildcardNichtAmEnde(const std::string& strNummer);
+
+// Shows the input error over the dialog, then selects the whole text of
+// the field (0 to 99) and gives it the focus. Returns 0, the refusal.
+int EingabeAblehnen(zWindow* pDialog, zEditLine& rFeld, const char* szText);
+
+// Copies a control's text into a record's text field, cut to its size.
+template <size_t N>
+void TextUebernehmen(char (&szFeld)[N], const std::string& strText) {
+    const size_t n = strText.size() < N - 1 ? strText.size() : N - 1;
+    strText.copy(szFeld, n);
+    szFeld[n] = '\0';
+}
