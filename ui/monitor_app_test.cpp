@@ -571,11 +571,11 @@ TEST_F(MonitorAppTest, CallFromTheSimulatedLineWhileAnIcon) {
     EXPECT_EQ(pApp->GetTitle(), "Anruf von: Meier->5");
     EXPECT_TRUE(pApp->IsIconic());
     EXPECT_EQ(pApp->bAnrufImIcon, 1);
+    // The alert's steps, one per tick (driven here so that none is missed).
     std::set<zIcon*> aGesehen;
-    for (int i = 0; i < 40 && nAnzeigeRest != 0; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (nAnzeigeRest != 0) {
+        pApp->Tick();
         aGesehen.insert(pApp->pIconAktuell);
-        QThread::msleep(40);
     }
     EXPECT_EQ(aGesehen.size(), 4u) << "every frame of the ringing icon";
     if (call.state() != QProcess::NotRunning) {
