@@ -1,0 +1,78 @@
+// Test support for the monitor's dialogs under Qt's offscreen platform: the
+// one application object, an action run on a dialog once it is in its
+// modal run, keys, and which field of a dialog has the focus.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "platform/qt/zapp.h"
+#include "platform/qt/zcontrol.h"
+#include "platform/qt/zdialog_frame.h"
+#include "platform/qt/zedit_line.h"
+#include "platform/qt/ztimer.h"
+
+inline zApp& TestApp() {
+    static int argc = 1;
+    static char szName[] = "monitor_ui_tests";
+    static char* argv[] = {szName, nullptr};
+    static zApp* pApp = new zApp(argc, argv);
+    return *pApp;
+}
+
+// The open dialog of type T among the visible top-level windows.
+template <class T>
+T* OffenerDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            if (T* p = dynamic_cast<T*>(zWindow::FromWidget(w))) return p;
+    return nullptr;
+}
+
+// Runs fnAktion once on the dialog of type T when it is in its modal run.
+// The action must end the run (OK, Abbruch, Escape).
+template <class T>
+class BeimOeffnen {
+public:
+    explicit BeimOeffnen(std::function<void(T&)> fnAktion)
+        : timer(10, [this, fnAktion] {
+              T* p = OffenerDialog<T>();
+              if (p != nullptr && p->IsRunning() && !bGetan) {
+                  bGetan = true;
+                  fnAktion(*p);
+              }
+          }) {}
+    bool bGetan = false;
+
+private:
+    zTimer timer;
+};
+
+inline void Taste(zWindow& fenster, int nTaste) {
+    QKeyEvent ev(QEvent::KeyPress, nTaste, Qt::NoModifier);
+    QApplication::sendEvent(fenster.Widget(), &ev);
+}
+
+// The id of the control that has (or gets, once the dialog is active) the
+// dialog's focus; 0 when none.
+inline int FokusId(zDialogFrame& d) {
+    QWidget* w = d.Widget() ? d.Widget()->focusWidget() : nullptr;
+    return w ? w->property("zControlId").toInt() : 0;
+}
+
+// Whether the whole text of the edit is selected.
+inline bool GanzMarkiert(const zEditLine& e) {
+    return e.GetSelectionStart() == 0 && e.GetSelectionEnd() == int(e.GetText().size());
+}
+
+// The message windows printed in a headless run while fn runs.
+inline std::string Gedruckt(const std::function<void()>& fn) {
+    testing::internal::CaptureStderr();
+    fn();
+    return testing::internal::GetCapturedStderr();
+}
