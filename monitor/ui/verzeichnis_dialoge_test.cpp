@@ -75,8 +75,8 @@ TEST(AnrufBearbDlg, ShowsTheCallAndTakesTheEditedTextsOnOk) {
         EXPECT_EQ(dlg.IsAccepted(), 1);
         EXPECT_STREQ(a.szName, "M\xFCller");
         EXPECT_STREQ(a.szRufNr, "030123*");
-        EXPECT_EQ(a.nSI, f.nSI);
-        EXPECT_EQ(a.tZeit, 4711);
+        EXPECT_EQ(int(a.nSI), f.nSI);
+        EXPECT_EQ(int(a.tZeit), 4711);
     }
 }
 
@@ -307,8 +307,8 @@ TEST_F(RufNrNamenTest, NewShowsTheServiceAsRead) {
     EXPECT_EQ(strDienst, "7");
     EXPECT_EQ(aZeilen, (std::vector<std::string>{"12345" + std::string(23, ' ') + "X Meier"}));
     ASSERT_EQ(aVerzeichnis.GetCount(), 1u);
-    EXPECT_EQ(aVerzeichnis.Eintrag(0)->nDienst, 7);
-    EXPECT_EQ(aVerzeichnis.Eintrag(0)->bAbweisen, 1);
+    EXPECT_EQ(int(aVerzeichnis.Eintrag(0)->nDienst), 7);
+    EXPECT_EQ(int(aVerzeichnis.Eintrag(0)->bAbweisen), 1);
 }
 
 TEST_F(RufNrNamenTest, ChangeReplacesTheSelectedEntryAndItsLine) {
@@ -332,8 +332,8 @@ TEST_F(RufNrNamenTest, ChangeReplacesTheSelectedEntryAndItsLine) {
     EXPECT_EQ(Nummern(aVerzeichnis), (std::vector<std::string>{"0888", "0402", "0301"}));
     const VerzeichnisEintrag& e = *aVerzeichnis.Eintrag(0);
     EXPECT_STREQ(e.szName, "Zander");
-    EXPECT_EQ(e.nDienst, 0) << "an empty service is every service";
-    EXPECT_EQ(e.bAbweisen, 1);
+    EXPECT_EQ(int(e.nDienst), 0) << "an empty service is every service";
+    EXPECT_EQ(int(e.bAbweisen), 1);
 }
 
 TEST_F(RufNrNamenTest, ChangeAndNewRefuseBadFieldsAndSelectTheField) {
