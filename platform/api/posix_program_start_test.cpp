@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -58,18 +60,35 @@ TEST(PosixProgramStart, RefusesWhatCannotStart) {
 }
 
 TEST(PosixProgramStart, ReapsItsChildren) {
+    // The child writes its own pid to a file of a fresh directory, so that the
+    // test can look at exactly this child.
+    const char* pszTmp = std::getenv("TMPDIR");
+    std::string strDir = std::string(pszTmp && *pszTmp ? pszTmp : "/tmp") + "/rufwacht-reap.XXXXXX";
+    ASSERT_NE(mkdtemp(strDir.data()), nullptr);
+    const std::string strPidFile = strDir + "/pid";
     PosixProgramStart start;
-    ASSERT_EQ(start.StartProgram({"true"}), 1);
-    // Once the watcher has reaped it, this process has no child left.
-    bool bGone = false;
-    for (int i = 0; i < 500 && !bGone; ++i) {
-        int status = 0;
-        pid_t r = waitpid(-1, &status, WNOHANG);
-        if (r < 0 && errno == ECHILD) bGone = true;
-        ASSERT_LE(r, 0) << "the test reaped the child itself: nobody else did";
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(start.StartProgram({"sh", "-c", "echo $$ > \"$1\"", "sh", strPidFile}), 1);
+    const bool bWritten = WaitForFile(strPidFile, "\n");
+    const pid_t pid = bWritten ? static_cast<pid_t>(std::stol(ReadAll(strPidFile))) : 0;
+    std::remove(strPidFile.c_str());
+    rmdir(strDir.c_str());
+    ASSERT_TRUE(bWritten);
+    ASSERT_GT(pid, 0);
+
+    // WNOWAIT only looks: the child, running or a zombie, stays this
+    // process's child until somebody else reaps it. Once the watcher has
+    // done so, the pid is no child of this process any more.
+    bool bReaped = false;
+    for (int i = 0; i < 1000 && !bReaped; ++i) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
+            ASSERT_EQ(errno, ECHILD);
+            bReaped = true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
-    EXPECT_TRUE(bGone);
+    EXPECT_TRUE(bReaped) << "child " << pid << " is still a zombie after 10 s";
 }
 
 }  // namespace
