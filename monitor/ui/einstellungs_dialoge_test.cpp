@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "capi/capi_access.h"
+#include "capi/capi_message.h"
 #include "capi/driver_world_test_support.h"
+#include "capi/leitwerk_base.h"
 #include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/rufwachttor.h"
@@ -198,6 +200,44 @@ TEST_F(EAZTest, AbbruchAndEscapeLeaveRegistrationAndLink) {
     EXPECT_EQ(TD_RegisterCalls(), 1);
     EXPECT_EQ(TD_ReleaseCount(), 0);
     EXPECT_EQ(TD_PutCount(), nPuts);
+}
+
+// The main window's message window for a refused LISTEN runs below the
+// poll; the EAZ dialog opened from it leaves the running link alone and has
+// the main window restart the monitor afterwards (command 152).
+class DialogAusMeldung : public FakeMonitorWindow {
+public:
+    void ShowMeldung(const char* szText, const char* szTitel) override {
+        FakeMonitorWindow::ShowMeldung(szText, szTitel);
+        BeimOeffnen<EAZDialog> aktion([](EAZDialog& d) {
+            d.apEAZ[8]->Check(0);
+            d.Command(IDOK);
+        });
+        EAZDialog dlg(
+            nullptr, [this] { return this; }, *pServices);
+        bGetan = aktion.bGetan;
+    }
+    capi::CAPIServices* pServices = nullptr;
+    bool bGetan = false;
+};
+
+TEST_F(EAZTest, OkBelowThePollLeavesTheRestartToTheMainWindow) {
+    DialogAusMeldung hauptfenster;
+    hauptfenster.pServices = &world.services;
+    delete pMonitorLink;
+    pMonitorLink = new Rufwachttor(
+        pAppCAPIAccess, settings, [&] { return &hauptfenster; }, {}, world.services);
+    Rufwachttor* pLink = pMonitorLink;
+    const int nRegistriert = TD_RegisterCalls();
+    settings.wLauschEAZ = 0x03FF;
+    Queue(Msg(capi::CMD_LISTEN, capi::SUB_CONF, 0, Hex("00 01 10")));
+    capi::LeitwerkBase::GetAndDisp();
+    ASSERT_TRUE(hauptfenster.bGetan);
+    ASSERT_EQ(hauptfenster.aMeldungen.size(), 1u);
+    EXPECT_EQ(settings.wLauschEAZ, 0x01FE);
+    EXPECT_EQ(pMonitorLink, pLink);
+    EXPECT_EQ(TD_RegisterCalls(), nRegistriert);
+    EXPECT_EQ(hauptfenster.aKommandos, (std::vector<uint16_t>{CMD_MONITOR_NEU}));
 }
 
 using DDEParaTest = EinstellungsTest;
