@@ -190,14 +190,18 @@ TEST_F(ActionTest, Auswahl) {
 TEST_F(ActionTest, StartDerGewaehltenAktion) {
     DateiSchreiben(Datei(),
                    "# 0 0 1 0 24 0\r\n<andere Anrufe>|fallback $R|0\r\n0441*||0\r\n"
-                   "030*|*/bin/aus $R|0\r\n089*|/bin/an $R x|0\r\n089*|/bin/zweite|0\r\n");
+                   "030*|*/bin/aus $R|0\r\n089*|/bin/an $R x|0\r\n089*|/bin/zweite|0\r\n"
+                   "0711*|/opt/B\xFCro/an $R|0\r\n");
     ActionVerwaltung v(dienste);
     v.HandleCall(Anruf("0891234"));
+    v.HandleCall(Anruf("0711\xE4"));  // the file's Windows-1252 reaches the program as UTF-8
     v.HandleCall(Anruf("04411234"));  // an empty command line starts nothing, no fallback
     v.HandleCall(Anruf("0301234"));   // switched off with '*'
     v.HandleCall(Anruf("0201234"));   // nothing fits: the fallback
-    EXPECT_EQ(start.aStarted, (std::vector<std::vector<std::string>>{{"/bin/an", "0891234"},
-                                                                     {"fallback", "0201234"}}));
+    EXPECT_EQ(start.aStarted,
+              (std::vector<std::vector<std::string>>{{"/bin/an", "0891234"},
+                                                     {"/opt/B\xC3\xBCro/an", "0711\xC3\xA4"},
+                                                     {"fallback", "0201234"}}));
 }
 
 TEST_F(ActionTest, HandleCallVeroeffentlichtZuerstUeberDDE) {

@@ -1,6 +1,8 @@
 // Command line to argument list.
 #include "actions/befehls_zeile.h"
 
+#include "platform/api/windows1252.h"
+
 std::vector<std::string> WorteTeilen(std::string_view sZeile) {
     std::vector<std::string> aWorte;
     std::string strWort;
@@ -28,5 +30,8 @@ std::vector<std::string> BefehlsArgumente(std::string_view sProgramm, std::strin
     std::vector<std::string> aArgs = WorteTeilen(sProgramm.substr(0, n));
     // Without a program before it, the number would become the program.
     if (n != std::string_view::npos && !aArgs.empty()) aArgs.emplace_back(sRufNr);
+    // The words are split on the file's Windows-1252 bytes; the system
+    // names its files in UTF-8.
+    for (std::string& strWort : aArgs) strWort = Windows1252NameToUtf8(strWort);
     return aArgs;
 }

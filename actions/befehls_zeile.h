@@ -13,5 +13,6 @@ std::vector<std::string> WorteTeilen(std::string_view sZeile);
 // The program start of an action: the command line up to its first " $R"
 // split into words, then, when " $R" was there, the caller's number as
 // exactly one more argument (whatever followed the "$R" is dropped). Empty
-// when no word stands before it: nothing is to be started.
+// when no word stands before it: nothing is to be started. The command line
+// and the number are Windows-1252; every argument comes out in UTF-8.
 std::vector<std::string> BefehlsArgumente(std::string_view sProgramm, std::string_view sRufNr);

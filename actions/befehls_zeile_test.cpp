@@ -27,6 +27,10 @@ TEST(BefehlsArgumente, Tabelle) {
         {"prog $R", "; rm -rf / $(x) `y` \"z", {"prog", "; rm -rf / $(x) `y` \"z"}},
         {"prog $R", "", {"prog", ""}},
         {" $R", "/bin/sh", {}},  // the number never becomes the program
+        // Windows-1252 words and number reach the program in UTF-8.
+        {"/opt/B\xFCro/mei\xDF \"gr\xFC\xDF e\" $R",
+         "0441\x81\xE4",
+         {"/opt/B\xC3\xBCro/mei\xC3\x9F", "gr\xC3\xBC\xC3\x9F e", "0441\xC2\x81\xC3\xA4"}},
         {"", "1", {}},
     };
     for (const Fall& f : aFaelle)

@@ -44,8 +44,13 @@ TEST(AnrufLog, HistorieMachtDasFensterZumIconUndOeffnetDenLog) {
     log.HistorieAnzeigen(&fenster);
     ASSERT_EQ(fenster.aSysKommandos.size(), 1u);
     EXPECT_EQ(fenster.aSysKommandos[0], SC_MINIMIZE);
-    ASSERT_EQ(editor.aOpened.size(), 1u);
+    // The data directory is the system's own name (UTF-8): it reaches the
+    // editor unconverted.
+    AnrufLog logUmlaut(strDir + "B\xC3\xBCro/", editor);
+    logUmlaut.HistorieAnzeigen(&fenster);
+    ASSERT_EQ(editor.aOpened.size(), 2u);
     EXPECT_EQ(editor.aOpened[0], strDir + "Rufwacht.tel");
+    EXPECT_EQ(editor.aOpened[1], strDir + "B\xC3\xBCro/Rufwacht.tel");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Windows-1252 to UTF-8: bytes below 0x80 stay, 0xA0 to 0xFF are Latin-1,
 // 0x80 to 0x9F map to the code page's extra characters (the five unused
-// positions become U+FFFD).
+// positions become U+FFFD for a terminal, their C1 character for a name).
 #include "platform/api/windows1252.h"
 
 #include <cstdint>
@@ -25,15 +25,24 @@ void AppendUtf8(std::string& str, unsigned c) {
     }
 }
 
-}  // namespace
-
-std::string Windows1252ToUtf8(const char* pData, size_t nLen) {
+std::string Convert(const char* pData, size_t nLen, bool bUndefinedAsC1) {
     std::string str;
     str.reserve(nLen);
     for (size_t i = 0; i < nLen; ++i) {
         unsigned c = static_cast<unsigned char>(pData[i]);
-        if (c >= 0x80 && c < 0xA0) c = kHighRow[c - 0x80];
+        if (c >= 0x80 && c < 0xA0 && (kHighRow[c - 0x80] != 0xFFFD || !bUndefinedAsC1))
+            c = kHighRow[c - 0x80];
         AppendUtf8(str, c);
     }
     return str;
+}
+
+}  // namespace
+
+std::string Windows1252ToUtf8(const char* pData, size_t nLen) {
+    return Convert(pData, nLen, false);
+}
+
+std::string Windows1252NameToUtf8(std::string_view s) {
+    return Convert(s.data(), s.size(), true);
 }
