@@ -15,6 +15,7 @@
 #include "platform/qt/zapp.h"
 #include "platform/qt/zicon.h"
 #include "platform/qt/zmenu.h"
+#include "platform/qt/zmenu_bar_style.h"
 
 class zFrameWidget : public QMainWindow {
 public:
@@ -89,7 +90,7 @@ void zAppFrame::SetMenu(zMenu* pNewMenu) {
     pMenu = pNewMenu;
     QMenuBar* pBar = p->pWidget->menuBar();
     QtScreenMetrics metrics;
-    pBar->setFixedHeight(metrics.GetSystemMetrics(SM_CYMENU));
+    zMenuBarStyle::Apply(pBar, metrics.GetSystemMetrics(SM_CYMENU));
     if (pMenu) pMenu->AttachTo(this, pBar);
 }
 

@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <filesystem>
 
@@ -223,6 +226,61 @@ TEST(zAppFrame, ClientAreaBelowTheMenuBar) {
     EXPECT_EQ(rcOuter.Width(), 577);
     EXPECT_EQ(rcOuter.Height(), 275);
     EXPECT_EQ(pane.Widget()->size(), QSize(rc.Width(), rc.Height()));
+    frame.SetMenu(nullptr);
+}
+
+// The main window's menu bar in its window of 576 pixels: every item shows in
+// the one row of SM_CYMENU pixels, none goes behind the extension button.
+TEST(zAppFrame, TheMainWindowsMenuShowsAllItemsInOneRow) {
+    KitTestApp();
+    zAppFrame frame(nullptr, zRect::FromSize(0, 0, 576, 235),
+                    WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "Rufwacht");
+    zMenu menu;
+    menu.AppendItem(110, "Be&enden!");
+    const char* aPopups[] = {"Be&arbeiten", "&Optionen", "A&ctions"};
+    uint32_t nCommand = 120;
+    for (const char* szPopup : aPopups) {
+        auto* pPopup = new zMenu;
+        pPopup->AppendItem(nCommand++, "&Allgemein...\tF4");
+        menu.AppendPopup(szPopup, pPopup);
+    }
+    menu.AppendItem(150, "&Reset CAPI!");
+    auto* pInfo = new zMenu;
+    pInfo->AppendItem(900,
+                      "&\xdc"
+                      "ber...\tF10");
+    menu.AppendPopup("&Info", pInfo, 1);
+    frame.SetMenu(&menu);
+    frame.Show(SW_SHOWNORMAL);
+    QCoreApplication::processEvents();
+
+    auto* pMain = qobject_cast<QMainWindow*>(frame.Widget());
+    ASSERT_NE(pMain, nullptr);
+    QMenuBar* pBar = pMain->menuBar();
+    EXPECT_EQ(pBar->height(), 18);
+    // Each bar (the main one and the one at the right for "Info") shows all
+    // its items inside itself and no extension button.
+    std::vector<QMenuBar*> aBars{pBar, qobject_cast<QMenuBar*>(pBar->cornerWidget())};
+    ASSERT_NE(aBars[1], nullptr);
+    std::vector<std::string> aShown;
+    for (QMenuBar* b : aBars) {
+        EXPECT_TRUE(b->isVisible());
+        for (auto* pButton : b->findChildren<QToolButton*>())
+            EXPECT_FALSE(pButton->isVisible()) << "extension button shown";
+        for (QAction* a : b->actions()) {
+            QRect r = b->actionGeometry(a);
+            EXPECT_FALSE(r.isEmpty()) << a->text().toStdString();
+            EXPECT_TRUE(b->rect().contains(r)) << a->text().toStdString();
+            aShown.push_back(a->text().toStdString());
+        }
+    }
+    EXPECT_EQ(aShown, (std::vector<std::string>{"Be&enden!", "Be&arbeiten", "&Optionen", "A&ctions",
+                                                "&Reset CAPI!", "&Info"}));
+    // The right bar lies inside the row, right of the last item.
+    QRect rcRight = aBars[1]->geometry();
+    EXPECT_GE(rcRight.top(), 0);
+    EXPECT_LE(rcRight.bottom(), pBar->height() - 1);
+    EXPECT_GT(rcRight.left(), pBar->actionGeometry(pBar->actions().back()).right());
     frame.SetMenu(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/api/win_constants.h"
 #include "platform/qt/zansi_text.h"
 #include "platform/qt/zapp_frame.h"
+#include "platform/qt/zmenu_bar_style.h"
 
 zMenu::zMenu() : pQMenu(new QMenu) {}
 
@@ -103,6 +104,7 @@ void zMenu::AttachTo(zAppFrame* pNewFrame, QMenuBar* pBar) {
                 // A popup at the right end of the bar.
                 if (!pRight) {
                     pRight = new QMenuBar(pBar);
+                    zMenuBarStyle::Apply(pRight, pBar->maximumHeight());
                     pBar->setCornerWidget(pRight, Qt::TopRightCorner);
                 }
                 pRight->addMenu(pPopupMenu);
