@@ -217,6 +217,20 @@ TEST(CAPIFunctions, IsCAPIInstalledAndResetCAPIWithoutAnyLibrary) {
               "CAPI20.DLL kann nicht geladen werden. Code 2: Datei nicht gefunden");
 }
 
+// The driver is found in a directory of the world's own, not the working
+// directory, and the directory goes with the world.
+TEST(CAPIFunctions, DriverWorldKeepsItsDriverOutOfTheWorkingDirectory) {
+    std::filesystem::path dir;
+    {
+        DriverWorld w("CAPI20.DLL");
+        dir = w.temp.Path();
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "CAPI20.DLL/CAPI20.DLL"));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "CAPI20.DLL"));
+        EXPECT_EQ(CAPIAccess::IsCAPIInstalled(2, w.services), 1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
 TEST(CAPIFunctions, IsCAPIInstalledAsksTheDriver) {
     DriverWorld w;
     EXPECT_EQ(CAPIAccess::IsCAPIInstalled(2, w.services), 1);

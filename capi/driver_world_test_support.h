@@ -1,7 +1,8 @@
 // Test support for the binding and the link chain: a world with the
 // scriptable test driver reachable as "CAPI.DLL" (or "CAPI20.DLL") through
-// the dlopen loader, fake message boxes and arenas, and helpers to build
-// incoming messages and read back what the program sent.
+// the dlopen loader from a temporary directory of the world's own, fake
+// message boxes and arenas, and helpers to build incoming messages and read
+// back what the program sent.
 #pragma once
 
 #include <unistd.h>
@@ -17,13 +18,15 @@
 #include "platform/api/fake_message_box.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/posix_module_path.h"
+#include "platform/api/test_temp_dir.h"
 
 namespace capi::testing {
 
-// The directory <cwd>/<name>/ holding a link pszFile -> the test driver.
-inline std::string DriverDirectory(const char* pszName, const char* pszFile) {
+// The directory <base>/<name>/ holding a link pszFile -> the test driver.
+inline std::string DriverDirectory(const std::filesystem::path& base, const char* pszName,
+                                   const char* pszFile) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::current_path() / pszName;
+    fs::path dir = base / pszName;
     fs::create_directories(dir);
     if (pszFile) {
         fs::path link = dir / pszFile;
@@ -38,7 +41,7 @@ inline std::string DriverDirectory(const char* pszName, const char* pszFile) {
 struct DriverWorld {
     // pszFile: the name the driver is found under; null: no driver at all.
     explicit DriverWorld(const char* pszFile = "CAPI.DLL", uint16_t bDebug = 0)
-        : loader(DriverDirectory(pszFile ? pszFile : "none", pszFile), "") {
+        : loader(DriverDirectory(temp.Path(), pszFile ? pszFile : "none", pszFile), "") {
         TD_Reset();
         services.pMessageBox = &box;
         services.pLoader = &loader;
@@ -47,6 +50,7 @@ struct DriverWorld {
         services.bDebug = bDebug;
     }
 
+    TestTempDir temp;  // holds the driver's directory; first made, last removed
     FakeMessageBox box;
     FakeLowArena dos;
     FakeLowArena mem;

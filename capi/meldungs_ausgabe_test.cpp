@@ -9,30 +9,33 @@
 #include <string>
 
 #include "platform/api/fake_trace_console.h"
+#include "platform/api/test_temp_dir.h"
 
 namespace capi {
 namespace {
 
-std::string ReadFile(const char* szName) {
-    std::ifstream f(szName, std::ios::binary);
+std::string ReadFile(const std::string& strName) {
+    std::ifstream f(strName, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
 }
 
 TEST(MeldungsAusgabe, FileSinkWritesCrLfAndStartsEmpty) {
+    TestTempDir temp;
+    const std::string strDatei = (temp.Path() / "Rufwacht.trc").string();
     {
-        std::ofstream old("Rufwacht.trc", std::ios::binary);
+        std::ofstream old(strDatei, std::ios::binary);
         old << "old trace that must go\r\n";
     }
     FakeTraceConsole console;
     {
-        MeldungsAusgabe sink("Rufwacht.trc", &console);
+        MeldungsAusgabe sink(strDatei.c_str(), &console);
         EXPECT_TRUE(sink.IsFileSink());
         sink.Print("\n***  Anwahl: %s\n", "123");
         sink.Print("\n\n==> HandleConnectConf(): %s", sink.InfoText(0x3489));
         // Written at once, not only when the sink goes.
-        EXPECT_EQ(ReadFile("Rufwacht.trc"),
+        EXPECT_EQ(ReadFile(strDatei),
                   "\r\n***  Anwahl: 123\r\n\r\n\r\n==> HandleConnectConf(): Kein Kanal verf\xFC"
                   "gbar");
     }
@@ -41,8 +44,9 @@ TEST(MeldungsAusgabe, FileSinkWritesCrLfAndStartsEmpty) {
 }
 
 TEST(MeldungsAusgabe, UnopenableFileFallsBackToTheConsole) {
+    TestTempDir temp;
     FakeTraceConsole console;
-    MeldungsAusgabe sink("no-such-dir/Rufwacht.trc", &console);
+    MeldungsAusgabe sink((temp.Path() / "no-such-dir/Rufwacht.trc").c_str(), &console);
     EXPECT_FALSE(sink.IsFileSink());
     EXPECT_EQ(console.strTitle, "ISDN-Meldungen");
     EXPECT_EQ(console.nLines, 300);

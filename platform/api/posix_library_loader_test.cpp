@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/api/test_temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,7 +26,7 @@ fs::path SomeSharedLibrary() {
 class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::current_path() / "loader";
+        root = temp.Path() / "loader";
         fs::create_directories(root / "prog");
         fs::create_directories(root / "a");
         fs::create_directories(root / "b");
@@ -36,6 +38,7 @@ protected:
     }
     void PutJunk(const fs::path& where) { std::ofstream(where) << "no library"; }
 
+    TestTempDir temp;
     fs::path root;
     fs::path lib;
 };

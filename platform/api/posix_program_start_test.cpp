@@ -8,11 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "platform/api/test_temp_dir.h"
 
 namespace {
 
@@ -62,16 +62,12 @@ TEST(PosixProgramStart, RefusesWhatCannotStart) {
 TEST(PosixProgramStart, ReapsItsChildren) {
     // The child writes its own pid to a file of a fresh directory, so that the
     // test can look at exactly this child.
-    const char* pszTmp = std::getenv("TMPDIR");
-    std::string strDir = std::string(pszTmp && *pszTmp ? pszTmp : "/tmp") + "/rufwacht-reap.XXXXXX";
-    ASSERT_NE(mkdtemp(strDir.data()), nullptr);
-    const std::string strPidFile = strDir + "/pid";
+    TestTempDir temp;
+    const std::string strPidFile = (temp.Path() / "pid").string();
     PosixProgramStart start;
     ASSERT_EQ(start.StartProgram({"sh", "-c", "echo $$ > \"$1\"", "sh", strPidFile}), 1);
     const bool bWritten = WaitForFile(strPidFile, "\n");
     const pid_t pid = bWritten ? static_cast<pid_t>(std::stol(ReadAll(strPidFile))) : 0;
-    std::remove(strPidFile.c_str());
-    rmdir(strDir.c_str());
     ASSERT_TRUE(bWritten);
     ASSERT_GT(pid, 0);
 
