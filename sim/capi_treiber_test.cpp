@@ -517,6 +517,28 @@ TEST_F(LeitungTest, Capi20SpeaksThe20LayoutsLeniently) {
     EXPECT_EQ(a.Put(p), 0);
 }
 
+TEST_F(LeitungTest, Capi20RejectValuesClearWithTheirCauses) {
+    Anwendung a(true);
+    ASSERT_NE(a.wId, 0);
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x05, 0x80).D(1).D(0).D(0x02).Msg()), 0);
+    a.Erwarte(0x05, 0x81);
+    const struct {
+        uint16_t wReject, wGrund;
+    } aFaelle[] = {{2, 0x3490}, {4, 0x34A2}, {5, 0x349D}, {6, 0x3486},
+                   {7, 0x34D8}, {8, 0x349B}, {9, 0x34D8}};
+    for (const auto& f : aFaelle) {
+        SCOPED_TRACE(f.wReject);
+        auto r = Anruf({"0891", "--ring", "5"});
+        Nachricht i = a.Erwarte(0x02, 0x82);
+        ASSERT_TRUE(i.bDa());
+        EXPECT_EQ(a.Put(Baue(a.wId, 0x02, 0x83, i.Nr()).D(i.D(0)).W(f.wReject).Msg()), 0);
+        EXPECT_EQ(r->Zeile(), "busy");
+        Nachricht d = a.Erwarte(0x04, 0x82);
+        EXPECT_EQ(d.W(4), f.wGrund);
+        EXPECT_EQ(a.Put(Baue(a.wId, 0x04, 0x83, d.Nr()).D(d.D(0)).Msg()), 0);
+    }
+}
+
 TEST_F(LeitungTest, WireLogShowsEveryByte) {
     std::string strLog = "wire.log";
     StarteAmt({"--wirelog", strLog});

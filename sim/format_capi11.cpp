@@ -248,11 +248,13 @@ uint16_t FormatCapi11::Grund(Ende e, uint8_t cCause) const {
             return 0x348A;
         case Ende::Vergeben:
             return 0x3480;
+        case Ende::Ursache:
+            return 0x34BE;  // the cause values of CAPI 2.0 have no 1.1 counterpart
     }
     return 0x3480;
 }
 
-Antwort FormatCapi11::Reject(uint16_t wReject, Ende* pEnde) const {
+Antwort FormatCapi11::Reject(uint16_t wReject, Ende* pEnde, uint8_t*) const {
     if (wReject == 0) return Antwort::Annehmen;
     *pEnde = Ende::Besetzt;
     return Antwort::Abweisen;

@@ -323,7 +323,7 @@ size_t FormatCapi20::Schreibe(const Meldung& m, uint8_t* p) const {
     return w.Pos();
 }
 
-uint16_t FormatCapi20::Grund(Ende e, uint8_t) const {
+uint16_t FormatCapi20::Grund(Ende e, uint8_t cCause) const {
     switch (e) {
         case Ende::Selbst:
             return 0;
@@ -341,11 +341,13 @@ uint16_t FormatCapi20::Grund(Ende e, uint8_t) const {
             return 0x34A2;
         case Ende::Vergeben:
             return 0x349A;
+        case Ende::Ursache:
+            return uint16_t(0x3480 | (cCause & 0x7F));
     }
     return 0x3490;
 }
 
-Antwort FormatCapi20::Reject(uint16_t wReject, Ende* pEnde) const {
+Antwort FormatCapi20::Reject(uint16_t wReject, Ende* pEnde, uint8_t* pcCause) const {
     switch (wReject) {
         case 0:
             return Antwort::Annehmen;
@@ -360,7 +362,13 @@ Antwort FormatCapi20::Reject(uint16_t wReject, Ende* pEnde) const {
         case 4:
             *pEnde = Ende::KeinKanal;
             return Antwort::Abweisen;
-        default:
+        case 5:  // facility rejected
+        case 6:  // channel unacceptable
+        case 8:  // destination out of order
+            *pEnde = Ende::Ursache;
+            *pcCause = wReject == 5 ? 29 : wReject == 6 ? 6 : 27;
+            return Antwort::Abweisen;
+        default:  // 7 and above: incompatible destination
             *pEnde = Ende::Abgelehnt;
             return Antwort::Abweisen;
     }

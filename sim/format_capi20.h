@@ -11,7 +11,7 @@ public:
     size_t Schreibe(const Meldung& m, uint8_t* p) const override;
     size_t DataPointerOffset() const override { return 8 + 4; }
     uint16_t Grund(Ende e, uint8_t cCause) const override;
-    Antwort Reject(uint16_t wReject, Ende* pEnde) const override;
+    Antwort Reject(uint16_t wReject, Ende* pEnde, uint8_t* pcCause) const override;
     bool bCAPI20() const override { return true; }
 
     // The CIP value of a 1.1 service indicator and back.

@@ -109,6 +109,7 @@ enum class Ende : uint8_t {
     Abgelehnt,     // the far end does not take this service
     KeinKanal,     // both B channels are in use
     Vergeben,      // another application took the call
+    Ursache,       // refused with the network cause value cCause
 };
 
 // What a reject value of CONNECT RESP asks for.
@@ -129,8 +130,9 @@ public:
     virtual size_t DataPointerOffset() const = 0;
 
     virtual uint16_t Grund(Ende e, uint8_t cCause) const = 0;
-    // A refusal also gives how the call ends for the others (*pEnde).
-    virtual Antwort Reject(uint16_t wReject, Ende* pEnde) const = 0;
+    // A refusal also gives how the call ends for the others (*pEnde, and
+    // for Ende::Ursache the cause value *pcCause).
+    virtual Antwort Reject(uint16_t wReject, Ende* pEnde, uint8_t* pcCause) const = 0;
     virtual bool bCAPI20() const = 0;
 };
 

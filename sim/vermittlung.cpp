@@ -495,13 +495,14 @@ uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten, co
                 if (b.z != BeinZustand::Angeboten || !bLebt) return 0;
                 {
                     Ende e = Ende::Normal;
-                    Antwort an = app.pFmt->Reject(a.wReject, &e);
+                    uint8_t cCause = 0;
+                    Antwort an = app.pFmt->Reject(a.wReject, &e, &cCause);
                     if (an == Antwort::Annehmen) {
                         Annehmen(b, *pr);
                     } else if (an == Antwort::Abweisen) {
                         if (pr->z == Ruf::Z::Klingelt) {
                             pr->bAbgewiesen = true;
-                            RufEnde(*pr, nullptr, e, 0);
+                            RufEnde(*pr, nullptr, e, cCause);
                         } else
                             BeinEnde(b, app.pFmt->Grund(Ende::Vergeben, 0));
                     }
