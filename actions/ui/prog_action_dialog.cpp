@@ -239,6 +239,7 @@ int ProgActionDialog::Command(uint32_t nId) {
         case IDOK:
             pActions->CopyFrom(*pArbeitsKopie);
             pActions->Save();
+            bAccepted = 1;
             EndDialog(IDOK);
             return 1;
         case IDCANCEL:

@@ -29,6 +29,8 @@ public:
     int Command(uint32_t nId) override;
     // The list box's selection changed: the fields show the selected entry.
     virtual void SelectionChanged();
+    // 1 when the dialog was closed with OK (the holder took the list).
+    int IsAccepted() const { return bAccepted; }
 
     // The list line of an entry: the number pattern in a column of 29
     // (large layout) or 22 characters, a blank, the command line.
@@ -46,6 +48,7 @@ public:
     zButton BtnNeu;                   // 220
     ActionVerwaltung* pArbeitsKopie;  // owned; exists while the dialog runs
     ActionVerwaltung* pActions;       // the main window's holder, not owned
+    uint16_t bAccepted = 0;
 
 private:
     void FelderZeigen(const ActionEintrag& e);

@@ -55,11 +55,13 @@ protected:
         ProgActionDialog dlg(nullptr, *pActions, bLarge);
         ASSERT_TRUE(aktion.bGetan);
         EXPECT_EQ(dlg.pArbeitsKopie, nullptr) << "the working copy ends with the run";
+        bAkzeptiert = dlg.IsAccepted();
     }
 
     std::string strDir = NeuesTestVerzeichnis();
     ActionDienste dienste;
     std::unique_ptr<ActionVerwaltung> pActions;
+    int bAkzeptiert = -1;
 };
 
 TEST_F(ProgActionTest, OnlyTheFallbackOpensWithDeleteAndNumberDisabled) {
@@ -362,6 +364,7 @@ TEST_F(ProgActionTest, OkHandsTheListOverAndAbbruchDropsIt) {
             else
                 d.Command(nEnde);
         });
+        EXPECT_EQ(bAkzeptiert, nEnde == IDOK ? 1 : 0);
         if (nEnde == IDOK) {
             EXPECT_EQ(
                 DateiInhalt(Datei()),
