@@ -65,6 +65,19 @@ TEST_F(LeitungTest, StatusListsApplicationsMasksAndCalls) {
     EXPECT_NE(l.strAus.find("call 1 offered from 0891 to 12341 eaz 1 si 1 ringing"),
               std::string::npos)
         << l.strAus;
+
+    // A placed call to a long number with a control byte: written whole,
+    // the control byte made harmless.
+    const std::string strZiel = "\x1b" + std::string(150, '9');
+    EXPECT_EQ(
+        a.Put(Baue(a.wId, 0x02, 0, 1).B(0).B(0x83).D(0).B(7).B(0).B('0').S("\x81" + strZiel).Msg()),
+        0);
+    a.Erwarte(0x02, 0x01);
+    l = Starte({"isdnsim", "status"});
+    EXPECT_NE(l.strAus.find("call 2 placed from - to ?" + strZiel.substr(1) + " eaz - si 7 "),
+              std::string::npos)
+        << l.strAus;
+    EXPECT_EQ(l.strAus.back(), '\n');
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A small CAPI 1.1 application for the tests of the simulated line: it
 // registers through CAPI.DLL, listens for every EAZ and service, prints its
 // application id and then polls, answering every offer with the reject
-// value given on its command line (0 accepts), until it is killed.
+// value given on its command line (0 accepts), until it is killed or its
+// registration is gone (released, or the exchange ended).
 #include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -42,7 +43,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     for (;;) {
         void* p = nullptr;
-        if (Get(wId, &p) != 0) {
+        uint16_t wRc = Get(wId, &p);
+        if (wRc == 0x1002) return 0;
+        if (wRc != 0) {
             usleep(2000);
             continue;
         }

@@ -1037,16 +1037,22 @@ std::string Vermittlung::Status() {
             s += a;
         }
     }
+    // Numbers come from the network or an application: only printable
+    // bytes reach the terminal, and a long one is written whole.
+    auto Lesbar = [](const Nummer& nr) {
+        std::string str = nr.bDa ? nr.strZiffern : "-";
+        for (char& c : str)
+            if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) c = '?';
+        return str;
+    };
     for (auto& [n, pr] : mapRuf_) {
         const Ruf& r = *pr;
-        std::string strVon = r.nrVon.bDa ? r.nrVon.strZiffern : "-";
-        for (char& c : strVon)
-            if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) c = '?';
-        std::snprintf(a, sizeof a, "call %u %s from %s to %s eaz %c si %u %s\n", unsigned(n),
-                      r.wAnrufer ? "placed" : "offered", strVon.c_str(),
-                      r.nrGewaehlt.bDa ? r.nrGewaehlt.strZiffern.c_str() : "-",
-                      r.cEAZ ? char(r.cEAZ) : '-', unsigned(r.cSI),
-                      r.z == Ruf::Z::Klingelt ? "ringing" : "connected");
+        std::snprintf(a, sizeof a, "call %u %s from ", unsigned(n),
+                      r.wAnrufer ? "placed" : "offered");
+        s += a;
+        s += Lesbar(r.nrVon) + " to " + Lesbar(r.nrGewaehlt);
+        std::snprintf(a, sizeof a, " eaz %c si %u %s\n", r.cEAZ ? char(r.cEAZ) : '-',
+                      unsigned(r.cSI), r.z == Ruf::Z::Klingelt ? "ringing" : "connected");
         s += a;
     }
     return s;
