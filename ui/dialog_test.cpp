@@ -15,7 +15,7 @@
 #include "platform/qt/zapp.h"
 #include "platform/qt/zclipboard.h"
 #include "platform/qt/zstatic_text.h"
-#include "platform/qt/ztimer.h"
+#include "ui/beim_oeffnen.h"
 #include "ui/dialog_vorlagen.h"
 #include "ui/info_about_dialog.h"
 #include "ui/meldung_cls.h"
@@ -36,33 +36,6 @@ class EchteFenster {
 public:
     EchteFenster() { unsetenv("RUFWACHT_MSGBOX"); }
     ~EchteFenster() { setenv("RUFWACHT_MSGBOX", "print", 1); }
-};
-
-// The open dialog of type T, found among the visible top-level windows.
-template <class T>
-T* OffenerDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            if (T* p = dynamic_cast<T*>(zWindow::FromWidget(w))) return p;
-    return nullptr;
-}
-
-// Runs fn on the dialog of type T once it is open in its modal run.
-template <class T>
-class BeimOeffnen {
-public:
-    explicit BeimOeffnen(std::function<void(T&)> fnAktion)
-        : timer(10, [this, fnAktion] {
-              T* p = OffenerDialog<T>();
-              if (p != nullptr && p->IsRunning() && !bGetan) {
-                  bGetan = true;
-                  fnAktion(*p);
-              }
-          }) {}
-    bool bGetan = false;
-
-private:
-    zTimer timer;
 };
 
 void Taste(zWindow& fenster, int nTaste) {

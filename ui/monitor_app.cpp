@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "actions/action_verwaltung.h"
 #include "capi/capi_access.h"
@@ -13,6 +14,12 @@
 #include "capi/meldungs_ausgabe.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/rufwachttor.h"
+#include "monitor/ui/anruf_bearb_dlg.h"
+#include "monitor/ui/datum_uhrzeit_dialog.h"
+#include "monitor/ui/dde_para_dialog.h"
+#include "monitor/ui/eaz_dialog.h"
+#include "monitor/ui/null_pad_dialog.h"
+#include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/system_services.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/wait_cursor.h"
@@ -478,7 +485,9 @@ void MonitorApp::AlarmSchritt() {
         if (nAnzeigeRest == 0 && bAnrufImIcon && pAktionen->nIconAktion == 2 && !bDialogOffen) {
             SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, CMD_MELDUNG_AUSSEN);
             TitelAnrufVon();
-            if (hVorherAktiv != nullptr) hVorherAktiv->Activate();
+            // An icon is never made the active window: the desktop would
+            // restore it.
+            if (hVorherAktiv != nullptr && !IsIconic()) hVorherAktiv->Activate();
         }
         return;
     }
@@ -543,6 +552,54 @@ int MonitorApp::DialogFehlt() {
     return 1;
 }
 
+template <class Dlg, class... Args>
+int MonitorApp::DialogAusfuehren(Args&&... args) {
+    uint16_t bWarOffen = bDialogOffen;
+    bDialogOffen = 1;
+    int bAngenommen = 0;
+    {
+        Dlg dlg(this, std::forward<Args>(args)...);
+        bAngenommen = dlg.IsAccepted();
+    }
+    bDialogOffen = bWarOffen;
+    SetFocus();
+    return bAngenommen;
+}
+
+int MonitorApp::AnrufBearbeiten() {
+    nAnzeigeRest = 0;
+    int nZeile = pListe->GetCurSel();
+    if (nZeile == LB_ERR) return 0;
+    LedAus();
+    const AnrufEintrag vorher = *aAnrufe.Eintrag(uint32_t(nZeile));
+    AnrufEintrag kopie = vorher;
+    if (!DialogAusfuehren<AnrufBearbDlg>(kopie)) return 1;
+    // A command from another program may have changed the list while the
+    // dialog was open: the edit goes back only onto the record it was
+    // made from.
+    AnrufEintrag* pAnruf =
+        uint32_t(nZeile) < aAnrufe.GetCount() ? aAnrufe.Eintrag(uint32_t(nZeile)) : nullptr;
+    if (pAnruf != nullptr && std::memcmp(pAnruf, &vorher, sizeof vorher) == 0) *pAnruf = kopie;
+    pSettings->aVerzeichnis.SetzeName(kopie.szRufNr, kopie.szName);
+    ListeNeuAufbauen();
+    pListe->SetFocus();
+    pListe->SetCurSel(nZeile);
+    return 1;
+}
+
+int MonitorApp::VerzeichnisBearbeiten() {
+    nAnzeigeRest = 0;
+    int nZeile = pListe->GetCurSel();
+    LedAus();
+    if (!DialogAusfuehren<RufNrNamenDialog>(pSettings->aVerzeichnis, bLargeMode)) return 1;
+    ListeNeuAufbauen();
+    if (pListe->GetCount() > 0) {
+        pListe->SetFocus();
+        pListe->SetCurSel(nZeile);
+    }
+    return 1;
+}
+
 int MonitorApp::Kommando(uint32_t nCommand) {
     MonitorEinstellungen& s = *pSettings;
     switch (nCommand) {
@@ -552,10 +609,7 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             if (zApp::Instance() != nullptr) zApp::Instance()->PostQuitMessage(0);
             return 1;
         case CMD_EINTRAG:
-            nAnzeigeRest = 0;
-            if (pListe->GetCurSel() == LB_ERR) return 0;
-            LedAus();
-            return DialogFehlt();
+            return AnrufBearbeiten();
         case CMD_ZEILE_LOESCHEN: {
             int nZeile = pListe->GetCurSel();
             if (nZeile == LB_ERR) return 0;
@@ -566,9 +620,7 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             return 1;
         }
         case CMD_VERZEICHNIS:
-            nAnzeigeRest = 0;
-            LedAus();
-            return DialogFehlt();
+            return VerzeichnisBearbeiten();
         case CMD_LISTE_LOESCHEN:
             nAnzeigeRest = 0;
             LedAus();
@@ -608,19 +660,24 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             if (s.bImmerOben) SetTopmost(1);
             return 1;
         case CMD_DATUM_UHRZEIT:
+            DialogAusfuehren<DatumUhrzeitDialog>(HauptFenster, *dienste.pMessageBox,
+                                                 *dienste.pServices->pClock, *dienste.pCapi);
+            return 1;
         case CMD_EAZ:
+            DialogAusfuehren<EAZDialog>(HauptFenster, *dienste.pCapi);
+            return 1;
         case CMD_DDE:
+            DialogAusfuehren<DDEParaDialog>();
+            return 1;
         case CMD_NULL_VORN:
+            DialogAusfuehren<NullPadDialog>();
+            return 1;
         case CMD_ACTION_ALLGEMEIN:
         case CMD_PROGRAMMSTART:
             return DialogFehlt();
-        case CMD_INFO: {
-            bDialogOffen = 1;
-            { InfoAboutDialog info(this); }
-            bDialogOffen = 0;
-            SetFocus();
+        case CMD_INFO:
+            DialogAusfuehren<InfoAboutDialog>();
             return 1;
-        }
         case CMD_ZEIGEN:
             hVorherAktiv = zWindow::GetActiveWindow() == this ? this : nullptr;
             SetFocus();

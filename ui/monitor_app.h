@@ -12,9 +12,9 @@
 
 #include "monitor/anruf_eintrag.h"
 #include "monitor/anruf_log.h"
+#include "monitor/anrufer_eintrag_ptr_dyna_array.h"
 #include "monitor/monitor_window.h"
 #include "platform/qt/zapp_frame.h"
-#include "monitor/anrufer_eintrag_ptr_dyna_array.h"
 #include "ui/melde_puffer.h"
 
 class ActionVerwaltung;
@@ -111,6 +111,14 @@ private:
     void MonitorNeuStarten(int bMitReset);
     // A dialog command of the table whose dialog is not part of this build.
     int DialogFehlt();
+    // Opens a dialog of the table on this window: bDialogOffen is set while
+    // it runs; when this returns, the dialog is gone and the main window
+    // has the focus. The result is the dialog's IsAccepted.
+    template <class Dlg, class... Args>
+    int DialogAusfuehren(Args&&... args);
+    // Commands 120 (the selected call's caller) and 125 (the directory).
+    int AnrufBearbeiten();
+    int VerzeichnisBearbeiten();
     // Empties the list box and rebuilds every line (commands 120, 125, 7799).
     void ListeNeuAufbauen();
     void MenueZustandNachAnruf(int bAnrufeDa);

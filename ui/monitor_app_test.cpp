@@ -16,6 +16,12 @@
 #include "actions/action_verwaltung.h"
 #include "capi/capi_services.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/ui/anruf_bearb_dlg.h"
+#include "monitor/ui/datum_uhrzeit_dialog.h"
+#include "monitor/ui/dde_para_dialog.h"
+#include "monitor/ui/eaz_dialog.h"
+#include "monitor/ui/null_pad_dialog.h"
+#include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/fake_low_arena.h"
 #include "platform/api/fake_message_box.h"
 #include "platform/api/fake_program_start.h"
@@ -29,8 +35,11 @@
 #include "platform/api/win_constants.h"
 #include "platform/qt/zaccel_table.h"
 #include "platform/qt/zapp.h"
+#include "platform/qt/zedit_line.h"
 #include "platform/qt/zlist_box.h"
 #include "platform/qt/zmenu.h"
+#include "ui/beim_oeffnen.h"
+#include "ui/info_about_dialog.h"
 #include "ui/led_blinker.h"
 #include "ui/monitor_menue.h"
 #include "ui/programm_werte.h"
@@ -113,7 +122,13 @@ protected:
         pApp.reset();
         delete pSettings;
         pSettings = nullptr;
+        QuitAbbauen();
     }
+
+    // A test that ended the message loop leaves the quit pending, and a
+    // pending quit ends every nested loop at once (the dialogs' modal
+    // runs): the loop runs once to take it up.
+    static void QuitAbbauen();
 
     // bZyklusAnfang: the timer's cycle starts at 0, so that the end without
     // a driver comes after 31 ticks; otherwise it starts past that point.
@@ -178,7 +193,15 @@ protected:
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
+
+void MonitorAppTest::QuitAbbauen() {
+    if (!App().IsQuitting()) return;
+    App().Run();
+    QTimer::singleShot(0, [] { App().PostQuitMessage(0); });
+    App().Run();
+}
 
 void MonitorAppTest::QCoreApplicationProcessEvents() {
     QCoreApplication::processEvents();
@@ -593,9 +616,24 @@ TEST_F(MonitorAppTest, CallFromTheSimulatedLineWhileAnIcon) {
 
 namespace {
 
+// Ends every dialog that opens, unaccepted, so that a command that opens
+// one returns.
+class DialogeSchliessen {
+public:
+    DialogeSchliessen()
+        : timer(10, [] {
+              StdDlg* p = OffenerDialog<StdDlg>();
+              if (p != nullptr && p->IsRunning()) p->EndDialog(IDCANCEL);
+          }) {}
+
+private:
+    zTimer timer;
+};
+
 // The keys of table 199 reach the command table like the menu items.
 TEST_F(MonitorAppTest, KeysAndMenuItemsGiveTheirCommands) {
     Bauen();
+    DialogeSchliessen schliessen;
     zAccelTable accel = MonitorAccelTabelle();
     App().SetAccelerators(&accel, pApp.get());
     auto taste = [&](int nTaste) {
@@ -627,6 +665,132 @@ TEST_F(MonitorAppTest, KeysAndMenuItemsGiveTheirCommands) {
     EXPECT_EQ(pApp->pListe->GetCount(), 0);
     EXPECT_FALSE(pApp->GetMenu()->Choose(CMD_LISTE_LOESCHEN)) << "grayed";
     App().SetAccelerators(nullptr, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+void Taste(zWindow& fenster, int nTaste) {
+    QKeyEvent ev(QEvent::KeyPress, nTaste, Qt::NoModifier);
+    QApplication::sendEvent(fenster.Widget(), &ev);
+}
+
+template <class T>
+bool Ist(StdDlg* p) {
+    return dynamic_cast<T*>(p) != nullptr;
+}
+
+// Each dialog command opens its dialog with bDialogOffen set, and the
+// dialog is gone and the flag clear when the command returns.
+TEST_F(MonitorAppTest, DialogCommandsOpenTheirDialogs) {
+    Bauen();
+    Anruf("0891234");
+    struct Fall {
+        uint32_t nKommando;
+        bool (*fnIst)(StdDlg*);
+        bool bNurOk;  // Escape does not close the directory dialog
+    } aFaelle[] = {
+        {CMD_EINTRAG, Ist<AnrufBearbDlg>, false},
+        {CMD_VERZEICHNIS, Ist<RufNrNamenDialog>, true},
+        {CMD_DATUM_UHRZEIT, Ist<DatumUhrzeitDialog>, false},
+        {CMD_EAZ, Ist<EAZDialog>, false},
+        {CMD_DDE, Ist<DDEParaDialog>, false},
+        {CMD_NULL_VORN, Ist<NullPadDialog>, false},
+        {CMD_INFO, Ist<InfoAboutDialog>, false},
+    };
+    for (const Fall& fall : aFaelle) {
+        pApp->pListe->SetCurSel(0);
+        bool bRichtig = false;
+        uint16_t bOffen = 0;
+        BeimOeffnen<StdDlg> aktion([&](StdDlg& d) {
+            bRichtig = fall.fnIst(&d);
+            bOffen = pApp->bDialogOffen;
+            Taste(d, Qt::Key_Escape);
+            if (fall.bNurOk) {
+                bRichtig = bRichtig && d.IsRunning();
+                d.Command(IDOK);
+            }
+        });
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(pApp->SendMessage(WM_COMMAND, fall.nKommando, 0), 1) << fall.nKommando;
+        std::string strGedruckt = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(aktion.bGetan) << fall.nKommando;
+        EXPECT_TRUE(bRichtig) << fall.nKommando;
+        EXPECT_EQ(bOffen, 1) << fall.nKommando;
+        EXPECT_EQ(pApp->bDialogOffen, 0) << fall.nKommando;
+        EXPECT_EQ(OffenerDialog<StdDlg>(), nullptr) << fall.nKommando;
+        EXPECT_EQ(strGedruckt.find("noch nicht verf"), std::string::npos) << fall.nKommando;
+    }
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(0)->szName, "<Anrufer unbekannt>")
+        << "Escape changes nothing";
+}
+
+// F2 and the double click name the caller of the selected line: the record,
+// the directory and every line follow, and the line stays selected.
+TEST_F(MonitorAppTest, EditingTheSelectedCallNamesItsCaller) {
+    Bauen();
+    Anruf("0891234");
+    Anruf("0301111");
+    Anruf("0891234");
+    pApp->pListe->SetCurSel(0);
+    BeimOeffnen<AnrufBearbDlg> aktion([&](AnrufBearbDlg& d) {
+        EXPECT_EQ(d.EditNummer.GetText(), "0891234");
+        d.EditName.SetText("Meier");
+        d.Command(IDOK);
+    });
+    pApp->pListe->UserDoubleClick(0);
+    Verarbeiten();
+    ASSERT_TRUE(aktion.bGetan);
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(0)->szName, "Meier");
+    ASSERT_NE(pSettings->aVerzeichnis.Suche("0891234", 1), nullptr);
+    EXPECT_STREQ(pSettings->aVerzeichnis.Suche("0891234", 1)->szName, "Meier");
+    std::vector<std::string> aZeilen = Zeilen();
+    ASSERT_EQ(aZeilen.size(), 3u);
+    EXPECT_EQ(Spalte(aZeilen[0], 1), "Meier");
+    EXPECT_EQ(Spalte(aZeilen[1], 1), "<Anrufer unbekannt>");
+    EXPECT_EQ(Spalte(aZeilen[2], 1), "Meier");
+    EXPECT_EQ(pApp->pListe->GetCurSel(), 0);
+    EXPECT_EQ(pApp->aAnrufe.GetCount(), 3u);
+
+    // A line deleted by a posted command while the dialog is open: the
+    // edit is not written onto the record that moved into its place.
+    pApp->pListe->SetCurSel(0);
+    BeimOeffnen<AnrufBearbDlg> loeschen([&](AnrufBearbDlg& d) {
+        pApp->Kommando(CMD_ZEILE_LOESCHEN);
+        d.EditName.SetText("Schulz");
+        d.Command(IDOK);
+    });
+    EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_EINTRAG, 0), 1);
+    ASSERT_TRUE(loeschen.bGetan);
+    ASSERT_EQ(pApp->aAnrufe.GetCount(), 2u);
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(0)->szRufNr, "0301111");
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(0)->szName, "<Anrufer unbekannt>");
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(1)->szName, "Schulz") << "same number, named anew";
+    EXPECT_EQ(pApp->pListe->GetCount(), 2);
+}
+
+// F3: what the directory dialog changed shows in every line afterwards, and
+// the selected line stays selected.
+TEST_F(MonitorAppTest, DirectoryDialogRebuildsTheLines) {
+    Verzeichnis("0891234", "Meier", 0, 0);
+    Bauen();
+    Anruf("0891234");
+    Anruf("0401234");
+    pApp->pListe->SetCurSel(1);
+    BeimOeffnen<RufNrNamenDialog> aktion([&](RufNrNamenDialog& d) {
+        EXPECT_EQ(d.bLargeMode, bLargeMode);
+        EXPECT_EQ(d.pVerzeichnis, &pSettings->aVerzeichnis);
+        d.pVerzeichnis->SetzeName("0891234", "Huber");
+        d.Command(IDOK);
+    });
+    EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_VERZEICHNIS, 0), 1);
+    ASSERT_TRUE(aktion.bGetan);
+    std::vector<std::string> aZeilen = Zeilen();
+    ASSERT_EQ(aZeilen.size(), 2u);
+    EXPECT_EQ(Spalte(aZeilen[0], 1), "Huber");
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(0)->szName, "Huber");
+    EXPECT_EQ(pApp->pListe->GetCurSel(), 1);
 }
 
 }  // namespace
