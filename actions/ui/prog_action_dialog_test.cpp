@@ -15,6 +15,7 @@
 #include "monitor/ui/dialog_test_welt.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zfile_open_dialog.h"
+#include "ui/dialog_vorlagen.h"
 
 namespace {
 
@@ -404,6 +405,26 @@ TEST_F(ProgActionTest, HintsShowTheirTextsInTheMessageWindow) {
         d.Command(IDCANCEL);
     });
     for (size_t i = 0; i < std::size(aFaelle); ++i) EXPECT_EQ(aGedruckt[i], aFaelle[i].strGedruckt);
+}
+
+TEST_F(ProgActionTest, OpensCentredOverItsParent) {
+    // A parent smaller than the dialog: it lies right of and below the
+    // parent's centre by half the excess.
+    zDialogFrame eltern(nullptr, DialogVorlage(IDD_MELDUNG));
+    eltern.Show(SW_SHOW);
+    eltern.MoveWindow(40, 30, 200, 120);
+    zRect rcEltern, rc;
+    ASSERT_TRUE(eltern.GetWindowRect(rcEltern));
+    pActions = std::make_unique<ActionVerwaltung>(dienste);
+    BeimOeffnen<ProgActionDialog> aktion([&](ProgActionDialog& d) {
+        d.GetWindowRect(rc);
+        d.Command(IDCANCEL);
+    });
+    ProgActionDialog dlg(&eltern, *pActions, 0);
+    ASSERT_TRUE(aktion.bGetan);
+    EXPECT_GT(rc.Width(), rcEltern.Width());
+    EXPECT_EQ(rc.left, rcEltern.left + (rc.Width() - rcEltern.Width()) / 2);
+    EXPECT_EQ(rc.top, rcEltern.top + (rc.Height() - rcEltern.Height()) / 2);
 }
 
 }  // namespace
