@@ -99,6 +99,26 @@ TEST(AnrufBearbDlg, AbbruchAndEscapeLeaveTheRecord) {
     }
 }
 
+TEST(AnrufBearbDlg, EditsTakeAtMostTheRecordsFieldLengths) {
+    TestApp();
+    AnrufEintrag a = Anruf("", "", 1);
+    size_t nNummer = 0, nName = 0;
+    BeimOeffnen<AnrufBearbDlg> aktion([&](AnrufBearbDlg& d) {
+        // Narrow characters, so the field's width does not end the input first.
+        d.EditNummer.Type("111111111111111111111111111111");
+        d.EditName.Type("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii");
+        nNummer = d.EditNummer.GetText().size();
+        nName = d.EditName.GetText().size();
+        d.Command(IDOK);
+    });
+    AnrufBearbDlg dlg(nullptr, a);
+    ASSERT_TRUE(aktion.bGetan);
+    EXPECT_EQ(nNummer, 21u);
+    EXPECT_EQ(nName, 26u);
+    EXPECT_EQ(std::strlen(a.szRufNr), 21u);
+    EXPECT_EQ(std::strlen(a.szName), 26u);
+}
+
 // One input of number and name: the message it gives ("" when accepted)
 // and the field then selected.
 struct Eingabe {
