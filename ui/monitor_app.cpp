@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "actions/action_verwaltung.h"
+#include "actions/ui/action_dialog.h"
+#include "actions/ui/prog_action_dialog.h"
 #include "capi/capi_access.h"
 #include "capi/leitwerk_base.h"
 #include "capi/meldungs_ausgabe.h"
@@ -53,10 +55,6 @@ const char szNeuInitialisiert[] =
     "gibt es wohl ein Problem mit dieser oder anderen ISDN-Anwendungen?)\nSie k\xF6nnen den "
     "Debug-Modus mit 'Rufwacht /Debug' aktivieren. Dabei wird zus\xE4tzlich beim Beenden eine "
     "Datei 'Rufwacht.trc' angelegt.";
-
-const char szDialogFehlt[] =
-    "\nDieser Dialog ist in dieser Ausgabe noch nicht verf\xFC"
-    "gbar.";
 
 zIcon* IconLaden(int nId) {
     UiBild bild = IconBild(nId);
@@ -544,14 +542,6 @@ void MonitorApp::MonitorNeuStarten(int bMitReset) {
     bDialogOffen = bWarOffen;
 }
 
-int MonitorApp::DialogFehlt() {
-    bDialogOffen = 1;
-    ::ShowMeldung(this, szDialogFehlt, "Meldung");
-    bDialogOffen = 0;
-    SetFocus();
-    return 1;
-}
-
 template <class Dlg, class... Args>
 int MonitorApp::DialogAusfuehren(Args&&... args) {
     uint16_t bWarOffen = bDialogOffen;
@@ -673,8 +663,11 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             DialogAusfuehren<NullPadDialog>();
             return 1;
         case CMD_ACTION_ALLGEMEIN:
+            DialogAusfuehren<ActionDialog>(*pAktionen);
+            return 1;
         case CMD_PROGRAMMSTART:
-            return DialogFehlt();
+            DialogAusfuehren<ProgActionDialog>(*pAktionen, bLargeMode);
+            return 1;
         case CMD_INFO:
             DialogAusfuehren<InfoAboutDialog>();
             return 1;

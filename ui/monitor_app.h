@@ -109,8 +109,6 @@ private:
     void Platzieren();
     // Commands 150 (with the reset and its message) and 152.
     void MonitorNeuStarten(int bMitReset);
-    // A dialog command of the table whose dialog is not part of this build.
-    int DialogFehlt();
     // Opens a dialog of the table on this window: bDialogOffen is set while
     // it runs; when this returns, the dialog is gone and the main window
     // has the focus. The result is the dialog's IsAccepted.

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "actions/action_verwaltung.h"
+#include "actions/ui/action_dialog.h"
+#include "actions/ui/prog_action_dialog.h"
 #include "capi/capi_services.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/ui/anruf_bearb_dlg.h"
@@ -622,7 +624,7 @@ class DialogeSchliessen {
 public:
     DialogeSchliessen()
         : timer(10, [] {
-              StdDlg* p = OffenerDialog<StdDlg>();
+              zDialogFrame* p = OffenerDialog<zDialogFrame>();
               if (p != nullptr && p->IsRunning()) p->EndDialog(IDCANCEL);
           }) {}
 
@@ -677,7 +679,7 @@ void Taste(zWindow& fenster, int nTaste) {
 }
 
 template <class T>
-bool Ist(StdDlg* p) {
+bool Ist(zDialogFrame* p) {
     return dynamic_cast<T*>(p) != nullptr;
 }
 
@@ -688,7 +690,7 @@ TEST_F(MonitorAppTest, DialogCommandsOpenTheirDialogs) {
     Anruf("0891234");
     struct Fall {
         uint32_t nKommando;
-        bool (*fnIst)(StdDlg*);
+        bool (*fnIst)(zDialogFrame*);
         bool bNurOk;  // Escape does not close the directory dialog
     } aFaelle[] = {
         {CMD_EINTRAG, Ist<AnrufBearbDlg>, false},
@@ -697,13 +699,15 @@ TEST_F(MonitorAppTest, DialogCommandsOpenTheirDialogs) {
         {CMD_EAZ, Ist<EAZDialog>, false},
         {CMD_DDE, Ist<DDEParaDialog>, false},
         {CMD_NULL_VORN, Ist<NullPadDialog>, false},
+        {CMD_ACTION_ALLGEMEIN, Ist<ActionDialog>, false},
+        {CMD_PROGRAMMSTART, Ist<ProgActionDialog>, false},
         {CMD_INFO, Ist<InfoAboutDialog>, false},
     };
     for (const Fall& fall : aFaelle) {
         pApp->pListe->SetCurSel(0);
         bool bRichtig = false;
         uint16_t bOffen = 0;
-        BeimOeffnen<StdDlg> aktion([&](StdDlg& d) {
+        BeimOeffnen<zDialogFrame> aktion([&](zDialogFrame& d) {
             bRichtig = fall.fnIst(&d);
             bOffen = pApp->bDialogOffen;
             Taste(d, Qt::Key_Escape);
@@ -719,11 +723,21 @@ TEST_F(MonitorAppTest, DialogCommandsOpenTheirDialogs) {
         EXPECT_TRUE(bRichtig) << fall.nKommando;
         EXPECT_EQ(bOffen, 1) << fall.nKommando;
         EXPECT_EQ(pApp->bDialogOffen, 0) << fall.nKommando;
-        EXPECT_EQ(OffenerDialog<StdDlg>(), nullptr) << fall.nKommando;
+        EXPECT_EQ(OffenerDialog<zDialogFrame>(), nullptr) << fall.nKommando;
         EXPECT_EQ(strGedruckt.find("noch nicht verf"), std::string::npos) << fall.nKommando;
     }
     EXPECT_STREQ(pApp->aAnrufe.Eintrag(0)->szName, "<Anrufer unbekannt>")
         << "Escape changes nothing";
+
+    // The action list is edited on the window's own holder, in the layout.
+    bLargeMode = 1;
+    BeimOeffnen<ProgActionDialog> aktionen([&](ProgActionDialog& d) {
+        EXPECT_EQ(d.pActions, pApp->pAktionen);
+        EXPECT_EQ(d.bLargeMode, 1);
+        d.Command(IDCANCEL);
+    });
+    EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_PROGRAMMSTART, 0), 1);
+    EXPECT_TRUE(aktionen.bGetan);
 }
 
 // F2 and the double click name the caller of the selected line: the record,
