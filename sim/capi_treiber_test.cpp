@@ -3,6 +3,7 @@
 // with B-channel data and the network's date, faults, malformed messages,
 // vanished clients, a restarted exchange, the CAPI 2.0 layouts and the wire
 // log.
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -204,6 +205,33 @@ TEST_F(LeitungTest, AnUnansweredOfferRingsItsTimeThenEnds) {
     EXPECT_EQ(d.W(2), 0x34BA);
     EXPECT_EQ(r->Zeile(), "unanswered");
     Antworte(a, d);
+}
+
+// Without a date set, the network sends the local time as dd.mm.yy-hh:mm.
+TEST_F(LeitungTest, AnAnsweredCallGetsTheLocalTimeAndEndsAfterItsHoldTime) {
+    auto Jetzt = [] {
+        time_t t = time(nullptr);
+        tm tmJetzt{};
+        localtime_r(&t, &tmJetzt);
+        char a[32];
+        strftime(a, sizeof a, "%d.%m.%y-%H:%M", &tmJetzt);
+        return std::string(a);
+    };
+    Anwendung a(3, 1, 2, 130);
+    ASSERT_EQ(a.Listen(0xFFFF, 0xFFFF, 0x02), 0);
+    const std::string strVorher = Jetzt();
+    auto r = Anruf({"0891", "--hold", "0.3"});
+    Nachricht ind = a.Erwarte(0x02, 0x02);
+    ASSERT_TRUE(ind.bDa());
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x02, 0x03, ind.Nr()).W(ind.W(0)).B(0).Msg()), 0);
+    Antworte(a, a.Erwarte(0x03, 0x02));
+    Nachricht info = a.Erwarte(0x07, 0x02);
+    EXPECT_EQ(info.W(2), 0x0603);
+    const std::string strDatum = Element(info);
+    EXPECT_TRUE(strDatum == strVorher || strDatum == Jetzt()) << strDatum;
+    Antworte(a, info);
+    EXPECT_EQ(r->Zeile(), "answered");
+    EXPECT_EQ(UeberInfos(a).Cmd(), 0x04);
 }
 
 // The clock query's road: a data call to the line's own number, accepted by
