@@ -50,6 +50,17 @@ TEST_F(LeitungTest, IdsBelongToTheLineAndAreReusedOnlyAfterRelease) {
     EXPECT_EQ(b.Listen(1, 2), 0);  // the other registration is untouched
 }
 
+TEST_F(LeitungTest, ReleaseFreesAnIdThatAnotherProcessHolds) {
+    Hintergrund halter({"sim_test_anwendung", "0"});
+    ASSERT_EQ(halter.Zeile(), "1");
+    EXPECT_EQ(Capi11().Release(1), 0);
+    Anwendung a(3, 1, 2, 130);
+    EXPECT_EQ(a.wId, 1);  // free again, and not the old holder's any more
+    // The old holder's next GET_MESSAGE answers 0x1002, on which it ends.
+    EXPECT_TRUE(halter.EndetBinnen(3000));
+    EXPECT_EQ(a.Listen(1, 2), 0);
+}
+
 TEST_F(LeitungTest, RegistrationNeedsALowBufferThatHoldsTheMessages) {
     std::vector<uint8_t> aHoch(800);
     if (reinterpret_cast<uintptr_t>(aHoch.data()) > 0xFFFFFFFFu) {

@@ -133,6 +133,14 @@ public:
         if (pid_ > 0) waitpid(pid_, nullptr, 0);
         pid_ = 0;
     }
+    // Whether it ends by itself within nMs.
+    bool EndetBinnen(int nMs) {
+        for (int i = 0; i < nMs && pid_ > 0; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = 0;
+            if (pid_ > 0) Schlafe(1);
+        }
+        return pid_ == 0;
+    }
 
 private:
     pid_t pid_ = 0;
