@@ -29,6 +29,7 @@
 #include "platform/qt/zapp_frame.h"
 #include "platform/qt/zdc.h"
 #include "platform/qt/zfont.h"
+#include "platform/qt/zlist_box.h"
 #include "platform/qt/zmessage_box.h"
 
 namespace {
@@ -216,13 +217,7 @@ zDialogFrame::zDialogFrame(zWindow* pParent, const zDialogTemplate& t)
                 break;
             }
             case zControlKind::ListBox: {
-                auto* l = new QListWidget(w);
-                l->setSelectionMode(QAbstractItemView::SingleSelection);
-                l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                l->setVerticalScrollBarPolicy((item.dwStyle & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
-                                                                          : Qt::ScrollBarAlwaysOff);
-                l->setFrameShape((item.dwStyle & WS_BORDER) ? QFrame::Box : QFrame::NoFrame);
-                c = l;
+                c = zListBox::NewListWidget(w, item.dwStyle);
                 break;
             }
             case zControlKind::DropDownList: {

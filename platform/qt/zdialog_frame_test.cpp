@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,6 +22,7 @@
 #include "platform/qt/zedit_line.h"
 #include "platform/qt/zfont.h"
 #include "platform/qt/zlist_box.h"
+#include "platform/qt/zpane.h"
 #include "platform/qt/zstatic_text.h"
 #include "platform/qt/ztimer.h"
 
@@ -200,6 +202,38 @@ TEST(zListBox, NotificationsGoToTheirHandlersFromUserActionsOnly) {
     list.SetNotifyHandler(LBN_DBLCLK, nullptr);
     list.UserDoubleClick(0);
     EXPECT_EQ(nDoubleClicks, 1);
+}
+
+// Lines of one size: their pitch follows the list's font, also when the font
+// changes under lines already there, and the selected last line of a long
+// list is scrolled into view.
+TEST(zListBox, LinesOfTheFontsHeightAndTheSelectionInView) {
+    KitTestApp();
+    zAppFrame frame(nullptr, zRect::FromSize(0, 0, 576, 235), WS_CAPTION, "Rufwacht");
+    zPane pane(&frame);
+    zListBox list(&pane, 150, zRect::FromSize(12, 30, 550, 160), WS_VSCROLL | WS_BORDER);
+    frame.Show(SW_SHOWNORMAL);
+    auto* l = static_cast<QListWidget*>(list.Widget());
+    auto pitch = [&] {
+        return l->visualItemRect(l->item(1)).top() - l->visualItemRect(l->item(0)).top();
+    };
+    for (int i = 0; i < 10000; ++i)
+        list.AddString(i == 3 ? "\xc4rger \xfc\xdf" : "0891234567->1 @1");
+    QCoreApplication::processEvents();
+    int nSmall = pitch();
+    EXPECT_GE(nSmall, QFontMetrics(l->font()).height());
+    list.SetFont(zFont::FromPixels("Courier", 24, 0, 400));
+    QCoreApplication::processEvents();
+    EXPECT_GE(pitch(), QFontMetrics(l->font()).height());
+    EXPECT_GT(pitch(), nSmall);
+    list.SetCurSel(9999);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(l->viewport()->rect().contains(l->visualItemRect(l->item(9999))));
+    EXPECT_EQ(list.GetCurSel(), 9999);
+    EXPECT_EQ(list.GetString(3), "\xc4rger \xfc\xdf");
+    list.ResetContent();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.GetCurSel(), LB_ERR);
 }
 
 TEST(zComboBox, DropDownListSelection) {

@@ -24,19 +24,28 @@ private:
 
 }  // namespace
 
-zListBox::zListBox(zDialogFrame* pDialog, int nControlId) : zControl(pDialog, nControlId) {
-    Connect();
-}
-
-zListBox::zListBox(zWindow* pParent, int nControlId, const zRect& rc, uint32_t dwStyle)
-    : zControl(pParent, nControlId, new QListWidget) {
-    auto* l = static_cast<QListWidget*>(Widget());
-    l->setProperty("zStyle", uint(dwStyle));
+QListWidget* zListBox::NewListWidget(QWidget* pParent, uint32_t dwStyle) {
+    auto* l = new QListWidget(pParent);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     l->setVerticalScrollBarPolicy((dwStyle & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
                                                          : Qt::ScrollBarAlwaysOff);
     l->setFrameShape((dwStyle & WS_BORDER) ? QFrame::Box : QFrame::NoFrame);
+    // Every line is one line of text in the list's one font: the lines are
+    // of one size, so the list never measures each line's text to lay out
+    // (with 10,000 lines that made every selection cost a relayout of all).
+    l->setUniformItemSizes(true);
+    return l;
+}
+
+zListBox::zListBox(zDialogFrame* pDialog, int nControlId) : zControl(pDialog, nControlId) {
+    Connect();
+}
+
+zListBox::zListBox(zWindow* pParent, int nControlId, const zRect& rc, uint32_t dwStyle)
+    : zControl(pParent, nControlId, NewListWidget(nullptr, dwStyle)) {
+    QWidget* l = Widget();
+    l->setProperty("zStyle", uint(dwStyle));
     l->setGeometry(rc.left, rc.top, rc.Width(), rc.Height());
     l->show();
     Connect();

@@ -12,6 +12,8 @@
 #include "platform/qt/zcontrol.h"
 
 class QObject;
+class QListWidget;
+class QWidget;
 
 class zListBox : public zControl {
 public:
@@ -40,6 +42,10 @@ public:
     // With RUFWACHT_ECHO=1 every line added from now on is printed to
     // standard output.
     void EchoNewLines(int bEcho) { bEchoLines = bEcho; }
+
+    // The Qt list of a list box (pane or dialog template) with the style's
+    // scroll bar and border.
+    static QListWidget* NewListWidget(QWidget* pParent, uint32_t dwStyle);
 
     // The user's actions, for the kit's tests and demos.
     void UserSelect(int nIndex);
