@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -344,6 +349,46 @@ TEST_F(ProgActionTest, ThePickedProgramGoesToTheSelectedEntryAtOnce) {
         d.Command(IDOK);
     });
     EXPECT_EQ(pActions->aActions.Eintrag(3)->szProgramm, strPasst);
+}
+
+TEST_F(ProgActionTest, TheFileDialogOffersProgramsAndHandsTheQuotedPathOver) {
+    // The kit's own file dialog as the user meets it: owned by this dialog,
+    // its title and filters, and the picked file's full path, in double
+    // quotes for the blank in it.
+    const QString strOrdner =
+        QDir(QString::fromStdString(strDir)).absoluteFilePath("Meine Programme");
+    ASSERT_TRUE(QDir().mkpath(strOrdner));
+    const QString strDatei = strOrdner + "/fax.exe";
+    {
+        QFile f(strDatei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString strTitel;
+    QStringList aFilter;
+    bool bBesitzer = false;
+    std::string strFeld;
+    Oeffnen(szVier, [&](ProgActionDialog& d) {
+        QTimer::singleShot(0, [&] {
+            auto* pDlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (pDlg == nullptr) return;
+            strTitel = pDlg->windowTitle();
+            if (auto* pTypen = pDlg->findChild<QComboBox*>("fileTypeCombo"))
+                for (int i = 0; i < pTypen->count(); ++i) aFilter << pTypen->itemText(i);
+            bBesitzer = pDlg->parentWidget() == d.Widget()->window();
+            pDlg->selectFile(strDatei);
+            QMetaObject::invokeMethod(pDlg, "accept");
+        });
+        d.Command(117);
+        strFeld = d.EditProgramm.GetText();
+        d.Command(IDOK);
+    });
+    EXPECT_EQ(strTitel,
+              QString::fromUtf8("Programm, da\xC3\x9F bei Anruf gestartet wird ausw\xC3\xA4hlen"));
+    EXPECT_EQ(aFilter, QStringList({"Programme (*.exe)", "Alle Dateien (*.*)"}));
+    EXPECT_TRUE(bBesitzer);
+    const std::string strProgramm = '"' + strDatei.toStdString() + '"';
+    EXPECT_EQ(strFeld, strProgramm);
+    EXPECT_EQ(pActions->aActions.Eintrag(3)->szProgramm, strProgramm);
 }
 
 TEST_F(ProgActionTest, OkHandsTheListOverAndAbbruchDropsIt) {
