@@ -84,7 +84,15 @@ zApp::zApp(int& argc, char** argv) {
     argc = nOut;
     argv[argc] = nullptr;
 
+    // One pixel of the program is one pixel of the screen, as on Windows:
+    // the screen's logical dpi (QT_FONT_DPI, the desktop's Xft.dpi) reaches
+    // the metrics and the fonts, where Qt would otherwise turn 120 dpi into
+    // a scale factor over a logical 96. The setting is the kit's alone:
+    // programs it starts get the desktop's own.
+    const bool bOwnScaling = !qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING");
+    if (bOwnScaling) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     p = new Impl(argc, argv);  // QApplication removes Qt's options
+    if (bOwnScaling) qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
     pTheApp = this;
 
     szCmdLine[0] = 0;
