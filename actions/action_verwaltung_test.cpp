@@ -41,7 +41,8 @@ protected:
     }
     std::string Datei() const { return strDir + "Rufwacht.Act"; }
 
-    std::string strDir = NeuesTestVerzeichnis();
+    TestTempDir temp;
+    std::string strDir = TestVerzeichnis(temp);
     FakeScreenMetrics screen;
     FakeMessageBox box;
     FakeProgramStart start;

@@ -70,7 +70,8 @@ protected:
 
     FakeScreenMetrics screen;
     FakeMessageBox box;
-    MonitorEinstellungen settings{NeuesTestVerzeichnis(), screen, box};
+    TestTempDir temp;
+    MonitorEinstellungen settings{TestVerzeichnis(temp), screen, box};
     FakeDdeTransport transport;
     FakeMonitorWindow fenster;
     MonitorWindow* pFenster = &fenster;

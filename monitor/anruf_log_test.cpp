@@ -14,7 +14,8 @@ namespace {
 const char szKopf[] = "Rufnummer                Name                     wann angerufen\r\n";
 
 TEST(AnrufLog, KopfNurBeimAnlegen) {
-    const std::string strDir = NeuesTestVerzeichnis();
+    TestTempDir temp;
+    const std::string strDir = TestVerzeichnis(temp);
     FakeTextEditor editor;
     AnrufLog log(strDir, editor);
     EXPECT_EQ(log.strDatei, strDir + "Rufwacht.tel");
@@ -31,13 +32,15 @@ TEST(AnrufLog, KopfNurBeimAnlegen) {
 
 TEST(AnrufLog, NichtZuOeffnenIstKeinFehler) {
     FakeTextEditor editor;
-    AnrufLog log(NeuesTestVerzeichnis() + "fehlt/", editor);
+    TestTempDir temp;
+    AnrufLog log(TestVerzeichnis(temp) + "fehlt/", editor);
     log.LogEintragen("0441");
     EXPECT_FALSE(DateiExistiert(log.strDatei));
 }
 
 TEST(AnrufLog, HistorieMachtDasFensterZumIconUndOeffnetDenLog) {
-    const std::string strDir = NeuesTestVerzeichnis();
+    TestTempDir temp;
+    const std::string strDir = TestVerzeichnis(temp);
     FakeTextEditor editor;
     FakeMonitorWindow fenster;
     AnrufLog log(strDir, editor);

@@ -206,7 +206,8 @@ protected:
     PosixLowArena mem{16 * 1024 * 1024};
     capi::CAPIServices services;
     FakeScreenMetrics screen;
-    MonitorEinstellungen settings{NeuesTestVerzeichnis(), screen, box};
+    TestTempDir temp;
+    MonitorEinstellungen settings{TestVerzeichnis(temp), screen, box};
     FakeMonitorWindow fenster;
     FakeAbfrageFenster dialog;
     FileSystemClock clock{ClockFile()};

@@ -23,7 +23,8 @@ const char szStandardDatei[] =
 
 class EinstellungenTest : public ::testing::Test {
 protected:
-    std::string strDir = NeuesTestVerzeichnis();
+    TestTempDir temp;
+    std::string strDir = TestVerzeichnis(temp);
     std::string strDatei = strDir + "Rufwacht.dat";
     FakeScreenMetrics screen{1024, 768};
     FakeMessageBox box;

@@ -47,7 +47,8 @@ protected:
     FakeMonitorWindow fenster;
     MonitorWindow* pFenster = &fenster;
     int32_t tJetzt = 1000;
-    MonitorEinstellungen settings{NeuesTestVerzeichnis(), screen, world.box};
+    TestTempDir temp;
+    MonitorEinstellungen settings{TestVerzeichnis(temp), screen, world.box};
 };
 
 TEST_F(RufwachttorTest, LauschtMitDenEinstellungen) {

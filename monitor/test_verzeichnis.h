@@ -1,19 +1,19 @@
-// A fresh directory for one test's files, below the test's working directory
-// (the test world gives every test program its own).
+// A test's own directory for the monitor's files, and reading and writing
+// whole files in it. The directory is a TestTempDir (below $TMPDIR or /tmp,
+// removed at the test's end), so that a test program started by hand from any
+// directory leaves nothing behind there.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 
 #include "monitor/text_datei.h"
+#include "platform/api/test_temp_dir.h"
 
-inline std::string NeuesTestVerzeichnis() {
-    char szMuster[] = "dateien.XXXXXX";
-    const char* szDir = mkdtemp(szMuster);
-    EXPECT_NE(szDir, nullptr);
-    return std::string(szDir ? szDir : ".") + "/";
+// The directory's path with the trailing '/' the monitor's classes expect.
+inline std::string TestVerzeichnis(const TestTempDir& temp) {
+    return temp.Path().string() + "/";
 }
 
 inline std::string DateiInhalt(const std::string& strPfad) {

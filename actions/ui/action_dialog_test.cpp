@@ -34,7 +34,8 @@ protected:
         bAkzeptiert = dlg.IsAccepted();
     }
 
-    std::string strDir = NeuesTestVerzeichnis();
+    TestTempDir temp;
+    std::string strDir = TestVerzeichnis(temp);
     ActionDienste dienste;
     int bAkzeptiert = -1;
 };

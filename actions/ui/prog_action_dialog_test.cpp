@@ -64,7 +64,8 @@ protected:
         bAkzeptiert = dlg.IsAccepted();
     }
 
-    std::string strDir = NeuesTestVerzeichnis();
+    TestTempDir temp;
+    std::string strDir = TestVerzeichnis(temp);
     ActionDienste dienste;
     std::unique_ptr<ActionVerwaltung> pActions;
     int bAkzeptiert = -1;

@@ -76,7 +76,8 @@ protected:
 
     DriverWorld world;
     FakeScreenMetrics screen;
-    MonitorEinstellungen settings{NeuesTestVerzeichnis(), screen, world.box};
+    TestTempDir temp;
+    MonitorEinstellungen settings{TestVerzeichnis(temp), screen, world.box};
     FakeMonitorWindow fenster;
     FakeSystemClock clock;
 };

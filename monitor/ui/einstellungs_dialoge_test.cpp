@@ -45,7 +45,8 @@ protected:
 
     DriverWorld world;
     FakeScreenMetrics screen;
-    MonitorEinstellungen settings{NeuesTestVerzeichnis(), screen, world.box};
+    TestTempDir temp;
+    MonitorEinstellungen settings{TestVerzeichnis(temp), screen, world.box};
 };
 
 using NullPadTest = EinstellungsTest;

@@ -35,17 +35,22 @@ bool WaitForFile(const std::string& strPath, const std::string& strEnd) {
 }
 
 TEST(PosixProgramStart, PassesQuotesBlanksAndShellCharactersUnchanged) {
+    TestTempDir temp;
+    const std::string strArgsFile = (temp.Path() / "args.txt").string();
     PosixProgramStart start;
-    // The started program prints each argument it got in brackets, one a line.
+    // The started program prints each argument after the first (the file to
+    // print to) in brackets, one a line. A shell between here and the program
+    // would run the touch or the redirection in this working directory.
     std::string strScript =
-        "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > args.txt; echo end >> args.txt";
-    std::vector<std::string> aArgs = {"sh",        "-c",         strScript,        "sh",
-                                      "two words", "\"quoted\"", "$(touch pwned)", "a;b|c&d>e",
-                                      "*",         "",           "0441 $R"};
+        "f=$1; shift; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$f\"; "
+        "echo end >> \"$f\"";
+    std::vector<std::string> aArgs = {"sh",        "-c",        strScript,    "sh",
+                                      strArgsFile, "two words", "\"quoted\"", "$(touch pwned)",
+                                      "a;b|c&d>e", "*",         "",           "0441 $R"};
     ASSERT_EQ(start.StartProgram(aArgs), 1);
-    ASSERT_TRUE(WaitForFile("args.txt", "end\n"));
+    ASSERT_TRUE(WaitForFile(strArgsFile, "end\n"));
     EXPECT_EQ(
-        ReadAll("args.txt"),
+        ReadAll(strArgsFile),
         "[two words]\n[\"quoted\"]\n[$(touch pwned)]\n[a;b|c&d>e]\n[*]\n[]\n[0441 $R]\nend\n");
     EXPECT_NE(access("pwned", F_OK), 0);
     EXPECT_NE(access("e", F_OK), 0);

@@ -10,6 +10,7 @@
 
 #include "platform/api/file_scroll_led.h"
 #include "platform/api/file_system_clock.h"
+#include "platform/api/test_temp_dir.h"
 
 namespace {
 
@@ -32,45 +33,51 @@ void MakeLed(const std::string& strDir, const std::string& strTrigger) {
 }
 
 TEST(SysfsScrollLed, DrivesOnlyScrollLockAndPutsTheTriggerBack) {
-    mkdir("leds", 0755);
-    MakeLed("leds/input3::numlock", "none [kbd-numlock]\n");
-    MakeLed("leds/input3::capslock", "none [kbd-capslock]\n");
-    MakeLed("leds/input3::scrolllock", "none kbd-numlock [kbd-scrolllock] kbd-capslock\n");
+    TestTempDir temp;
+    const std::string strLeds = temp.Path().string();
+    MakeLed(strLeds + "/input3::numlock", "none [kbd-numlock]\n");
+    MakeLed(strLeds + "/input3::capslock", "none [kbd-capslock]\n");
+    MakeLed(strLeds + "/input3::scrolllock", "none kbd-numlock [kbd-scrolllock] kbd-capslock\n");
     {
-        SysfsScrollLed led("leds");
+        SysfsScrollLed led(strLeds);
         ASSERT_EQ(led.bValid, 1);
-        EXPECT_EQ(ReadAll("leds/input3::scrolllock/trigger"), "none");
+        EXPECT_EQ(ReadAll(strLeds + "/input3::scrolllock/trigger"), "none");
         led.SetScrollLock(1);
-        EXPECT_EQ(ReadAll("leds/input3::scrolllock/brightness"), "1");
+        EXPECT_EQ(ReadAll(strLeds + "/input3::scrolllock/brightness"), "1");
         led.SetScrollLock(0);
-        EXPECT_EQ(ReadAll("leds/input3::scrolllock/brightness"), "0");
+        EXPECT_EQ(ReadAll(strLeds + "/input3::scrolllock/brightness"), "0");
     }
-    EXPECT_EQ(ReadAll("leds/input3::scrolllock/trigger"), "kbd-scrolllock");
-    EXPECT_EQ(ReadAll("leds/input3::numlock/brightness"), "0");
-    EXPECT_EQ(ReadAll("leds/input3::capslock/brightness"), "0");
-    EXPECT_EQ(ReadAll("leds/input3::numlock/trigger"), "none [kbd-numlock]\n");
+    EXPECT_EQ(ReadAll(strLeds + "/input3::scrolllock/trigger"), "kbd-scrolllock");
+    EXPECT_EQ(ReadAll(strLeds + "/input3::numlock/brightness"), "0");
+    EXPECT_EQ(ReadAll(strLeds + "/input3::capslock/brightness"), "0");
+    EXPECT_EQ(ReadAll(strLeds + "/input3::numlock/trigger"), "none [kbd-numlock]\n");
 }
 
 TEST(SysfsScrollLed, NotValidWithoutAScrollLockLed) {
-    mkdir("noleds", 0755);
-    MakeLed("noleds/input1::numlock", "[none]\n");
-    SysfsScrollLed led("noleds");
+    TestTempDir temp;
+    const std::string strLeds = temp.Path().string();
+    MakeLed(strLeds + "/input1::numlock", "[none]\n");
+    SysfsScrollLed led(strLeds);
     EXPECT_EQ(led.bValid, 0);
     led.SetScrollLock(1);
-    EXPECT_EQ(ReadAll("noleds/input1::numlock/brightness"), "0");
-    EXPECT_EQ(SysfsScrollLed("missing-dir").bValid, 0);
+    EXPECT_EQ(ReadAll(strLeds + "/input1::numlock/brightness"), "0");
+    EXPECT_EQ(SysfsScrollLed(strLeds + "/missing-dir").bValid, 0);
 }
 
 TEST(FileScrollLed, AppendsOneLinePerWrite) {
-    FileScrollLed led("led.txt");
+    TestTempDir temp;
+    const std::string strFile = (temp.Path() / "led.txt").string();
+    FileScrollLed led(strFile);
     led.SetScrollLock(1);
     led.SetScrollLock(0);
     led.SetScrollLock(7);
-    EXPECT_EQ(ReadAll("led.txt"), "1\n0\n1\n");
+    EXPECT_EQ(ReadAll(strFile), "1\n0\n1\n");
 }
 
 TEST(FileSystemClock, WritesWhatTheClockTakesAndDropsWhatItRefuses) {
-    FileSystemClock clock("clock.txt");
+    TestTempDir temp;
+    const std::string strFile = (temp.Path() / "clock.txt").string();
+    FileSystemClock clock(strFile);
     clock.SetTimeOfDay(14, 23, 0, 0);
     clock.SetDate(1995, 5, 7);
     clock.SetDate(1999, 12, 31);
@@ -80,7 +87,7 @@ TEST(FileSystemClock, WritesWhatTheClockTakesAndDropsWhatItRefuses) {
     clock.SetDate(1995, 2, 29);
     clock.SetDate(1996, 2, 29);
     clock.SetDate(1995, 13, 1);
-    EXPECT_EQ(ReadAll("clock.txt"),
+    EXPECT_EQ(ReadAll(strFile),
               "time 14:23:00.00\ndate 1995-05-07\ndate 1999-12-31\ndate 1996-02-29\n");
 }
 
