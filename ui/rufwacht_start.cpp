@@ -8,7 +8,9 @@
 
 #include "capi/capi_access.h"
 #include "capi/capi_services.h"
+#include "capi/meldungs_ausgabe.h"
 #include "monitor/monitor_einstellungen.h"
+#include "platform/api/contract_message_box.h"
 #include "platform/api/posix_module_path.h"
 #include "platform/api/system_services.h"
 #include "platform/api/win_constants.h"
@@ -20,6 +22,7 @@
 #include "ui/monitor_menue.h"
 #include "ui/programm_werte.h"
 #include "ui/start_schalter.h"
+#include "util/contract.h"
 
 namespace {
 
@@ -33,6 +36,34 @@ std::string DatenVerzeichnis() {
     return ProgDirAusModulPfad(modulPfad.GetModuleFileName());
 }
 
+// Hands the kit's message box and trace console to the CAPI layer, the
+// contract checks and the trace sink for as long as the main procedure runs;
+// on every way out the layers get their own standard-error services back
+// before the kit's go.
+class ProgrammDienste {
+public:
+    ProgrammDienste(MessageBoxService& rBox, capi::CAPIServices& rCapi)
+        : rCapiDienste(rCapi),
+          pVorherigeBox(rCapi.pMessageBox),
+          pKonsole(zKitServices::CreateTraceConsole()) {
+        rCapi.pMessageBox = &rBox;
+        InstallContractMessageBox(rBox);
+        capi::MeldungsAusgabe::SetDefaultConsole(pKonsole.get());
+    }
+    ~ProgrammDienste() {
+        capi::MeldungsAusgabe::SetDefaultConsole(nullptr);
+        SetContractHandler(nullptr);
+        rCapiDienste.pMessageBox = pVorherigeBox;
+    }
+    ProgrammDienste(const ProgrammDienste&) = delete;
+    ProgrammDienste& operator=(const ProgrammDienste&) = delete;
+
+private:
+    capi::CAPIServices& rCapiDienste;
+    MessageBoxService* pVorherigeBox;
+    std::unique_ptr<TraceConsole> pKonsole;
+};
+
 }  // namespace
 
 int RufwachtMain(zApp& app) {
@@ -44,11 +75,13 @@ int RufwachtMain(zApp& app) {
     bDebug = schalter.bDebug;
     if (!bDebug) WaitCursorOn();
 
+    // The kit's services for the layers below: the CAPI layer's boxes and
+    // debug notices, the contract checks' "Assertion failed: ..." box and the
+    // trace console "ISDN-Meldungen" of a trace whose file cannot be opened.
     SystemServices services = zKitServices::Create();
     std::unique_ptr<MessageBoxService> pMessageBox = zKitServices::CreateMessageBox();
     capi::CAPIServices& capiDienste = capi::CAPIServices::Program();
-    MessageBoxService* pVorherigeBox = capiDienste.pMessageBox;
-    capiDienste.pMessageBox = pMessageBox.get();
+    ProgrammDienste programmDienste(*pMessageBox, capiDienste);
     capiDienste.bDebug = bDebug;
 
     // 2. The application's registration, when a driver is there.
@@ -58,7 +91,6 @@ int RufwachtMain(zApp& app) {
             delete pAppCAPIAccess;
             pAppCAPIAccess = nullptr;
             WaitCursorOff();
-            capiDienste.pMessageBox = pVorherigeBox;
             return 0;
         }
     }
@@ -110,6 +142,5 @@ int RufwachtMain(zApp& app) {
         pSettings = nullptr;
     }
     services.pWindowRegistry->WithdrawWindow(szMonitorBusName);
-    capiDienste.pMessageBox = pVorherigeBox;
     return nExitCode;
 }
