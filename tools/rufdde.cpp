@@ -161,7 +161,11 @@ int main(int argc, char** argv) {
     if (nWanted == 0) return BadUse("unknown command");
     if (aPos.size() != nWanted) return BadUse("wrong number of arguments");
 
-    QDBusConnection conn = QDBusConnection::sessionBus();
+    // A connection of its own: the default session connection holds back
+    // what arrives before the event loop runs and hands it on later, so a
+    // hot-link update that came during StartAdvise could overtake an earlier
+    // one.
+    QDBusConnection conn = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "rufdde");
     if (!conn.isConnected()) {
         std::fprintf(stderr, "rufdde: no session bus\n");
         return 1;
