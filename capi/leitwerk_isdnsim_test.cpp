@@ -2,15 +2,10 @@
 // library CAPI.DLL, loaded by the binding, against a running isdnsim
 // exchange in the test's world. isdnsim places the network's calls and
 // writes the wire log that the checks read back.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -27,79 +22,12 @@
 #include "platform/api/fake_trace_console.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/posix_low_arena.h"
-
-extern char** environ;
+#include "platform/api/test_isdnsim_amt.h"
 
 namespace capi {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string BinDir() {
-    const char* psz = std::getenv("RUFWACHT_BIN_DIR");
-    return psz ? std::string(psz) + "/" : std::string();
-}
-
-// A child process of the test; its standard output is kept when asked for.
-class Kind {
-public:
-    Kind(const std::vector<std::string>& aArgs, bool bAusgabe) {
-        std::vector<char*> argv;
-        for (const std::string& s : aArgs) argv.push_back(const_cast<char*>(s.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        int fds[2] = {-1, -1};
-        if (bAusgabe && ::pipe2(fds, O_CLOEXEC) == 0) {
-            posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-            fdAusgabe = fds[0];
-        }
-        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
-        if (fds[1] >= 0) ::close(fds[1]);
-    }
-    ~Kind() {
-        if (pid > 0 && !bFertig) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (fdAusgabe >= 0) ::close(fdAusgabe);
-    }
-    Kind(const Kind&) = delete;
-    Kind& operator=(const Kind&) = delete;
-
-    bool Laeuft() const { return pid > 0; }
-    // True once the process has ended; its status in nStatus.
-    bool Fertig() {
-        if (!bFertig && pid > 0 && ::waitpid(pid, &nStatus, WNOHANG) == pid) bFertig = true;
-        return bFertig;
-    }
-    // Everything it wrote (after it ended).
-    std::string Ausgabe() {
-        std::string s;
-        char ab[256];
-        ssize_t n;
-        while (fdAusgabe >= 0 && (n = ::read(fdAusgabe, ab, sizeof ab)) > 0)
-            s.append(ab, size_t(n));
-        return s;
-    }
-    int nStatus = 0;
-
-private:
-    pid_t pid = -1;
-    int fdAusgabe = -1;
-    bool bFertig = false;
-};
-
-// Runs an isdnsim command to its end; its exit status.
-int Isdnsim(const std::vector<std::string>& aArgs) {
-    std::vector<std::string> a = {BinDir() + "isdnsim"};
-    a.insert(a.end(), aArgs.begin(), aArgs.end());
-    Kind k(a, true);
-    if (!k.Laeuft()) return -1;
-    while (!k.Fertig()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return WIFEXITED(k.nStatus) ? WEXITSTATUS(k.nStatus) : -1;
-}
 
 // Calls GetAndDisp until bFertig() holds or the seconds have passed. It
 // polls without pause, as the clock query's wait loop does: a registration
@@ -145,17 +73,10 @@ std::string Hex2(unsigned n) {
 class LinkOnLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(BinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
-        exchange = std::make_unique<Kind>(
-            std::vector<std::string>{BinDir() + "isdnsim", "serve", "--wirelog", "wire.log"},
-            false);
-        ASSERT_TRUE(exchange->Laeuft());
-        auto tEnde = Clock::now() + std::chrono::seconds(10);
-        while (Isdnsim({"status"}) != 0) {
-            ASSERT_FALSE(exchange->Fertig()) << "isdnsim serve ended";
-            ASSERT_LT(Clock::now(), tEnde) << "isdnsim serve does not answer";
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
+        exchange =
+            std::make_unique<TestIsdnsimAmt>(std::vector<std::string>{"--wirelog", "wire.log"});
+        ASSERT_TRUE(exchange->Bereit());
         services.pMessageBox = &box;
         services.pLoader = &loader;
         services.pDosMemory = &dos;
@@ -167,9 +88,9 @@ protected:
             ADD_FAILURE() << "message box " << s.strCaption << ": " << s.strText;
     }
 
-    std::unique_ptr<Kind> exchange;
+    std::unique_ptr<TestIsdnsimAmt> exchange;
     FakeMessageBox box;
-    PosixLibraryLoader loader{BinDir(), ""};
+    PosixLibraryLoader loader{TestBinDir(), ""};
     PosixLowArena dos{1024 * 1024};
     PosixLowArena mem{16 * 1024 * 1024};
     CAPIServices services;
@@ -214,7 +135,7 @@ TEST_F(LinkOnLine, ListenedCallRefusedWithBusy) {
         }));
         EXPECT_EQ(link.wInfo, 0);
 
-        Kind call({BinDir() + "isdnsim", "call", "0301234567", "--eaz", "5", "--ring", "10"}, true);
+        TestKind call(TestIsdnsimAmt::Befehl({"call", "0301234567", "--eaz", "5", "--ring", "10"}));
         ASSERT_TRUE(call.Laeuft());
         ASSERT_TRUE(PollUntil([&] { return call.Fertig(); }));
         EXPECT_EQ(call.Ausgabe(), "busy\n");
@@ -289,7 +210,7 @@ public:
 };
 
 TEST_F(LinkOnLine, SelfCallCarriesB3DataAndTheDateElement) {
-    ASSERT_EQ(Isdnsim({"date", "07.05.95-14:23"}), 0);
+    ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", "07.05.95-14:23"}), 0);
     FakeTraceConsole consoleSender;
     MeldungsAusgabe traceSender{consoleSender};
     {

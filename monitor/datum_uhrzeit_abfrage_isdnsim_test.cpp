@@ -4,12 +4,7 @@
 // when no number is given, a date text of the wrong length, and a query
 // that runs out of time; afterwards the monitor listens again. The clock
 // is the clock file of the test's world.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -34,17 +29,11 @@
 #include "platform/api/file_system_clock.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/posix_low_arena.h"
-
-extern char** environ;
+#include "platform/api/test_isdnsim_amt.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string BinDir() {
-    const char* psz = std::getenv("RUFWACHT_BIN_DIR");
-    return psz ? std::string(psz) + "/" : std::string();
-}
 
 std::string ClockFile() {
     const char* psz = std::getenv("RUFWACHT_CLOCK_FILE");
@@ -58,71 +47,8 @@ std::string ReadFile(const std::string& strName) {
     return s.str();
 }
 
-// An isdnsim process of the test, its standard output kept.
-class Isdnsim {
-public:
-    explicit Isdnsim(std::vector<std::string> aArgs) {
-        aArgs.insert(aArgs.begin(), BinDir() + "isdnsim");
-        std::vector<char*> argv;
-        for (std::string& s : aArgs) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        int fds[2] = {-1, -1};
-        if (::pipe2(fds, O_CLOEXEC) == 0) {
-            posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-            fdAusgabe = fds[0];
-        }
-        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
-        if (fds[1] >= 0) ::close(fds[1]);
-    }
-    ~Isdnsim() {
-        if (pid > 0 && !bFertig) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (fdAusgabe >= 0) ::close(fdAusgabe);
-    }
-    Isdnsim(const Isdnsim&) = delete;
-    Isdnsim& operator=(const Isdnsim&) = delete;
-
-    bool Laeuft() const { return pid > 0; }
-    bool Fertig() {
-        if (!bFertig && pid > 0 && ::waitpid(pid, &nStatus, WNOHANG) == pid) bFertig = true;
-        return bFertig;
-    }
-    // Waits for the end; the exit status (-1 when it did not end normally).
-    int Warten() {
-        while (Laeuft() && !Fertig()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return Laeuft() && WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-    }
-    // Everything it wrote (once it has ended).
-    std::string Ausgabe() {
-        std::string s;
-        char ab[256];
-        ssize_t n;
-        while (fdAusgabe >= 0 && (n = ::read(fdAusgabe, ab, sizeof ab)) > 0)
-            s.append(ab, size_t(n));
-        return s;
-    }
-
-private:
-    pid_t pid = -1;
-    int fdAusgabe = -1;
-    int nStatus = 0;
-    bool bFertig = false;
-};
-
-int IsdnsimLauf(const std::vector<std::string>& aArgs) {
-    Isdnsim p(aArgs);
-    return p.Warten();
-}
-
 std::string Status() {
-    Isdnsim p({"status"});
-    p.Warten();
-    return p.Ausgabe();
+    return TestIsdnsimAmt::Ausgabe({"status"});
 }
 
 // The status lines of the registrations ("appl ...").
@@ -138,17 +64,11 @@ std::vector<std::string> Registrierungen() {
 class AbfrageAufDerLeitung : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(BinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
+        ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
         ::unsetenv("RUFWACHT_QUERY_SECONDS");
         std::remove(ClockFile().c_str());
-        exchange = std::make_unique<Isdnsim>(std::vector<std::string>{"serve"});
-        ASSERT_TRUE(exchange->Laeuft());
-        auto tEnde = Clock::now() + std::chrono::seconds(10);
-        while (IsdnsimLauf({"status"}) != 0) {
-            ASSERT_FALSE(exchange->Fertig()) << "isdnsim serve ended";
-            ASSERT_LT(Clock::now(), tEnde) << "isdnsim serve does not answer";
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        exchange = std::make_unique<TestIsdnsimAmt>();
+        ASSERT_TRUE(exchange->Bereit());
         services.pMessageBox = &box;
         services.pLoader = &loader;
         services.pDosMemory = &dos;
@@ -188,7 +108,7 @@ protected:
             << aAppl[0];
 
         size_t nVorher = fenster.aAnrufe.size();
-        Isdnsim call({"call", "0401234", "--eaz", "5", "--ring", "1"});
+        TestKind call(TestIsdnsimAmt::Befehl({"call", "0401234", "--eaz", "5", "--ring", "1"}));
         auto tEnde = Clock::now() + std::chrono::seconds(20);
         while (!call.Fertig() && Clock::now() < tEnde) {
             capi::LeitwerkBase::GetAndDisp();
@@ -199,9 +119,9 @@ protected:
         EXPECT_EQ(fenster.aAnrufe.back().strNummer, "0401234");
     }
 
-    std::unique_ptr<Isdnsim> exchange;
+    std::unique_ptr<TestIsdnsimAmt> exchange;
     FakeMessageBox box;
-    PosixLibraryLoader loader{BinDir(), ""};
+    PosixLibraryLoader loader{TestBinDir(), ""};
     PosixLowArena dos{1024 * 1024};
     PosixLowArena mem{16 * 1024 * 1024};
     capi::CAPIServices services;
@@ -229,7 +149,7 @@ TEST_F(AbfrageAufDerLeitung, SelbstanrufStelltDieUhr) {
         SCOPED_TRACE(f.szDatum);
         std::remove(ClockFile().c_str());
         box.aShown.clear();
-        ASSERT_EQ(IsdnsimLauf({"date", f.szDatum}), 0);
+        ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", f.szDatum}), 0);
         std::vector<std::string> aWaehrend;
         dialog.fBeiWaitCursorOn = [&] { aWaehrend = Registrierungen(); };
 
@@ -251,11 +171,11 @@ TEST_F(AbfrageAufDerLeitung, SelbstanrufStelltDieUhr) {
 }
 
 TEST_F(AbfrageAufDerLeitung, OhneNummerWirdEinAnrufVonAussenAngenommen) {
-    ASSERT_EQ(IsdnsimLauf({"date", "01.02.98-03:04"}), 0);
-    std::unique_ptr<Isdnsim> call;
+    ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", "01.02.98-03:04"}), 0);
+    std::unique_ptr<TestKind> call;
     dialog.fBeiWaitCursorOn = [&] {
-        call = std::make_unique<Isdnsim>(
-            std::vector<std::string>{"call", "0301234567", "--si", "7", "--eaz", "5"});
+        call = std::make_unique<TestKind>(
+            TestIsdnsimAmt::Befehl({"call", "0301234567", "--si", "7", "--eaz", "5"}));
     };
     EXPECT_EQ(Abfragen(""), 1);
     EXPECT_EQ(dialog.aSchritte, (std::vector<std::string>{"Meldung Meldung", "Neuzeichnen",
@@ -272,7 +192,7 @@ TEST_F(AbfrageAufDerLeitung, OhneNummerWirdEinAnrufVonAussenAngenommen) {
 }
 
 TEST_F(AbfrageAufDerLeitung, DatumMit13ZeichenIstEinFehler) {
-    ASSERT_EQ(IsdnsimLauf({"date", "07.05.95-14:2"}), 0);
+    ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", "07.05.95-14:2"}), 0);
     EXPECT_EQ(Abfragen("12345"), 0);
     EXPECT_EQ(ReadFile(ClockFile()), "");
     ASSERT_EQ(box.aShown.size(), 1u);
@@ -289,7 +209,7 @@ TEST_F(AbfrageAufDerLeitung, DatumMit13ZeichenIstEinFehler) {
 // dialling end's greeting reaches the answering end and ends the query
 // before its time (the end flag is set) with the error.
 TEST_F(AbfrageAufDerLeitung, GrussOhneDatumEndetDieAbfrageMitFehler) {
-    ASSERT_EQ(IsdnsimLauf({"date", ""}), 0);
+    ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", ""}), 0);
     EXPECT_EQ(Abfragen("12345"), 0);
     EXPECT_EQ(bAbfrageFertig, 1);
     EXPECT_EQ(ReadFile(ClockFile()), "");
