@@ -15,7 +15,7 @@
 #include "platform/qt/zcontrol.h"
 #include "platform/qt/zdialog_frame.h"
 #include "platform/qt/zedit_line.h"
-#include "platform/qt/ztimer.h"
+#include "ui/beim_oeffnen.h"
 
 inline zApp& TestApp() {
     static int argc = 1;
@@ -24,34 +24,6 @@ inline zApp& TestApp() {
     static zApp* pApp = new zApp(argc, argv);
     return *pApp;
 }
-
-// The open dialog of type T among the visible top-level windows.
-template <class T>
-T* OffenerDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            if (T* p = dynamic_cast<T*>(zWindow::FromWidget(w))) return p;
-    return nullptr;
-}
-
-// Runs fnAktion once on the dialog of type T when it is in its modal run.
-// The action must end the run (OK, Abbruch, Escape).
-template <class T>
-class BeimOeffnen {
-public:
-    explicit BeimOeffnen(std::function<void(T&)> fnAktion)
-        : timer(10, [this, fnAktion] {
-              T* p = OffenerDialog<T>();
-              if (p != nullptr && p->IsRunning() && !bGetan) {
-                  bGetan = true;
-                  fnAktion(*p);
-              }
-          }) {}
-    bool bGetan = false;
-
-private:
-    zTimer timer;
-};
 
 inline void Taste(zWindow& fenster, int nTaste) {
     QKeyEvent ev(QEvent::KeyPress, nTaste, Qt::NoModifier);
