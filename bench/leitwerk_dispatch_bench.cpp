@@ -9,52 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "capi/capi_access.h"
+#include "capi/in_process_driver_world.h"
 #include "capi/leitwerk.h"
 #include "capi/meldungs_ausgabe.h"
-#include "platform/api/fake_library_loader.h"
-#include "platform/api/fake_low_arena.h"
-#include "platform/api/fake_message_box.h"
 #include "platform/api/trace_console.h"
 
 using namespace capi;
 
 namespace {
 
-const uint8_t* g_pDeliver = nullptr;
-uint8_t* g_pRegisterBuffer = nullptr;
-
-uint16_t Register(void* pBuffer, uint16_t, uint16_t, uint16_t, uint16_t) {
-    g_pRegisterBuffer = static_cast<uint8_t*>(pBuffer);
-    return 1;
-}
-uint16_t Release(uint16_t) {
-    return 0;
-}
-uint16_t Put(uint16_t, void*) {
-    return 0;
-}
-uint16_t Get(uint16_t, void** ppMsg) {
-    if (!g_pDeliver) return 0x1006;
-    // The driver puts the message into the register buffer.
-    std::memcpy(g_pRegisterBuffer, g_pDeliver, g_pDeliver[0]);
-    *ppMsg = g_pRegisterBuffer;
-    g_pDeliver = nullptr;
-    return 0;
-}
-uint16_t Signal(uint16_t, void (*)(void)) {
-    return 0;
-}
-uint16_t Text(char* p) {
-    std::strcpy(p, "bench");
-    return 0;
-}
-uint16_t One() {
-    return 1;
-}
-uint16_t Zero() {
-    return 0;
-}
+using World = capi::testing::InProcessDriverWorld;
 
 class SilentConsole : public TraceConsole {
 public:
@@ -70,33 +34,6 @@ public:
     uint16_t AnkommenderRuf(uint8_t, uint8_t, char, const char*, const char*) override {
         return kRufIgnorieren;
     }
-};
-
-struct World {
-    World() {
-        auto& lib = loader.aFiles["CAPI.DLL"].aEntries;
-        lib["API_REGISTER"] = reinterpret_cast<void*>(&Register);
-        lib["API_RELEASE"] = reinterpret_cast<void*>(&Release);
-        lib["API_PUT_MESSAGE"] = reinterpret_cast<void*>(&Put);
-        lib["API_GET_MESSAGE"] = reinterpret_cast<void*>(&Get);
-        lib["API_SET_SIGNAL"] = reinterpret_cast<void*>(&Signal);
-        lib["API_GET_MANUFACTURER"] = reinterpret_cast<void*>(&Text);
-        lib["API_GET_VERSION"] = reinterpret_cast<void*>(&Text);
-        lib["API_GET_SERIAL_NUMBER"] = reinterpret_cast<void*>(&Text);
-        lib["API_INSTALLED"] = reinterpret_cast<void*>(&One);
-        lib["API_GET_ADDRESSMODE"] = reinterpret_cast<void*>(&Zero);
-        services.pMessageBox = &box;
-        services.pLoader = &loader;
-        services.pDosMemory = &dos;
-        services.pMemory = &mem;
-        access = std::make_unique<CAPIAccess>(3, 1, 2, 130, services);
-    }
-    FakeMessageBox box;
-    FakeLibraryLoader loader;
-    FakeLowArena dos;
-    FakeLowArena mem;
-    CAPIServices services;
-    std::unique_ptr<CAPIAccess> access;
 };
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> a) {
@@ -120,7 +57,7 @@ void BM_GetAndDispCallCycle(benchmark::State& state) {
     if (state.range(0)) link.SetTrace(&trace);
     for (auto _ : state) {
         for (const auto& msg : kCallCycle) {
-            g_pDeliver = msg.data();
+            world.Deliver(msg.data());
             LeitwerkBase::GetAndDisp();
         }
     }
@@ -158,7 +95,7 @@ void BM_DataB3BlockRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         aConf[10] = link.cBlockNumber;
         link.SendData(aData.data(), uint16_t(aData.size()));
-        g_pDeliver = aConf.data();
+        world.Deliver(aConf.data());
         LeitwerkBase::GetAndDisp();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 2);

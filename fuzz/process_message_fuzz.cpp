@@ -10,55 +10,16 @@
 #include <cstring>
 #include <memory>
 
-#include "capi/capi_access.h"
+#include "capi/in_process_driver_world.h"
 #include "capi/leitwerk.h"
 #include "capi/meldungs_ausgabe.h"
-#include "platform/api/fake_library_loader.h"
-#include "platform/api/fake_low_arena.h"
-#include "platform/api/fake_message_box.h"
 #include "platform/api/trace_console.h"
 
 namespace {
 
 using namespace capi;
 
-uint8_t* g_pDeliver = nullptr;  // the message GET_MESSAGE hands out next
-
-uint16_t Register(void*, uint16_t, uint16_t, uint16_t, uint16_t) {
-    return 1;
-}
-uint16_t Register20(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t* pwApplId) {
-    *pwApplId = 1;
-    return 0;
-}
-uint16_t Release(uint16_t) {
-    return 0;
-}
-uint16_t Put(uint16_t, void*) {
-    return 0;
-}
-uint16_t Get(uint16_t, void** ppMsg) {
-    if (!g_pDeliver) return 0x1006;
-    *ppMsg = g_pDeliver;
-    g_pDeliver = nullptr;
-    return 0;
-}
-uint16_t Signal(uint16_t, void (*)(void)) {
-    return 0;
-}
-uint16_t Text(char* p) {
-    std::strcpy(p, "fuzz");
-    return 0;
-}
-uint16_t One() {
-    return 1;
-}
-uint16_t Zero() {
-    return 0;
-}
-uint16_t Profile(void*, uint16_t) {
-    return 0;
-}
+using World = capi::testing::InProcessDriverWorld;
 
 class SilentConsole : public TraceConsole {
 public:
@@ -72,53 +33,6 @@ class FuzzLink : public Leitwerk {
 public:
     FuzzLink(CAPIAccess* pAccess) : Leitwerk(pAccess, 0xFF, 0) {}
     void B3Connected() override { SendData("Hallo Hier! Hallo Hier!", 0); }
-};
-
-struct World {
-    explicit World(bool bCAPI20) {
-        auto& lib = loader.aFiles[bCAPI20 ? "CAPI20.DLL" : "CAPI.DLL"].aEntries;
-        const char* pszPrefix = bCAPI20 ? "CAPI_" : "API_";
-        auto Add = [&](const char* pszName, auto pfn) {
-            lib[std::string(pszPrefix) + pszName] = reinterpret_cast<void*>(pfn);
-        };
-        if (bCAPI20)
-            Add("REGISTER", &Register20);
-        else
-            Add("REGISTER", &Register);
-        Add("RELEASE", &Release);
-        Add("PUT_MESSAGE", &Put);
-        Add("GET_MESSAGE", &Get);
-        Add("SET_SIGNAL", &Signal);
-        Add("GET_MANUFACTURER", &Text);
-        Add("GET_VERSION", &Text);
-        Add("GET_SERIAL_NUMBER", &Text);
-        Add("INSTALLED", &One);
-        Add("GET_ADDRESSMODE", &Zero);
-        Add("GET_PROFILE", &Profile);
-        services.pMessageBox = &box;
-        services.pLoader = &loader;
-        services.pDosMemory = &dos;
-        services.pMemory = &mem;
-        access = std::make_unique<CAPIAccess>(3, 1, 2, 130, services);
-        if (bCAPI20) {
-            // A 2.0 driver's messages lie in memory of its own.
-            pReceive = abOwn;
-            nReceive = sizeof abOwn;
-        } else {
-            pReceive = access->pRegisterBuffer;
-            nReceive = access->nRegisterBufferSize;
-        }
-    }
-
-    FakeMessageBox box;
-    FakeLibraryLoader loader;
-    FakeLowArena dos;
-    FakeLowArena mem;
-    CAPIServices services;
-    std::unique_ptr<CAPIAccess> access;
-    alignas(16) uint8_t abOwn[800] = {};
-    uint8_t* pReceive = nullptr;
-    size_t nReceive = 0;
 };
 
 }  // namespace
@@ -170,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         if (bDirect) {
             link.ProcessMessage(pMsg, uint16_t(nLen));
         } else {
-            g_pDeliver = pMsg;
+            World::pNextMessage = pMsg;
             LeitwerkBase::GetAndDisp();
-            g_pDeliver = nullptr;
+            World::pNextMessage = nullptr;
         }
     }
     return 0;
