@@ -70,7 +70,9 @@ void BM_VectorGrowth(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_DarraySortNummer(benchmark::State& state) {
+// Shuffles the records outside the timing and sorts them with fnSort.
+template <typename F>
+void DarraySort(benchmark::State& state, F fnSort) {
     const std::vector<Record> records = MakeRecords(state.range(0));
     BenchArray a;
     for (const Record& r : records) a.Add(r.data());
@@ -79,57 +81,46 @@ void BM_DarraySortNummer(benchmark::State& state) {
         state.PauseTiming();
         a.Shuffle(rng);
         state.ResumeTiming();
-        a.Sort(1, 1, kNummer, 0);
+        fnSort(a);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same records sorted as pointers with std::sort, so both move only
+// addresses.
+template <typename Less>
+void StdSort(benchmark::State& state, Less less) {
+    const std::vector<Record> records = MakeRecords(state.range(0));
+    std::vector<const char*> v;
+    for (const Record& r : records) v.push_back(r.data());
+    std::mt19937 rng(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::shuffle(v.begin(), v.end(), rng);
+        state.ResumeTiming();
+        std::sort(v.begin(), v.end(), less);
+        benchmark::DoNotOptimize(v.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_DarraySortNummer(benchmark::State& state) {
+    DarraySort(state, [](BenchArray& a) { a.Sort(1, 1, kNummer, 0); });
+}
+
+void BM_StdSortNummer(benchmark::State& state) {
+    StdSort(state, NummerAbsteigend);
 }
 
 void BM_DarraySortNameNummer(benchmark::State& state) {
-    const std::vector<Record> records = MakeRecords(state.range(0));
-    BenchArray a;
-    for (const Record& r : records) a.Add(r.data());
-    std::mt19937 rng(1);
-    for (auto _ : state) {
-        state.PauseTiming();
-        a.Shuffle(rng);
-        state.ResumeTiming();
-        a.Sort(2, 0, kName, 0, 1, kNummer, 0);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// The same records sorted as pointers, so both move only addresses.
-void BM_StdSortNummer(benchmark::State& state) {
-    const std::vector<Record> records = MakeRecords(state.range(0));
-    std::vector<const char*> v;
-    for (const Record& r : records) v.push_back(r.data());
-    std::mt19937 rng(1);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::shuffle(v.begin(), v.end(), rng);
-        state.ResumeTiming();
-        std::sort(v.begin(), v.end(), NummerAbsteigend);
-        benchmark::DoNotOptimize(v.data());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    DarraySort(state, [](BenchArray& a) { a.Sort(2, 0, kName, 0, 1, kNummer, 0); });
 }
 
 void BM_StdSortNameNummer(benchmark::State& state) {
-    const std::vector<Record> records = MakeRecords(state.range(0));
-    std::vector<const char*> v;
-    for (const Record& r : records) v.push_back(r.data());
-    std::mt19937 rng(1);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::shuffle(v.begin(), v.end(), rng);
-        state.ResumeTiming();
-        std::sort(v.begin(), v.end(), [](const char* a, const char* b) {
-            const int d = std::strcmp(a + kName, b + kName);
-            return d != 0 ? d < 0 : NummerAbsteigend(a, b);
-        });
-        benchmark::DoNotOptimize(v.data());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    StdSort(state, [](const char* a, const char* b) {
+        const int d = std::strcmp(a + kName, b + kName);
+        return d != 0 ? d < 0 : NummerAbsteigend(a, b);
+    });
 }
 
 }  // namespace
