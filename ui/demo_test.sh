@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# make demo without a display, for a given duration: the demo starts its own
+# exchange, the monitor runs offscreen and prints each new list line, the
+# end of the duration is a normal end (status 0) with the data file written
+# and a screenshot saved, and the exchange is gone afterwards. Runs inside
+# scripts/test-world.
+set -u
+B=${RUFWACHT_BIN_DIR:?}
+S=${RUFWACHT_SOURCE_DIR:?}
+nFehler=0
+fail() {
+    echo "FAIL: $*" >&2
+    nFehler=$((nFehler + 1))
+}
+
+home=$PWD/demo-home/
+env -u DISPLAY -u WAYLAND_DISPLAY RUFWACHT_HOME="$home" RUFWACHT_SCREENSHOT="$PWD/demo.png" \
+    DEMO_SECONDS=4 DEMO_CALL_SECONDS=0.5 bash "$S/scripts/demo" "$B" >demo.out 2>demo.err
+rc=$?
+
+[ "$rc" -eq 0 ] || fail "status after the duration: $rc"
+grep -q '^0891234567->1 @1  *Meier M' demo.out || fail "the first demo call is not printed"
+grep -q '^069555123 @1 X  *Vertreter' demo.out || fail "the refused caller is not printed"
+[ "$(head -c 8 demo.png 2>/dev/null | od -An -tx1 | tr -d ' \n')" == 89504e470d0a1a0a ] ||
+    fail "no screenshot"
+[ -s "$home/Rufwacht.dat" ] || fail "no data file"
+"$B/isdnsim" status >/dev/null 2>&1 && fail "the demo's exchange still runs"
+
+if [ "$nFehler" -ne 0 ]; then
+    echo "--- demo output" >&2
+    cat demo.out demo.err >&2
+    exit 1
+fi
+echo "all checks passed"
