@@ -144,11 +144,11 @@ TEST(InfoAboutDialog, WithoutDriverSaysSoAndCopiesTheContactOnce) {
 
 }  // namespace
 
-#include <QProcess>
 #include <QThread>
 
 #include "capi/capi_access.h"
 #include "capi/capi_services.h"
+#include "platform/api/test_isdnsim_amt.h"
 
 namespace {
 
@@ -156,10 +156,8 @@ namespace {
 // after their labels.
 TEST(InfoAboutDialog, ShowsTheCardLinesOfTheDriver) {
     App();
-    std::string strBin = std::getenv("RUFWACHT_BIN_DIR");
-    QProcess sim;
-    sim.start(QString::fromStdString(strBin + "/isdnsim"), {"serve"});
-    ASSERT_TRUE(sim.waitForStarted());
+    TestIsdnsimAmt sim;
+    ASSERT_TRUE(sim.Bereit());
     capi::CAPIServices& dienste = capi::CAPIServices::Program();
     for (int i = 0; i < 100 && !capi::CAPIAccess::IsCAPIInstalled(2, dienste); ++i)
         QThread::msleep(50);
@@ -184,8 +182,6 @@ TEST(InfoAboutDialog, ShowsTheCardLinesOfTheDriver) {
 
     delete pAppCAPIAccess;
     pAppCAPIAccess = nullptr;
-    sim.terminate();
-    sim.waitForFinished();
 }
 
 }  // namespace

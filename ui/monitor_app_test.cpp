@@ -545,10 +545,10 @@ TEST_F(MonitorAppTest, DataFileWrittenOnceAtSessionEndAndDestruction) {
 
 }  // namespace
 
-#include <QProcess>
 #include <QThread>
-#include <cstdlib>
 #include <set>
+
+#include "platform/api/test_isdnsim_amt.h"
 
 namespace {
 
@@ -556,19 +556,10 @@ namespace {
 // own timer; the call becomes a line, the icon gets the caller's title and
 // rings, and the link leaves the call unanswered.
 TEST_F(MonitorAppTest, CallFromTheSimulatedLineWhileAnIcon) {
-    const char* pszBin = std::getenv("RUFWACHT_BIN_DIR");
-    ASSERT_NE(pszBin, nullptr);
-    std::string strBin = pszBin;
-    QProcess sim;
-    sim.start(QString::fromStdString(strBin + "/isdnsim"), {"serve"});
-    ASSERT_TRUE(sim.waitForStarted());
-    auto status = [&] {
-        QProcess p;
-        p.start(QString::fromStdString(strBin + "/isdnsim"), {"status"});
-        p.waitForFinished();
-        return p.readAllStandardOutput().toStdString();
-    };
-    for (int i = 0; i < 100 && status().empty(); ++i) QThread::msleep(50);
+    ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
+    TestIsdnsimAmt sim;
+    ASSERT_TRUE(sim.Bereit());
+    auto status = [] { return TestIsdnsimAmt::Ausgabe({"status"}); };
 
     // The program's own services find CAPI.DLL beside the test program.
     capi::CAPIServices& programm = capi::CAPIServices::Program();
@@ -584,9 +575,7 @@ TEST_F(MonitorAppTest, CallFromTheSimulatedLineWhileAnIcon) {
     nAnzeigeRest = 0;
     ASSERT_TRUE(pApp->IsIconic());
 
-    QProcess call;
-    call.start(QString::fromStdString(strBin + "/isdnsim"),
-               {"call", "0891234", "--eaz", "5", "--ring", "1"});
+    TestKind call(TestIsdnsimAmt::Befehl({"call", "0891234", "--eaz", "5", "--ring", "1"}));
     for (int i = 0; i < 200 && pApp->pListe->GetCount() == 0; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(20);
@@ -603,14 +592,10 @@ TEST_F(MonitorAppTest, CallFromTheSimulatedLineWhileAnIcon) {
         aGesehen.insert(pApp->pIconAktuell);
     }
     EXPECT_EQ(aGesehen.size(), 4u) << "every frame of the ringing icon";
-    if (call.state() != QProcess::NotRunning) {
-        ASSERT_TRUE(call.waitForFinished(10000));
-    }
-    EXPECT_EQ(call.readAllStandardOutput().trimmed().toStdString(), "unanswered");
+    ASSERT_TRUE(call.EndetBinnen(10000));
+    EXPECT_EQ(call.Ausgabe(), "unanswered\n");
 
     pApp.reset();
-    sim.terminate();
-    sim.waitForFinished();
     programm.pMessageBox = nullptr;
 }
 

@@ -65,6 +65,13 @@ public:
         while (Laeuft() && !Fertig()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return Laeuft() && WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
     }
+    // Waits up to nMs milliseconds for the end; whether it ended.
+    bool EndetBinnen(int nMs) {
+        auto tEnde = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+        while (Laeuft() && !Fertig() && std::chrono::steady_clock::now() < tEnde)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return Fertig();
+    }
     // Everything it wrote (once it has ended).
     std::string Ausgabe() {
         std::string s;
