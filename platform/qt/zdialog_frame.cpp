@@ -74,8 +74,10 @@ public:
             setText(strLastGood);
             setCursorPosition(std::max(nCursor, 0));
         });
-        connect(this, &QLineEdit::textChanged, this, [this](const QString& s) {
-            if (TextWidth(s) <= AvailableWidth()) strLastGood = s;
+        // The widget's text, not the signal's: the text limit may have cut it
+        // before this change reaches here.
+        connect(this, &QLineEdit::textChanged, this, [this] {
+            if (TextWidth(text()) <= AvailableWidth()) strLastGood = text();
         });
     }
 

@@ -7,7 +7,9 @@ class zEditLine : public zControl {
 public:
     zEditLine(zDialogFrame* pDialog, int nControlId) : zControl(pDialog, nControlId) {}
 
-    // At most nChars characters can be typed.
+    // At most nChars characters can be typed or pasted (0 = the kit's
+    // largest limit). Text set by the program is kept whole even when it is
+    // longer; the user can then delete but not add.
     void LimitText(int nChars);
     // Selects characters nFrom to nTo (end clamped to the text; -1 = end).
     void SetSelection(int nFrom, int nTo);
