@@ -1,14 +1,19 @@
 // rufwacht_docs_bilder DIR: draws the pictures of the README into DIR: the
 // main window with a few calls (named, refused, unknown, with EAZ and
-// service) and the message window. The window is the real one, built on the
-// kit as the program builds it; the calls go the window's road from
-// AnrufMelden on, so the lines, names and marks are the program's own.
+// service), the message window, the caller directory dialog and the action
+// list dialog. The window is the real one, built on the kit as the program
+// builds it; the calls go the window's road from AnrufMelden on and the
+// dialogs are opened by the menu's commands, so lines, names and marks are
+// the program's own.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "actions/action_verwaltung.h"
+#include "actions/ui/prog_action_dialog.h"
 #include "capi/capi_services.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/system_services.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zapp.h"
@@ -17,6 +22,7 @@
 #include "platform/qt/ztimer.h"
 #include "ui/meldung_cls.h"
 #include "ui/monitor_app.h"
+#include "ui/monitor_menue.h"
 #include "ui/programm_werte.h"
 
 namespace {
@@ -26,6 +32,29 @@ const char szVerzeichnis[] =
     "0891234567|Meier M\xFC"
     "nchen|0|0\r\n0301234567|Zentrale Berlin|0|0\r\n0711987654|Fax Stuttgart|7|0\r\n"
     "069555123|Vertreter|0|1\r\n";
+
+// Read into the window's holder after the calls, so no program starts.
+const char szActions[] =
+    "# 0 0 1 0 24 0\r\n<andere Anrufe>||0\r\n"
+    "0891234567|/usr/bin/notify-send Anruf $R|0\r\n"
+    "0711*|/usr/local/bin/fax-empfang $R|7\r\n";
+
+// Saves the dialog of type Dlg while its modal run shows it, then closes it
+// with IDCANCEL; the command nKommando of the main window opens it.
+template <class Dlg>
+int DialogBild(MonitorApp* pFenster, uint32_t nKommando, const std::string& strDatei) {
+    int nOk = 0;
+    zTimer timer(50, [&] {
+        if (zWindow* p = zWindow::GetActiveWindow())
+            if (auto* pDlg = dynamic_cast<Dlg*>(p)) {
+                nOk = zScreenshot::SaveWindow(pDlg, strDatei);
+                pDlg->EndDialog(IDCANCEL);
+            }
+    });
+    pFenster->Kommando(nKommando);
+    timer.Stop();
+    return nOk;
+}
 
 }  // namespace
 
@@ -79,9 +108,18 @@ int main(int argc, char** argv) {
     ShowMeldung(pFenster,
                 "Die ISDN-CAPI Schnittstelle wurde neu initialisiert.\n\n(Wenn das wirklich "
                 "notwendig war, gibt es wohl ein Problem mit dieser oder anderen "
-                "ISDN-Anwendungen?)",
+                "ISDN-Anwendungen?)\nSie k\xF6nnen den Debug-Modus mit 'Rufwacht /Debug' "
+                "aktivieren. Dabei wird zus\xE4tzlich beim Beenden eine Datei 'Rufwacht.trc' "
+                "angelegt.",
                 "Meldung");
     timer.Stop();
+
+    nOk &= DialogBild<RufNrNamenDialog>(pFenster, CMD_VERZEICHNIS,
+                                        strZiel + "rufwacht-verzeichnis.png");
+    pFenster->pAktionen->aActions.RemoveAll();  // the file brings its own fallback entry
+    pFenster->pAktionen->TextEinlesen(szActions);
+    nOk &=
+        DialogBild<ProgActionDialog>(pFenster, CMD_PROGRAMMSTART, strZiel + "rufwacht-actions.png");
 
     pFenster->bGespeichert = 1;
     delete pFenster;
