@@ -2,7 +2,8 @@
 # make demo without a display, for a given duration: the demo starts its own
 # exchange, the monitor runs offscreen and prints each new list line, the
 # end of the duration is a normal end (status 0) with the data file written
-# and a screenshot saved, and the exchange is gone afterwards. Runs inside
+# and a screenshot saved, and the exchange is gone afterwards; started from
+# another folder, its files go beside the programs. Runs inside
 # scripts/test-world.
 set -u
 B=${RUFWACHT_BIN_DIR:?}
@@ -26,9 +27,20 @@ grep -q '^069555123 @1 X  *Vertreter' demo.out || fail "the refused caller is no
 [ -s "$home/Rufwacht.dat" ] || fail "no data file"
 "$B/isdnsim" status >/dev/null 2>&1 && fail "the demo's exchange still runs"
 
+# Started from a folder without build/ and without RUFWACHT_HOME or
+# RUFWACHT_SCREENSHOT: data files and picture go beside the programs' folder.
+mkdir -p neu/bin anderswo
+ln -s "$B/rufwacht" "$B/isdnsim" neu/bin/
+(cd anderswo && env -u DISPLAY -u WAYLAND_DISPLAY -u RUFWACHT_HOME -u RUFWACHT_SCREENSHOT \
+    DEMO_SECONDS=2 DEMO_CALL_SECONDS=0.5 bash "$S/scripts/demo" ../neu/bin >../neu.out 2>&1) ||
+    fail "status of the run from another folder"
+[ -s neu/demo.png ] || fail "no screenshot beside the programs' folder"
+[ -s neu/demo-home/Rufwacht.dat ] || fail "no data file beside the programs' folder"
+[ -z "$(ls anderswo)" ] || fail "the demo left files in the folder it was started from"
+
 if [ "$nFehler" -ne 0 ]; then
     echo "--- demo output" >&2
-    cat demo.out demo.err >&2
+    cat demo.out demo.err neu.out >&2
     exit 1
 fi
 echo "all checks passed"
