@@ -20,7 +20,9 @@ namespace {
 
 // A private X server: started with -displayfd, ended with the object, and
 // ended with this process too when a test dies before that (an X error makes
-// libX11 exit).
+// libX11 exit). -noreset: by default the server resets when its last client
+// leaves, and a client that connects meanwhile (the LED, right after the
+// state check closed its connection) can fail to reach the indicator.
 class PrivateXServer {
 public:
     PrivateXServer() {
@@ -33,7 +35,7 @@ public:
             int fdNull = open("/dev/null", O_RDWR);
             for (int fd = 0; fd <= 2; ++fd) dup2(fdNull, fd);
             close(aFd[0]);
-            execlp("Xvfb", "Xvfb", "-displayfd", strFd.c_str(), "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", strFd.c_str(), "-nolisten", "tcp", "-noreset",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
