@@ -35,7 +35,7 @@ command -v Xvfb >/dev/null && command -v xwininfo >/dev/null || {
     echo "no Xvfb or xwininfo: skipped"
     exit 77
 }
-Xvfb -displayfd 5 -nolisten tcp 5>"$W/display" >/dev/null 2>&1 &
+Xvfb -displayfd 5 -nolisten tcp -noreset 5>"$W/display" >/dev/null 2>&1 &
 pids+=($!)
 wait_for '[ -s "$W/display" ]' 10 || exit 1
 export DISPLAY=:$(cat "$W/display")
