@@ -5,35 +5,10 @@
 #include "sim/format_capi11.h"
 
 #include "capi/capi_coding.h"
+#include "sim/nummer_coding.h"
 #include "sim/sim_auftrag.h"
 
 namespace sim {
-
-namespace {
-
-// A party number structure: type octet, then the digits.
-Nummer LiesNummer(const capi::CodingStruct& s) {
-    Nummer nr;
-    if (s.nAvail == 0) return nr;
-    nr.bDa = true;
-    nr.cTyp = s.pData[0];
-    nr.strZiffern.assign(reinterpret_cast<const char*>(s.pData + 1), s.nAvail - 1);
-    return nr;
-}
-
-void SchreibeNummer(capi::CodingWriter& w, const Nummer& nr) {
-    if (!nr.bDa) {
-        w.PutByte(0);
-        return;
-    }
-    uint8_t a[256];
-    size_t n = nr.strZiffern.size() > 254 ? 254 : nr.strZiffern.size();
-    a[0] = nr.cTyp;
-    for (size_t i = 0; i < n; ++i) a[1 + i] = uint8_t(nr.strZiffern[i]);
-    w.PutStruct(a, n + 1);
-}
-
-}  // namespace
 
 uint16_t FormatCapi11::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
     capi::CodingReader r(p, nLen);

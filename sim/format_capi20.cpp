@@ -6,6 +6,7 @@
 #include "sim/format_capi20.h"
 
 #include "capi/capi_coding.h"
+#include "sim/nummer_coding.h"
 #include "sim/sim_auftrag.h"
 
 namespace sim {
@@ -28,29 +29,6 @@ struct Lenient {
         return r.GetStruct();
     }
 };
-
-// Called party number: type octet, digits.
-Nummer LiesGerufen(const capi::CodingStruct& s) {
-    Nummer nr;
-    if (s.nAvail == 0) return nr;
-    nr.bDa = true;
-    nr.cTyp = s.pData[0];
-    nr.strZiffern.assign(reinterpret_cast<const char*>(s.pData + 1), s.nAvail - 1);
-    return nr;
-}
-
-// Called party number: type and plan octet, digits.
-void SchreibeGerufen(capi::CodingWriter& w, const Nummer& nr) {
-    if (!nr.bDa) {
-        w.PutByte(0);
-        return;
-    }
-    uint8_t a[256];
-    size_t n = nr.strZiffern.size() > 254 ? 254 : nr.strZiffern.size();
-    a[0] = uint8_t(nr.cTyp | 0x80);
-    for (size_t i = 0; i < n; ++i) a[1 + i] = uint8_t(nr.strZiffern[i]);
-    w.PutStruct(a, n + 1);
-}
 
 // Calling or connected number: type octet, presentation octet (allowed,
 // not screened), digits.
@@ -149,7 +127,7 @@ uint16_t FormatCapi20::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
                 a.dwController = f.Dword();
                 a.wCIP = f.Word();
                 a.cSI = SIausCIP(a.wCIP);
-                a.nrGerufen = LiesGerufen(f.Struct());
+                a.nrGerufen = LiesNummer(f.Struct());
             } else {
                 a.wId = PLCI();
                 a.wReject = f.Word();
@@ -248,7 +226,7 @@ size_t FormatCapi20::Schreibe(const Meldung& m, uint8_t* p) const {
                 w.PutWord(m.wInfo);
             } else {
                 w.PutWord(CIPausSI(m.cSI));
-                SchreibeGerufen(w, m.nrGerufen);
+                SchreibeNummer(w, m.nrGerufen, 0x80);
                 SchreibeRufend(w, m.nrRufend);
                 for (int i = 0; i < 6; ++i) w.PutByte(0);  // subaddresses, BC, LLC, HLC, info
             }
