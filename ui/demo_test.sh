@@ -8,11 +8,7 @@
 set -u
 B=${RUFWACHT_BIN_DIR:?}
 S=${RUFWACHT_SOURCE_DIR:?}
-nFehler=0
-fail() {
-    echo "FAIL: $*" >&2
-    nFehler=$((nFehler + 1))
-}
+. "$S/scripts/test-lib.sh"
 
 home=$PWD/demo-home/
 env -u DISPLAY -u WAYLAND_DISPLAY RUFWACHT_HOME="$home" RUFWACHT_SCREENSHOT="$PWD/demo.png" \

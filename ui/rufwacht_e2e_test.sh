@@ -7,28 +7,14 @@
 set -u
 B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
-nFehler=0
+. "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 pids=()
 
-fail() {
-    echo "FAIL: $*" >&2
-    nFehler=$((nFehler + 1))
-}
 check_eq() { # what expected actual
     [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
 }
 check_grep() { # what pattern file
     grep -qF -- "$2" "$3" || { fail "$1: [$2] not in $3"; sed 's/^/    /' "$3" >&2; }
-}
-# Waits up to $2 seconds until the command $1 succeeds.
-wait_for() {
-    local i
-    for ((i = 0; i < $2 * 20; i++)); do
-        eval "$1" && return 0
-        sleep 0.05
-    done
-    fail "timed out waiting for: $1"
-    return 1
 }
 post() { # bus name, command id
     dbus-send --session --type=method_call --dest="$1" / org.rufwacht.Window.PostMessage \

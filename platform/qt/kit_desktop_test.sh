@@ -8,28 +8,14 @@
 set -u
 B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
-nFehler=0
+. "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 pids=()
 
-fail() {
-    echo "FAIL: $*" >&2
-    nFehler=$((nFehler + 1))
-}
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
     wait 2>/dev/null
 }
 trap cleanup EXIT
-# Waits up to $2 seconds until the command $1 succeeds.
-wait_for() {
-    local i
-    for ((i = 0; i < $2 * 20; i++)); do
-        eval "$1" && return 0
-        sleep 0.05
-    done
-    fail "timed out waiting for: $1"
-    return 1
-}
 
 command -v Xvfb >/dev/null && command -v xwininfo >/dev/null || {
     echo "no Xvfb or xwininfo: skipped"
