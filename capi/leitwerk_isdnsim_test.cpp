@@ -22,6 +22,7 @@
 #include "platform/api/fake_trace_console.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/posix_low_arena.h"
+#include "platform/api/test_datei.h"
 #include "platform/api/test_isdnsim_amt.h"
 
 namespace capi {
@@ -42,17 +43,10 @@ bool PollUntil(const std::function<bool()>& bFertig, int nSekunden = 20) {
     return true;
 }
 
-std::string ReadFile(const char* pszName) {
-    std::ifstream f(pszName, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // The wire log's lines that start with the prefix ("put 1 0b 00 ...").
 std::vector<std::string> WireLines(const std::string& strPrefix) {
     std::vector<std::string> a;
-    std::istringstream s(ReadFile("wire.log"));
+    std::istringstream s(ReadTestFile("wire.log"));
     std::string strZeile;
     while (std::getline(s, strZeile)) {
         if (!strZeile.empty() && strZeile.back() == '\r') strZeile.pop_back();
@@ -149,13 +143,13 @@ TEST_F(LinkOnLine, ListenedCallRefusedWithBusy) {
         std::string strInd;
         for (const std::string& s : aInd)
             if (s.size() > 30 && s.compare(s.find(' ', 4) + 13, 5, "02 02") == 0) strInd = s;
-        ASSERT_FALSE(strInd.empty()) << ReadFile("wire.log");
+        ASSERT_FALSE(strInd.empty()) << ReadTestFile("wire.log");
         // "get N ll ll aa aa 02 02 nn nn pp pp ..."
         std::string strNachInd = strInd.substr(strInd.find(' ', 4) + 19, 11);
         std::string strResp = "put " + strAppl + " 0b 00 " + Hex2(access.wApplId) + " " +
                               Hex2(access.wApplId >> 8) + " 02 03 " + strNachInd + " 01";
         std::vector<std::string> aResp = WireLines(strResp);
-        EXPECT_EQ(aResp.size(), 1u) << strResp << "\n" << ReadFile("wire.log");
+        EXPECT_EQ(aResp.size(), 1u) << strResp << "\n" << ReadTestFile("wire.log");
         EXPECT_NE(console.strText.find("PutMessage( CAPI_CONNECT, CAPI_SUB_RESPONSE )"),
                   std::string::npos)
             << console.strText;

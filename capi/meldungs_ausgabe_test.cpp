@@ -9,17 +9,11 @@
 #include <string>
 
 #include "platform/api/fake_trace_console.h"
+#include "platform/api/test_datei.h"
 #include "platform/api/test_temp_dir.h"
 
 namespace capi {
 namespace {
-
-std::string ReadFile(const std::string& strName) {
-    std::ifstream f(strName, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 TEST(MeldungsAusgabe, FileSinkWritesCrLfAndStartsEmpty) {
     TestTempDir temp;
@@ -35,7 +29,7 @@ TEST(MeldungsAusgabe, FileSinkWritesCrLfAndStartsEmpty) {
         sink.Print("\n***  Anwahl: %s\n", "123");
         sink.Print("\n\n==> HandleConnectConf(): %s", sink.InfoText(0x3489));
         // Written at once, not only when the sink goes.
-        EXPECT_EQ(ReadFile(strDatei),
+        EXPECT_EQ(ReadTestFile(strDatei),
                   "\r\n***  Anwahl: 123\r\n\r\n\r\n==> HandleConnectConf(): Kein Kanal verf\xFC"
                   "gbar");
     }

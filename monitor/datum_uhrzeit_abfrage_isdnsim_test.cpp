@@ -29,6 +29,7 @@
 #include "platform/api/file_system_clock.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/posix_low_arena.h"
+#include "platform/api/test_datei.h"
 #include "platform/api/test_isdnsim_amt.h"
 
 namespace {
@@ -38,13 +39,6 @@ using Clock = std::chrono::steady_clock;
 std::string ClockFile() {
     const char* psz = std::getenv("RUFWACHT_CLOCK_FILE");
     return psz ? psz : "clock";
-}
-
-std::string ReadFile(const std::string& strName) {
-    std::ifstream f(strName, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 std::string Status() {
@@ -158,7 +152,7 @@ TEST_F(AbfrageAufDerLeitung, SelbstanrufStelltDieUhr) {
         // monitor's.
         ASSERT_EQ(aWaehrend.size(), 2u) << Status();
         for (const std::string& s : aWaehrend) EXPECT_NE(s.find(" of 3 "), std::string::npos) << s;
-        EXPECT_EQ(ReadFile(ClockFile()), f.szUhr);
+        EXPECT_EQ(ReadTestFile(ClockFile()), f.szUhr);
         ASSERT_EQ(box.aShown.size(), 1u);
         EXPECT_EQ(box.aShown[0].strText,
                   std::string("Die Uhr Ihres Rechners wurde auf den ") + f.szDatum + " gesetzt.");
@@ -183,7 +177,7 @@ TEST_F(AbfrageAufDerLeitung, OhneNummerWirdEinAnrufVonAussenAngenommen) {
     ASSERT_TRUE(call);
     call->Warten();
     EXPECT_EQ(call->Ausgabe(), "answered\n");
-    EXPECT_EQ(ReadFile(ClockFile()), "time 03:04:00.00\ndate 1998-02-01\n");
+    EXPECT_EQ(ReadTestFile(ClockFile()), "time 03:04:00.00\ndate 1998-02-01\n");
     ASSERT_EQ(box.aShown.size(), 1u);
     EXPECT_EQ(box.aShown[0].strText,
               "Die Uhr Ihres Rechners wurde auf den 01.02.98-03:04 gesetzt.");
@@ -194,7 +188,7 @@ TEST_F(AbfrageAufDerLeitung, OhneNummerWirdEinAnrufVonAussenAngenommen) {
 TEST_F(AbfrageAufDerLeitung, DatumMit13ZeichenIstEinFehler) {
     ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", "07.05.95-14:2"}), 0);
     EXPECT_EQ(Abfragen("12345"), 0);
-    EXPECT_EQ(ReadFile(ClockFile()), "");
+    EXPECT_EQ(ReadTestFile(ClockFile()), "");
     ASSERT_EQ(box.aShown.size(), 1u);
     EXPECT_EQ(box.aShown[0].strText,
               "ISDN-Verbindungsaufbau fehlgeschlagen.\nBitte \xFC"
@@ -212,7 +206,7 @@ TEST_F(AbfrageAufDerLeitung, GrussOhneDatumEndetDieAbfrageMitFehler) {
     ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", ""}), 0);
     EXPECT_EQ(Abfragen("12345"), 0);
     EXPECT_EQ(bAbfrageFertig, 1);
-    EXPECT_EQ(ReadFile(ClockFile()), "");
+    EXPECT_EQ(ReadTestFile(ClockFile()), "");
     ASSERT_EQ(box.aShown.size(), 1u);
     EXPECT_EQ(box.aShown[0].strCaption, "Fehler");
     EXPECT_EQ(Status().find("call "), std::string::npos) << Status();
@@ -225,7 +219,7 @@ TEST_F(AbfrageAufDerLeitung, NachAbgelaufenerFristLauschtDerMonitorWieder) {
     ::unsetenv("RUFWACHT_QUERY_SECONDS");
     ASSERT_EQ(box.aShown.size(), 1u);
     EXPECT_EQ(box.aShown[0].strCaption, "Fehler");
-    EXPECT_EQ(ReadFile(ClockFile()), "");
+    EXPECT_EQ(ReadTestFile(ClockFile()), "");
     MonitorLauschtWieder();
 }
 

@@ -34,6 +34,7 @@
 #include "platform/api/fake_window_registry.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/system_services.h"
+#include "platform/api/test_datei.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zaccel_table.h"
 #include "platform/qt/zapp.h"
@@ -59,13 +60,6 @@ zApp& App() {
     // every test.
     static zApp* pApp = new zApp(argc, argv);
     return *pApp;
-}
-
-std::string DateiInhalt(const std::string& strPfad) {
-    std::ifstream f(strPfad, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
 }
 
 // The window records the commands that reach it; 152 (re-create the link)
@@ -285,7 +279,7 @@ TEST_F(MonitorAppTest, RecordsEachCallAsLineLogAndOutsideNotification) {
     EXPECT_EQ(pSettings->DateiText().find("0401234"), std::string::npos);
 
     // The log has every line as it stands in the list.
-    std::string strLog = DateiInhalt(strProgDir + "Rufwacht.tel");
+    std::string strLog = ReadTestFile(strProgDir + "Rufwacht.tel");
     for (const std::string& strZeile : aZeilen)
         EXPECT_NE(strLog.find(strZeile + "\r\n"), std::string::npos) << strZeile;
 
@@ -376,7 +370,7 @@ TEST_F(MonitorAppTest, RenamingAllLinesSavesTheFileAndDropsTheRefusalMark) {
     EXPECT_EQ(Spalte(aZeilen[2], 1), "Meier");
     EXPECT_STREQ(pApp->aAnrufe.Eintrag(2)->szName, "Meier");
     EXPECT_EQ(pApp->pListe->GetCurSel(), 1);
-    EXPECT_NE(DateiInhalt(strDatei).find("0891234|Meier|0|0\r\n"), std::string::npos);
+    EXPECT_NE(ReadTestFile(strDatei).find("0891234|Meier|0|0\r\n"), std::string::npos);
     EXPECT_EQ(pApp->bGespeichert, 0) << "7799 writes without using up the one save";
 }
 

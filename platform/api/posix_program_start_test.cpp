@@ -12,20 +12,14 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/api/test_datei.h"
 #include "platform/api/test_temp_dir.h"
 
 namespace {
 
-std::string ReadAll(const std::string& strPath) {
-    std::ifstream f(strPath);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 bool WaitForFile(const std::string& strPath, const std::string& strEnd) {
     for (int i = 0; i < 500; ++i) {
-        std::string s = ReadAll(strPath);
+        std::string s = ReadTestFile(strPath);
         if (s.size() >= strEnd.size() &&
             s.compare(s.size() - strEnd.size(), strEnd.size(), strEnd) == 0)
             return true;
@@ -50,7 +44,7 @@ TEST(PosixProgramStart, PassesQuotesBlanksAndShellCharactersUnchanged) {
     ASSERT_EQ(start.StartProgram(aArgs), 1);
     ASSERT_TRUE(WaitForFile(strArgsFile, "end\n"));
     EXPECT_EQ(
-        ReadAll(strArgsFile),
+        ReadTestFile(strArgsFile),
         "[two words]\n[\"quoted\"]\n[$(touch pwned)]\n[a;b|c&d>e]\n[*]\n[]\n[0441 $R]\nend\n");
     EXPECT_NE(access("pwned", F_OK), 0);
     EXPECT_NE(access("e", F_OK), 0);
@@ -72,7 +66,7 @@ TEST(PosixProgramStart, ReapsItsChildren) {
     PosixProgramStart start;
     ASSERT_EQ(start.StartProgram({"sh", "-c", "echo $$ > \"$1\"", "sh", strPidFile}), 1);
     const bool bWritten = WaitForFile(strPidFile, "\n");
-    const pid_t pid = bWritten ? static_cast<pid_t>(std::stol(ReadAll(strPidFile))) : 0;
+    const pid_t pid = bWritten ? static_cast<pid_t>(std::stol(ReadTestFile(strPidFile))) : 0;
     ASSERT_TRUE(bWritten);
     ASSERT_GT(pid, 0);
 

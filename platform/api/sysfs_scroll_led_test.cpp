@@ -10,16 +10,10 @@
 
 #include "platform/api/file_scroll_led.h"
 #include "platform/api/file_system_clock.h"
+#include "platform/api/test_datei.h"
 #include "platform/api/test_temp_dir.h"
 
 namespace {
-
-std::string ReadAll(const std::string& strPath) {
-    std::ifstream f(strPath);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 void WriteFile(const std::string& strPath, const std::string& strText) {
     std::ofstream f(strPath);
@@ -41,16 +35,16 @@ TEST(SysfsScrollLed, DrivesOnlyScrollLockAndPutsTheTriggerBack) {
     {
         SysfsScrollLed led(strLeds);
         ASSERT_EQ(led.bValid, 1);
-        EXPECT_EQ(ReadAll(strLeds + "/input3::scrolllock/trigger"), "none");
+        EXPECT_EQ(ReadTestFile(strLeds + "/input3::scrolllock/trigger"), "none");
         led.SetScrollLock(1);
-        EXPECT_EQ(ReadAll(strLeds + "/input3::scrolllock/brightness"), "1");
+        EXPECT_EQ(ReadTestFile(strLeds + "/input3::scrolllock/brightness"), "1");
         led.SetScrollLock(0);
-        EXPECT_EQ(ReadAll(strLeds + "/input3::scrolllock/brightness"), "0");
+        EXPECT_EQ(ReadTestFile(strLeds + "/input3::scrolllock/brightness"), "0");
     }
-    EXPECT_EQ(ReadAll(strLeds + "/input3::scrolllock/trigger"), "kbd-scrolllock");
-    EXPECT_EQ(ReadAll(strLeds + "/input3::numlock/brightness"), "0");
-    EXPECT_EQ(ReadAll(strLeds + "/input3::capslock/brightness"), "0");
-    EXPECT_EQ(ReadAll(strLeds + "/input3::numlock/trigger"), "none [kbd-numlock]\n");
+    EXPECT_EQ(ReadTestFile(strLeds + "/input3::scrolllock/trigger"), "kbd-scrolllock");
+    EXPECT_EQ(ReadTestFile(strLeds + "/input3::numlock/brightness"), "0");
+    EXPECT_EQ(ReadTestFile(strLeds + "/input3::capslock/brightness"), "0");
+    EXPECT_EQ(ReadTestFile(strLeds + "/input3::numlock/trigger"), "none [kbd-numlock]\n");
 }
 
 TEST(SysfsScrollLed, NotValidWithoutAScrollLockLed) {
@@ -60,7 +54,7 @@ TEST(SysfsScrollLed, NotValidWithoutAScrollLockLed) {
     SysfsScrollLed led(strLeds);
     EXPECT_EQ(led.bValid, 0);
     led.SetScrollLock(1);
-    EXPECT_EQ(ReadAll(strLeds + "/input1::numlock/brightness"), "0");
+    EXPECT_EQ(ReadTestFile(strLeds + "/input1::numlock/brightness"), "0");
     EXPECT_EQ(SysfsScrollLed(strLeds + "/missing-dir").bValid, 0);
 }
 
@@ -71,7 +65,7 @@ TEST(FileScrollLed, AppendsOneLinePerWrite) {
     led.SetScrollLock(1);
     led.SetScrollLock(0);
     led.SetScrollLock(7);
-    EXPECT_EQ(ReadAll(strFile), "1\n0\n1\n");
+    EXPECT_EQ(ReadTestFile(strFile), "1\n0\n1\n");
 }
 
 TEST(FileSystemClock, WritesWhatTheClockTakesAndDropsWhatItRefuses) {
@@ -87,7 +81,7 @@ TEST(FileSystemClock, WritesWhatTheClockTakesAndDropsWhatItRefuses) {
     clock.SetDate(1995, 2, 29);
     clock.SetDate(1996, 2, 29);
     clock.SetDate(1995, 13, 1);
-    EXPECT_EQ(ReadAll(strFile),
+    EXPECT_EQ(ReadTestFile(strFile),
               "time 14:23:00.00\ndate 1995-05-07\ndate 1999-12-31\ndate 1996-02-29\n");
 }
 
