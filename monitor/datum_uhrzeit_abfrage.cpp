@@ -30,8 +30,7 @@ const char szAbfrageFehler[] =
     "fen Sie Ihre Rufnummern-Angabe !";
 const char szAbfrageErfolg[] = "Die Uhr Ihres Rechners wurde auf den %s gesetzt.";
 const char szAbfrageErfolgTitel[] = "Neues Datum, neue Uhrzeit eingestellt";
-const char szUhrAbgelehnt[] =
-    "Die Uhr Ihres Rechners konnte nicht auf den %s gestellt werden:\n%s";
+const char szUhrAbgelehnt[] = "Die Uhr Ihres Rechners konnte nicht auf den %s gestellt werden:\n%s";
 
 namespace {
 

@@ -415,8 +415,7 @@ TEST(UhrStellenTest, GruendeInWorten) {
         {ClockResult::Refused(ClockResult::FileNotWritable, "/tmp/x/clock"),
          "die Datei /tmp/x/clock kann nicht geschrieben werden"},
     };
-    for (const Fall& f : aFaelle)
-        EXPECT_EQ(DatumUhrzeitAbfrage::GrundText(f.result), f.szText);
+    for (const Fall& f : aFaelle) EXPECT_EQ(DatumUhrzeitAbfrage::GrundText(f.result), f.szText);
 }
 
 TEST(UhrStellenTest, FristAusDerUmgebung) {

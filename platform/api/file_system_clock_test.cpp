@@ -32,8 +32,8 @@ TEST(FileSystemClock, WritesWhatTheClockTakesAndRefusesTheRest) {
     for (const Fall& f : aFaelle) {
         const ClockResult r =
             clock.SetDateTime(f.nJahr, f.nMonat, f.nTag, f.nStunde, f.nMinute, 0, f.nHundertstel);
-        EXPECT_EQ(r.eReason, f.eReason) << f.nJahr << "-" << f.nMonat << "-" << f.nTag << " "
-                                        << f.nStunde << ":" << f.nMinute;
+        EXPECT_EQ(r.eReason, f.eReason)
+            << f.nJahr << "-" << f.nMonat << "-" << f.nTag << " " << f.nStunde << ":" << f.nMinute;
         EXPECT_EQ(r.strDetail, "");
     }
     EXPECT_EQ(ReadTestFile(strFile),

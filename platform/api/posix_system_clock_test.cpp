@@ -87,11 +87,11 @@ TEST_F(PosixSystemClockTest, ImpossibleValuesSetNothing) {
         int nJahr, nMonat, nTag, nStunde, nMinute;
     };
     const Fall aFaelle[] = {
-        {2026, 2, 31, 12, 0},  // not moved to 3 March
-        {2026, 12, 20, 25, 0},
-        {2026, 12, 20, 12, 61},
-        {2026, 0, 20, 12, 0},
-        {2026, 3, 29, 2, 30},  // the hour skipped when summer time begins
+        {2026, 2, 31, 12, 0},    // not moved to 3 March
+        {2026, 12, 20, 25, 0},   // hour 25
+        {2026, 12, 20, 12, 61},  // minute 61
+        {2026, 0, 20, 12, 0},    // month 0
+        {2026, 3, 29, 2, 30},    // the hour skipped when summer time begins
     };
     for (const Fall& f : aFaelle) {
         EXPECT_EQ(clock.SetDateTime(f.nJahr, f.nMonat, f.nTag, f.nStunde, f.nMinute, 0, 0).eReason,

@@ -3,13 +3,13 @@
 #include "platform/qt/dbus_time_service.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QEvent>
 #include <QEventLoop>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QTimer>
 
