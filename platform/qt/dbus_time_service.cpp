@@ -82,11 +82,11 @@ ClockResult DbusTimeService::SetRealtime(int64_t nMicroseconds) {
     QDBusPendingCallWatcher watcher(call);
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-    // The bus library ends the call after nMs; this is the stop behind it.
+    // The bus library ends the call after nMs; the timer makes sure of it.
     QTimer stop;
     stop.setSingleShot(true);
     QObject::connect(&stop, &QTimer::timeout, &loop, &QEventLoop::quit);
-    stop.start(nMs + 1000);
+    stop.start(nMs);
 
     InputBlocker blocker;
     QCoreApplication::instance()->installEventFilter(&blocker);
