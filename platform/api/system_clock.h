@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // Why the clock was not set; strDetail carries what the reason names (the
 // time service's D-Bus error name, the clock file's path).
