@@ -2,11 +2,13 @@
 // network's date text, monitor restarted, clock set.
 #include "monitor/datum_uhrzeit_abfrage.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 #include "capi/capi_access.h"
 #include "monitor/abfrage_fenster.h"
@@ -28,6 +30,7 @@ const char szAbfrageFehler[] =
     "fen Sie Ihre Rufnummern-Angabe !";
 const char szAbfrageErfolg[] = "Die Uhr Ihres Rechners wurde auf den %s gesetzt.";
 const char szAbfrageErfolgTitel[] = "Neues Datum, neue Uhrzeit eingestellt";
+const char szUhrAbgelehnt[] = "Die Uhr Ihres Rechners konnte nicht auf den %s gestellt werden:\n%s";
 
 namespace {
 
@@ -44,6 +47,21 @@ constexpr int32_t nStandardFrist = 15;
 
 int32_t Systemzeit() {
     return int32_t(std::time(nullptr));
+}
+
+// szUhrAbgelehnt filled with the date text and the reason, whatever their
+// length.
+std::string AbgelehntText(const char* szDatum, const std::string& strGrund) {
+    std::vector<char> a(sizeof szUhrAbgelehnt + std::strlen(szDatum) + strGrund.size());
+    std::snprintf(a.data(), a.size(), szUhrAbgelehnt, szDatum, strGrund.c_str());
+    return a.data();
+}
+
+// Two year digits: 80 to 99 are 1980 to 1999, 00 to 79 are 2000 to 2079.
+// What is no such number (a sign) stays a year that does not exist.
+int VierstelligesJahr(int nJahr) {
+    if (nJahr < 0) return nJahr;
+    return nJahr >= 80 ? 1900 + nJahr : 2000 + nJahr;
 }
 
 }  // namespace
@@ -97,15 +115,16 @@ int DatumUhrzeitAbfrage::Abfragen(const char* szEigeneNummer, capi::CAPIAccess*&
         pSenden->ConnectRequest(szEigeneNummer, cAbfrageSI, 0, 0, dwAnwahlInfos);
     }
 
-    // Only the driver is polled until a call ends, a data block
-    // arrives or the time is up; the user interface stands still. The
-    // loop does not pause: a registration queues only three messages.
+    // Only the driver is polled until a call ends, a data block arrives or
+    // the time is up; the user interface stands still. Between two polls
+    // the loop sleeps, so that it does not take a core while it waits.
     rDialog.SofortNeuZeichnen();
     rDialog.WaitCursorOn();
     const int32_t tFrist = fZeit() + FristSekunden();
     while (bAbfrageFertig == 0 && fZeit() < tFrist) {
         capi::LeitwerkBase::GetAndDisp();
-        std::this_thread::yield();
+        if (bAbfrageFertig == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(nPollPauseMs));
     }
 
     // The date text outlives the links, which release their registrations.
@@ -128,7 +147,13 @@ int DatumUhrzeitAbfrage::Abfragen(const char* szEigeneNummer, capi::CAPIAccess*&
                                MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
-    UhrStellen(szDatum, rClock);
+    const ClockResult result = UhrStellen(szDatum, rClock);
+    if (!result.IsSet()) {
+        const std::string strText = AbgelehntText(szDatum, GrundText(result));
+        rMessageBox.MessageBox(rDialog.BoxBesitzer(), strText.c_str(), "Fehler",
+                               MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
     char szText[sizeof szAbfrageErfolg + sizeof szDatum];
     std::snprintf(szText, sizeof szText, szAbfrageErfolg, szDatum);
     rMessageBox.MessageBox(rDialog.BoxBesitzer(), szText, szAbfrageErfolgTitel,
@@ -136,8 +161,9 @@ int DatumUhrzeitAbfrage::Abfragen(const char* szEigeneNummer, capi::CAPIAccess*&
     return 1;
 }
 
-bool DatumUhrzeitAbfrage::UhrStellen(const char* szDatum, SystemClock& rClock) {
-    if (szDatum == nullptr || std::strlen(szDatum) != 14) return false;
+ClockResult DatumUhrzeitAbfrage::UhrStellen(const char* szDatum, SystemClock& rClock) {
+    if (szDatum == nullptr || std::strlen(szDatum) != 14)
+        return ClockResult::Refused(ClockResult::NoSuchDate);
     // The separators become terminators, whatever they are; each field is
     // read as a decimal number up to its first non-digit.
     char sz[15];
@@ -145,12 +171,29 @@ bool DatumUhrzeitAbfrage::UhrStellen(const char* szDatum, SystemClock& rClock) {
     sz[2] = sz[5] = sz[8] = sz[11] = '\0';
     const int nTag = std::atoi(sz + 0);
     const int nMonat = std::atoi(sz + 3);
-    const int nJahr = std::atoi(sz + 6);
+    const int nJahr = VierstelligesJahr(std::atoi(sz + 6));
     const int nStunde = std::atoi(sz + 9);
     const int nMinute = std::atoi(sz + 12);
-    // Time first, then the date; a value the clock refuses leaves that part
-    // unchanged.
-    rClock.SetTimeOfDay(nStunde, nMinute, 0, 0);
-    rClock.SetDate(1900 + nJahr, nMonat, nTag);
-    return true;
+    // The clock checks date and time before it sets either.
+    return rClock.SetDateTime(nJahr, nMonat, nTag, nStunde, nMinute, 0, 0);
+}
+
+std::string DatumUhrzeitAbfrage::GrundText(const ClockResult& result) {
+    switch (result.eReason) {
+        case ClockResult::Set:
+            break;
+        case ClockResult::NoPermission:
+            return "keine Berechtigung";
+        case ClockResult::ServiceRefused:
+            return "der Zeitdienst lehnt ab (" + result.strDetail + ")";
+        case ClockResult::NoService:
+            return "kein Zeitdienst erreichbar";
+        case ClockResult::NoAnswer:
+            return "der Zeitdienst antwortet nicht innerhalb von 30 Sekunden";
+        case ClockResult::NoSuchDate:
+            return "dieses Datum gibt es nicht";
+        case ClockResult::FileNotWritable:
+            return "die Datei " + result.strDetail + " kann nicht geschrieben werden";
+    }
+    return {};
 }

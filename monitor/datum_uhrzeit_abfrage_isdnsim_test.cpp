@@ -1,9 +1,10 @@
 // The clock query on the simulated line: the real driver library CAPI.DLL,
 // loaded by the binding, against an isdnsim exchange in the test's world.
 // The self-call to the line's own number, a call from outside answered
-// when no number is given, a date text of the wrong length, and a query
-// that runs out of time; afterwards the monitor listens again. The clock
-// is the clock file of the test's world.
+// when no number is given, the two year digits of both centuries, a date
+// text of the wrong length, a date that does not exist, a clock that
+// refuses, and a query that runs out of time; afterwards the monitor
+// listens again. The clock is the clock file of the test's world.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -78,9 +79,10 @@ protected:
         delete pAccess;
     }
 
-    int Abfragen(const char* szNummer) {
+    int Abfragen(const char* szNummer) { return Abfragen(szNummer, clock); }
+    int Abfragen(const char* szNummer, SystemClock& rClock) {
         DatumUhrzeitAbfrage abfrage(
-            dialog, settings, [this] { return &fenster; }, box, clock, services);
+            dialog, settings, [this] { return &fenster; }, box, rClock, services);
         return abfrage.Abfragen(szNummer, pAccess, pLink);
     }
 
@@ -137,6 +139,11 @@ TEST_F(AbfrageAufDerLeitung, SelbstanrufStelltDieUhr) {
     const Fall aFaelle[] = {
         {"07.05.95-14:23", "time 14:23:00.00\ndate 1995-05-07\n"},
         {"07/05/95 14:23", "time 14:23:00.00\ndate 1995-05-07\n"},
+        // Two year digits: 80 to 99 are 1980 to 1999, 00 to 79 are 2000 to 2079.
+        {"20.12.26-11:50", "time 11:50:00.00\ndate 2026-12-20\n"},
+        {"01.01.00-00:00", "time 00:00:00.00\ndate 2000-01-01\n"},
+        {"31.12.79-23:59", "time 23:59:00.00\ndate 2079-12-31\n"},
+        {"01.01.80-00:01", "time 00:01:00.00\ndate 1980-01-01\n"},
         {"31-12-99_23.59", "time 23:59:00.00\ndate 1999-12-31\n"},
     };
     for (const Fall& f : aFaelle) {
@@ -194,6 +201,38 @@ TEST_F(AbfrageAufDerLeitung, DatumMit13ZeichenIstEinFehler) {
               "ISDN-Verbindungsaufbau fehlgeschlagen.\nBitte \xFC"
               "berpr\xFC"
               "fen Sie Ihre Rufnummern-Angabe !");
+    EXPECT_EQ(box.aShown[0].strCaption, "Fehler");
+    EXPECT_EQ(box.aShown[0].wStyle, MB_OK | MB_ICONEXCLAMATION);
+    MonitorLauschtWieder();
+}
+
+// The clock refuses: a clock file in a folder that does not exist stands in
+// for a clock the program may not set. The reason is shown instead of the
+// success, and the query reports failure so that the dialog stays open.
+TEST_F(AbfrageAufDerLeitung, VerweigerteUhrMeldetDenGrund) {
+    ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", "20.12.26-11:50"}), 0);
+    const std::string strDatei = (temp.Path() / "fehlt" / "clock").string();
+    FileSystemClock verweigert{strDatei};
+    EXPECT_EQ(Abfragen("12345", verweigert), 0);
+    ASSERT_EQ(box.aShown.size(), 1u);
+    EXPECT_EQ(box.aShown[0].strText,
+              "Die Uhr Ihres Rechners konnte nicht auf den 20.12.26-11:50 gestellt werden:\n"
+              "die Datei " +
+                  strDatei + " kann nicht geschrieben werden");
+    EXPECT_EQ(box.aShown[0].strCaption, "Fehler");
+    EXPECT_EQ(box.aShown[0].wStyle, MB_OK | MB_ICONEXCLAMATION);
+    MonitorLauschtWieder();
+}
+
+// A date that does not exist sets neither the date nor the time.
+TEST_F(AbfrageAufDerLeitung, DatumDasEsNichtGibtStelltNichts) {
+    ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", "31.02.26-11:50"}), 0);
+    EXPECT_EQ(Abfragen("12345"), 0);
+    EXPECT_EQ(ReadTestFile(ClockFile()), "");
+    ASSERT_EQ(box.aShown.size(), 1u);
+    EXPECT_EQ(box.aShown[0].strText,
+              "Die Uhr Ihres Rechners konnte nicht auf den 31.02.26-11:50 gestellt werden:\n"
+              "dieses Datum gibt es nicht");
     EXPECT_EQ(box.aShown[0].strCaption, "Fehler");
     EXPECT_EQ(box.aShown[0].wStyle, MB_OK | MB_ICONEXCLAMATION);
     MonitorLauschtWieder();

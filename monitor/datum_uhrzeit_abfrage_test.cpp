@@ -222,6 +222,30 @@ TEST_F(AbfrageTest, OhneNummerErstDerHinweisDannNurDasAbheben) {
     MonitorLauschtWieder();
 }
 
+TEST_F(AbfrageTest, AbgelehnteUhrZeigtDenGrundUndLaesstDenDialogOffen) {
+    // The date text carries a '%': it is shown as received, never read as a
+    // format.
+    clock.refusal = ClockResult::Refused(ClockResult::ServiceRefused,
+                                         "org.freedesktop.timedate1.AutomaticTimeSyncEnabled");
+    IdsVorgeben(false);
+    dialog.fBeiWaitCursorOn = [&] {
+        Queue(ConnectInd(), kEmpfangen);
+        Queue(DatumInd("20.12.26%11:50"), kEmpfangen);
+        Queue(Msg(capi::CMD_DISCONNECT, capi::SUB_IND, 4, Hex("02 01 00 00"), kEmpfangen),
+              kEmpfangen);
+    };
+    EXPECT_EQ(Abfragen(""), 0);
+    EXPECT_TRUE(clock.aLines.empty());
+    ASSERT_EQ(world.box.aShown.size(), 1u);
+    EXPECT_EQ(world.box.aShown[0].strText,
+              "Die Uhr Ihres Rechners konnte nicht auf den 20.12.26%11:50 gestellt werden:\n"
+              "der Zeitdienst lehnt ab (org.freedesktop.timedate1.AutomaticTimeSyncEnabled)");
+    EXPECT_EQ(world.box.aShown[0].strCaption, "Fehler");
+    EXPECT_EQ(world.box.aShown[0].wStyle, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(world.box.aShown[0].hWndOwner, &dialog);
+    MonitorLauschtWieder();
+}
+
 TEST_F(AbfrageTest, AbgelaufeneFristGibtAlleIdsFrei) {
     // Every look at the clock takes a second: the query of 3 seconds polls
     // twice and runs out.
@@ -325,38 +349,73 @@ TEST(ISDNEmpfangenTest, DatumHoechstens39Zeichen) {
     EXPECT_EQ(SentHex(TD_PutCount() - 1), "0B 00 01 00 04 00 01 00 02 01 8A");
 }
 
-TEST(UhrStellenTest, FelderUndTrenner) {
+TEST(UhrStellenTest, FelderTrennerUndJahrhundert) {
     struct Fall {
         const char* szDatum;
-        bool bGestellt;
+        ClockResult::Reason eReason;
         std::vector<std::string> aLines;
     };
-    const std::string t1423 = "time 14:23:00.00", d1995 = "date 1995-05-07";
+    const auto Gestellt = [&](const char* szDatum, const char* szTime, const char* szDate) {
+        return Fall{szDatum, ClockResult::Set, {szTime, szDate}};
+    };
+    const auto Nichts = [](const char* szDatum) {
+        return Fall{szDatum, ClockResult::NoSuchDate, {}};
+    };
     const Fall aFaelle[] = {
-        {"07.05.95-14:23", true, {t1423, d1995}},
-        {"07/05/95 14:23", true, {t1423, d1995}},
-        {"07x05x95\xFF"
-         "14\n23",
-         true,
-         {t1423, d1995}},
-        {"31.12.99-23:59", true, {"time 23:59:00.00", "date 1999-12-31"}},
-        // Leading blanks and a sign are read; a refused part stays as it was.
-        {" 7. 5.95- 4:03", true, {"time 04:03:00.00", d1995}},
-        {"07.-5.95-14:23", true, {t1423}},
-        {"07.05.95-25:23", true, {d1995}},
-        // Always 1900 plus the two digits: a year the clock refuses.
-        {"07.05.05-14:23", true, {t1423}},
-        // No digits read as 0.
-        {"ab.cd.ef-gh:ij", true, {"time 00:00:00.00"}},
-        {"07.05.95-14:2", false, {}},
-        {"07.05.95-14:233", false, {}},
-        {"", false, {}},
+        Gestellt("07.05.95-14:23", "time 14:23:00.00", "date 1995-05-07"),
+        Gestellt("07/05/95 14:23", "time 14:23:00.00", "date 1995-05-07"),
+        Gestellt("07x05x95\xFF"
+                 "14\n23",
+                 "time 14:23:00.00", "date 1995-05-07"),
+        // 80 to 99 are 1980 to 1999, 00 to 79 are 2000 to 2079.
+        Gestellt("20.12.26-11:50", "time 11:50:00.00", "date 2026-12-20"),
+        Gestellt("01.01.00-00:00", "time 00:00:00.00", "date 2000-01-01"),
+        Gestellt("31.12.79-23:59", "time 23:59:00.00", "date 2079-12-31"),
+        Gestellt("01.01.80-00:00", "time 00:00:00.00", "date 1980-01-01"),
+        Gestellt("31.12.99-23:59", "time 23:59:00.00", "date 1999-12-31"),
+        Gestellt("29.02.00-12:00", "time 12:00:00.00", "date 2000-02-29"),
+        // Leading blanks are read.
+        Gestellt(" 7. 5.95- 4:03", "time 04:03:00.00", "date 1995-05-07"),
+        // A field that does not exist sets neither date nor time, and no
+        // field is moved into another date.
+        Nichts("31.02.26-14:23"),
+        Nichts("29.02.25-14:23"),
+        Nichts("07.05.95-25:23"),
+        Nichts("07.05.95-14:61"),
+        Nichts("07.-5.95-14:23"),
+        Nichts("07.05.-5-14:23"),
+        Nichts("ab.cd.ef-gh:ij"),
+        // Only 14 characters are a date text.
+        Nichts("07.05.95-14:2"),
+        Nichts("07.05.95-14:233"),
+        Nichts(""),
     };
     for (const Fall& f : aFaelle) {
         FakeSystemClock clock;
-        EXPECT_EQ(DatumUhrzeitAbfrage::UhrStellen(f.szDatum, clock), f.bGestellt) << f.szDatum;
+        EXPECT_EQ(DatumUhrzeitAbfrage::UhrStellen(f.szDatum, clock).eReason, f.eReason)
+            << f.szDatum;
         EXPECT_EQ(clock.aLines, f.aLines) << f.szDatum;
     }
+}
+
+TEST(UhrStellenTest, GruendeInWorten) {
+    struct Fall {
+        ClockResult result;
+        const char* szText;
+    };
+    const Fall aFaelle[] = {
+        {ClockResult::Refused(ClockResult::NoPermission), "keine Berechtigung"},
+        {ClockResult::Refused(ClockResult::ServiceRefused,
+                              "org.freedesktop.timedate1.AutomaticTimeSyncEnabled"),
+         "der Zeitdienst lehnt ab (org.freedesktop.timedate1.AutomaticTimeSyncEnabled)"},
+        {ClockResult::Refused(ClockResult::NoService), "kein Zeitdienst erreichbar"},
+        {ClockResult::Refused(ClockResult::NoAnswer),
+         "der Zeitdienst antwortet nicht innerhalb von 30 Sekunden"},
+        {ClockResult::Refused(ClockResult::NoSuchDate), "dieses Datum gibt es nicht"},
+        {ClockResult::Refused(ClockResult::FileNotWritable, "/tmp/x/clock"),
+         "die Datei /tmp/x/clock kann nicht geschrieben werden"},
+    };
+    for (const Fall& f : aFaelle) EXPECT_EQ(DatumUhrzeitAbfrage::GrundText(f.result), f.szText);
 }
 
 TEST(UhrStellenTest, FristAusDerUmgebung) {

@@ -30,6 +30,8 @@ int AnrufBearbDlg::OnOk() {
     const std::string strNummer = EditNummer.GetText();
     if (strNummer.empty()) return EingabeAblehnen(this, EditNummer, szRufNrFehlt);
     if (WildcardNichtAmEnde(strNummer)) return EingabeAblehnen(this, EditNummer, szWildcardFalsch);
+    if (NummerAnfangFalsch(strNummer))
+        return EingabeAblehnen(this, EditNummer, szRufNrAnfangFalsch);
     if (EditName.GetText().empty()) return EingabeAblehnen(this, EditName, szNameFehlt);
     return 1;
 }

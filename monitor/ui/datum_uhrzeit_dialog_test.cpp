@@ -1,7 +1,8 @@
 // The clock query's dialog (template 400) under Qt's offscreen platform,
 // against the test driver: Abbruch leaves the monitor, a query without a
 // date keeps the dialog open, a received date sets the clock and closes it,
-// the query's boxes belong to the dialog.
+// a clock that refuses keeps it open with the reason, the query's boxes
+// belong to the dialog.
 #include "monitor/ui/datum_uhrzeit_dialog.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,35 @@ TEST_F(DatumUhrzeitTest, TheNetworksDateSetsTheClockAndClosesTheDialog) {
     EXPECT_EQ(world.box.aShown[0].hWndOwner, pDialog);
     ASSERT_NE(pAppCAPIAccess, nullptr);
     EXPECT_EQ(pAppCAPIAccess->wApplId, kMonitorNeu);
+}
+
+TEST_F(DatumUhrzeitTest, ARefusedClockShowsWhyAndKeepsTheDialogOpen) {
+    clock.refusal = ClockResult::Refused(ClockResult::NoPermission);
+    TD_QueueRegisterResult(kEmpfangen);
+    TD_QueueRegisterResult(6);
+    TD_QueueRegisterResult(kMonitorNeu);
+    Queue(ConnectInd(), kEmpfangen);
+    Queue(DatumInd("20.12.26-11:50"), kEmpfangen);
+    Queue(DisconnectInd(), kEmpfangen);
+    int bOffen = 0;
+    void* pDialog = nullptr;
+    EXPECT_EQ(Ausfuehren([&](DatumUhrzeitDialog& d) {
+                  pDialog = static_cast<zWindow*>(&d);
+                  d.EditRufNr.SetText("12345");
+                  d.Command(IDOK);
+                  bOffen = d.IsRunning();
+                  d.Command(IDCANCEL);
+              }),
+              0);
+    EXPECT_TRUE(bOffen);
+    EXPECT_TRUE(clock.aLines.empty());
+    ASSERT_EQ(world.box.aShown.size(), 1u);
+    EXPECT_EQ(world.box.aShown[0].strText,
+              "Die Uhr Ihres Rechners konnte nicht auf den 20.12.26-11:50 gestellt werden:\n"
+              "keine Berechtigung");
+    EXPECT_EQ(world.box.aShown[0].strCaption, "Fehler");
+    EXPECT_EQ(world.box.aShown[0].wStyle, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(world.box.aShown[0].hWndOwner, pDialog);
 }
 
 }  // namespace

@@ -7,12 +7,17 @@
 const char szEingabefehler[] = "Eingabefehler";
 const char szRufNrFehlt[] = "\nEine Rufnummer mu\xDF angegeben werden !";
 const char szWildcardFalsch[] = "\nWildcard '*' nur am Ende der RufNr zul\xE4ssig !";
+const char szRufNrAnfangFalsch[] = "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.";
 const char szNameFehlt[] = "\nEin Name mu\xDF angegeben werden !";
 const char szDienstFalsch[] = "\nUng\xFCltige Dienstangabe !";
 
 bool WildcardNichtAmEnde(const std::string& strNummer) {
     const size_t nStern = strNummer.find('*');
     return nStern != std::string::npos && nStern + 1 < strNummer.size();
+}
+
+bool NummerAnfangFalsch(const std::string& strNummer) {
+    return !strNummer.empty() && (strNummer[0] == '#' || strNummer[0] == '$');
 }
 
 int EingabeAblehnen(zWindow* pDialog, zEditLine& rFeld, const char* szText) {

@@ -1,6 +1,7 @@
 // The input checks and messages the directory dialogs share: the texts of
-// the message window "Eingabefehler", the rule for the '*' wildcard, and
-// the refusal that selects the field in error.
+// the message window "Eingabefehler", the rules for the number (the '*'
+// wildcard, no '#' or '$' in front), and the refusal that selects the field
+// in error.
 #pragma once
 
 #include <cstddef>
@@ -12,11 +13,16 @@ class zWindow;
 extern const char szEingabefehler[];
 extern const char szRufNrFehlt[];
 extern const char szWildcardFalsch[];
+extern const char szRufNrAnfangFalsch[];
 extern const char szNameFehlt[];
 extern const char szDienstFalsch[];
 
 // Whether the first '*' of the number is followed by another character.
 bool WildcardNichtAmEnde(const std::string& strNummer);
+
+// Whether the number begins with '#' or '$': the data file would read such
+// an entry back as a header or a setting line, so it cannot be stored.
+bool NummerAnfangFalsch(const std::string& strNummer);
 
 // Shows the input error over the dialog, then selects the whole text of
 // the field (0 to 99) and gives it the focus. Returns 0, the refusal.

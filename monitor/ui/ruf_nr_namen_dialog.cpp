@@ -107,6 +107,8 @@ int RufNrNamenDialog::ValidateEntryFields() {
     const std::string strNummer = EditNummer.GetText();
     if (strNummer.empty()) return EingabeAblehnen(this, EditNummer, szRufNrFehlt);
     if (WildcardNichtAmEnde(strNummer)) return EingabeAblehnen(this, EditNummer, szWildcardFalsch);
+    if (NummerAnfangFalsch(strNummer))
+        return EingabeAblehnen(this, EditNummer, szRufNrAnfangFalsch);
     if (EditName.GetText().empty()) return EingabeAblehnen(this, EditName, szNameFehlt);
     for (char c : EditDienst.GetText())
         if (c < '0' || c > '9') return EingabeAblehnen(this, EditDienst, szDienstFalsch);

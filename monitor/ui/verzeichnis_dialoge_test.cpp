@@ -128,12 +128,15 @@ struct Eingabe {
     int nFeld;
 };
 
-TEST(AnrufBearbDlg, RefusesMissingTextsAndAWildcardBeforeTheEnd) {
+TEST(AnrufBearbDlg, RefusesMissingTextsAWildcardBeforeTheEndAndAHeaderMark) {
     TestApp();
     const Eingabe aFaelle[] = {
         {"", "Meier", "\nEine Rufnummer mu\xC3\x9F angegeben werden !", 110},
         {"12*4", "Meier", "\nWildcard '*' nur am Ende der RufNr zul\xC3\xA4ssig !", 110},
         {"1**", "Meier", "\nWildcard '*' nur am Ende der RufNr zul\xC3\xA4ssig !", 110},
+        {"#12", "Meier", "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.", 110},
+        {"$7", "Meier", "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.", 110},
+        {"12#$", "Meier", "", 0},
         {"1234", "", "\nEin Name mu\xC3\x9F angegeben werden !", 120},
         {"", "", "\nEine Rufnummer mu\xC3\x9F angegeben werden !", 110},
         {"1234*", "Meier", "", 0},
@@ -361,6 +364,8 @@ TEST_F(RufNrNamenTest, ChangeAndNewRefuseBadFieldsAndSelectTheField) {
     const Eingabe aFaelle[] = {
         {"", "Meier", "\nEine Rufnummer mu\xC3\x9F angegeben werden !", 121},
         {"12*4", "Meier", "\nWildcard '*' nur am Ende der RufNr zul\xC3\xA4ssig !", 121},
+        {"#1", "Meier", "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.", 121},
+        {"$1*", "Meier", "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.", 121},
         {"1234", "", "\nEin Name mu\xC3\x9F angegeben werden !", 120},
     };
     const char* aDienste[] = {"7a", " 7", "-1"};

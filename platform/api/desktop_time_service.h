@@ -4,11 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/api/system_clock.h"
+
 class DesktopTimeService {
 public:
     virtual ~DesktopTimeService() = default;
 
-    // Sets the clock to the given microseconds since 1970 (UTC), without
-    // asking the user; 1 when the service did it.
-    virtual int SetRealtime(int64_t nMicroseconds) = 0;
+    // Sets the clock to the given microseconds since 1970 (UTC), the user
+    // being asked for authorisation where the service wants that; returns
+    // when the service has answered or its time is up.
+    virtual ClockResult SetRealtime(int64_t nMicroseconds) = 0;
 };

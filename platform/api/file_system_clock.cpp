@@ -3,18 +3,18 @@
 
 #include <cstdio>
 
-void FileSystemClock::SetTimeOfDay(int nHour, int nMinute, int nSecond, int nHundredths) {
-    if (IsValidTimeOfDay(nHour, nMinute, nSecond, nHundredths))
-        AppendLine(TimeLine(nHour, nMinute, nSecond, nHundredths));
-}
-
-void FileSystemClock::SetDate(int nYear, int nMonth, int nDay) {
-    if (IsValidDate(nYear, nMonth, nDay)) AppendLine(DateLine(nYear, nMonth, nDay));
-}
-
-void FileSystemClock::AppendLine(const std::string& strLine) {
+ClockResult FileSystemClock::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMinute,
+                                         int nSecond, int nHundredths) {
+    if (!IsValidDate(nYear, nMonth, nDay) ||
+        !IsValidTimeOfDay(nHour, nMinute, nSecond, nHundredths))
+        return ClockResult::Refused(ClockResult::NoSuchDate);
+    // Both lines in one write, so that the file never holds half a setting.
+    const std::string str = TimeLine(nHour, nMinute, nSecond, nHundredths) + "\n" +
+                            DateLine(nYear, nMonth, nDay) + "\n";
     FILE* f = std::fopen(strPath.c_str(), "ab");
-    if (!f) return;
-    std::fprintf(f, "%s\n", strLine.c_str());
-    std::fclose(f);
+    if (!f) return ClockResult::Refused(ClockResult::FileNotWritable, strPath);
+    const bool bGeschrieben = std::fwrite(str.data(), 1, str.size(), f) == str.size();
+    if (std::fclose(f) != 0 || !bGeschrieben)
+        return ClockResult::Refused(ClockResult::FileNotWritable, strPath);
+    return {};
 }

@@ -1,28 +1,27 @@
 // Sets the Linux clock from local date and time fields.
 #include "platform/api/posix_system_clock.h"
 
-#include <time.h>
+#include <cerrno>
 
-void PosixSystemClock::SetTimeOfDay(int nHour, int nMinute, int nSecond, int nHundredths) {
-    if (!IsValidTimeOfDay(nHour, nMinute, nSecond, nHundredths)) return;
-    time_t tNow = time(nullptr);
-    struct tm tmNow;
-    localtime_r(&tNow, &tmNow);
-    SetLocal(tmNow.tm_year + 1900, tmNow.tm_mon + 1, tmNow.tm_mday, nHour, nMinute, nSecond,
-             int64_t(nHundredths) * 10000);
+namespace {
+
+int SetRealtimeClock(const struct timespec* pTime) {
+    return clock_settime(CLOCK_REALTIME, pTime);
 }
 
-void PosixSystemClock::SetDate(int nYear, int nMonth, int nDay) {
-    if (!IsValidDate(nYear, nMonth, nDay)) return;
-    struct timespec tsNow;
-    clock_gettime(CLOCK_REALTIME, &tsNow);
-    struct tm tmNow;
-    localtime_r(&tsNow.tv_sec, &tmNow);
-    SetLocal(nYear, nMonth, nDay, tmNow.tm_hour, tmNow.tm_min, tmNow.tm_sec, tsNow.tv_nsec / 1000);
-}
+}  // namespace
 
-void PosixSystemClock::SetLocal(int nYear, int nMonth, int nDay, int nHour, int nMinute,
-                                int nSecond, int64_t nMicroseconds) {
+PosixSystemClock::PosixSystemClock(DesktopTimeService* pFallback, SetTimeFunction fnSetTimeP)
+    : pTimeService(pFallback), fnSetTime(fnSetTimeP ? fnSetTimeP : SetRealtimeClock) {}
+
+ClockResult PosixSystemClock::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMinute,
+                                          int nSecond, int nHundredths) {
+    if (!IsValidDate(nYear, nMonth, nDay) ||
+        !IsValidTimeOfDay(nHour, nMinute, nSecond, nHundredths))
+        return ClockResult::Refused(ClockResult::NoSuchDate);
+
+    // mktime would move a local time that does not exist (the hour skipped
+    // when summer time begins) to another one: such a time is refused.
     struct tm tmNew = {};
     tmNew.tm_year = nYear - 1900;
     tmNew.tm_mon = nMonth - 1;
@@ -31,12 +30,18 @@ void PosixSystemClock::SetLocal(int nYear, int nMonth, int nDay, int nHour, int 
     tmNew.tm_min = nMinute;
     tmNew.tm_sec = nSecond;
     tmNew.tm_isdst = -1;
-    time_t t = mktime(&tmNew);
-    if (t == time_t(-1)) return;
+    const time_t t = mktime(&tmNew);
+    if (t == time_t(-1) || tmNew.tm_year != nYear - 1900 || tmNew.tm_mon != nMonth - 1 ||
+        tmNew.tm_mday != nDay || tmNew.tm_hour != nHour || tmNew.tm_min != nMinute ||
+        tmNew.tm_sec != nSecond)
+        return ClockResult::Refused(ClockResult::NoSuchDate);
 
     struct timespec ts;
     ts.tv_sec = t;
-    ts.tv_nsec = long(nMicroseconds * 1000);
-    if (clock_settime(CLOCK_REALTIME, &ts) == 0) return;
-    if (pTimeService) pTimeService->SetRealtime(int64_t(t) * 1000000 + nMicroseconds);
+    ts.tv_nsec = long(nHundredths) * 10000000L;
+    if (fnSetTime(&ts) == 0) return {};
+    if (errno == EINVAL) return ClockResult::Refused(ClockResult::NoSuchDate);
+    if (errno != EPERM) return ClockResult::Refused(ClockResult::NoPermission);
+    if (pTimeService == nullptr) return ClockResult::Refused(ClockResult::NoService);
+    return pTimeService->SetRealtime(int64_t(t) * 1000000 + int64_t(nHundredths) * 10000);
 }

@@ -1,6 +1,8 @@
-// SystemClock on Linux: clock_settime when permitted, else the desktop's time
-// service; refusals are silent.
+// SystemClock on Linux: one clock_settime when permitted, else one request
+// to the desktop's time service.
 #pragma once
+
+#include <time.h>
 
 #include <cstdint>
 
@@ -9,15 +11,17 @@
 
 class PosixSystemClock : public SystemClock {
 public:
-    // pFallback may be null (no desktop time service).
-    explicit PosixSystemClock(DesktopTimeService* pFallback) : pTimeService(pFallback) {}
+    // Sets CLOCK_REALTIME; 0 or -1 with errno, as clock_settime.
+    using SetTimeFunction = int (*)(const struct timespec*);
 
-    void SetTimeOfDay(int nHour, int nMinute, int nSecond, int nHundredths) override;
-    void SetDate(int nYear, int nMonth, int nDay) override;
+    // pFallback may be null (no desktop time service). fnSetTime is
+    // clock_settime on CLOCK_REALTIME unless a test gives another.
+    explicit PosixSystemClock(DesktopTimeService* pFallback, SetTimeFunction fnSetTime = nullptr);
+
+    ClockResult SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond,
+                            int nHundredths) override;
 
 private:
-    void SetLocal(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond,
-                  int64_t nMicroseconds);
-
     DesktopTimeService* pTimeService;
+    SetTimeFunction fnSetTime;
 };

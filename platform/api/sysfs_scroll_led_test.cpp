@@ -1,5 +1,5 @@
-// The Scroll-Lock LED through a LED class directory, and the file and
-// clock-file forms used by tests.
+// The Scroll-Lock LED through a LED class directory, and the file form
+// used by tests.
 #include "platform/api/sysfs_scroll_led.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "platform/api/file_scroll_led.h"
-#include "platform/api/file_system_clock.h"
 #include "platform/api/test_datei.h"
 #include "platform/api/test_temp_dir.h"
 
@@ -66,23 +65,6 @@ TEST(FileScrollLed, AppendsOneLinePerWrite) {
     led.SetScrollLock(0);
     led.SetScrollLock(7);
     EXPECT_EQ(ReadTestFile(strFile), "1\n0\n1\n");
-}
-
-TEST(FileSystemClock, WritesWhatTheClockTakesAndDropsWhatItRefuses) {
-    TestTempDir temp;
-    const std::string strFile = (temp.Path() / "clock.txt").string();
-    FileSystemClock clock(strFile);
-    clock.SetTimeOfDay(14, 23, 0, 0);
-    clock.SetDate(1995, 5, 7);
-    clock.SetDate(1999, 12, 31);
-    clock.SetTimeOfDay(24, 0, 0, 0);  // refused, silently
-    clock.SetTimeOfDay(9, 60, 0, 0);
-    clock.SetDate(1926, 5, 7);  // before 1980: DOS refused it
-    clock.SetDate(1995, 2, 29);
-    clock.SetDate(1996, 2, 29);
-    clock.SetDate(1995, 13, 1);
-    EXPECT_EQ(ReadTestFile(strFile),
-              "time 14:23:00.00\ndate 1995-05-07\ndate 1999-12-31\ndate 1996-02-29\n");
 }
 
 }  // namespace

@@ -40,8 +40,9 @@ private:
 // A clock that owns its desktop time service.
 class LinuxClock : public SystemClock {
 public:
-    void SetTimeOfDay(int h, int m, int s, int cs) override { clock.SetTimeOfDay(h, m, s, cs); }
-    void SetDate(int y, int m, int d) override { clock.SetDate(y, m, d); }
+    ClockResult SetDateTime(int y, int mo, int d, int h, int mi, int s, int cs) override {
+        return clock.SetDateTime(y, mo, d, h, mi, s, cs);
+    }
 
 private:
     DbusTimeService service;
