@@ -28,9 +28,13 @@ void SetUnknownParty(char* szDigits, char* szTypeText) {
     std::strcpy(szTypeText, " --");
 }
 
+// The digits as the line sent them, except that control bytes (0x00 to
+// 0x1F and 0x7F) become '?': the number goes on to the list, the log, the
+// trace, DDE and started programs, where an escape sequence or a NUL would
+// do harm. Bytes from 0x80 on stay, they are Windows-1252 text.
 void CopyDigits(const uint8_t* p, size_t n, char* szDigits) {
     if (n > kPartyDigitsSize - 1) n = kPartyDigitsSize - 1;
-    if (n) std::memcpy(szDigits, p, n);
+    for (size_t i = 0; i < n; ++i) szDigits[i] = IsControlByte(p[i]) ? '?' : char(p[i]);
     szDigits[n] = 0;
 }
 

@@ -434,6 +434,31 @@ TEST(PartyNumber, TypeTextsAndEmptyStructures) {
     }
 }
 
+TEST(PartyNumber, ControlBytesBecomeQuestionMarks) {
+    // ESC [ 2 J (clear the terminal), NUL, BEL, DEL; bytes from 0x80 on are
+    // Windows-1252 text and stay.
+    const std::string strExpected = "0?[2J?1?\xFC\x80?9";
+    std::vector<uint8_t> s = Hex("0D 21 30 1B 5B 32 4A 00 31 07 FC 80 7F 39");
+    char szDigits[kPartyDigitsSize];
+    char szType[kPartyTypeSize];
+    DecodePartyNumber(s.data(), s.size(), szDigits, szType);
+    EXPECT_EQ(std::string(szDigits), strExpected);
+
+    // The same where a CONNECT IND is read, in both layouts.
+    std::vector<uint8_t> m = Hex("00 00 01 00 02 02 05 00 02 01 00 01 00 33");
+    m.insert(m.end(), s.begin(), s.end());
+    m[0] = uint8_t(m.size());
+    ConnectIndParams p = ReadConnectInd(m.data(), m.size(), false);
+    EXPECT_TRUE(p.bComplete);
+    EXPECT_EQ(std::string(p.szDigits), strExpected);
+    std::vector<uint8_t> m20 = Hex("00 00 01 00 02 82 09 00 02 01 03 00 10 00 00 0E 21 80");
+    m20.insert(m20.end(), s.begin() + 2, s.end());
+    m20[0] = uint8_t(m20.size());
+    p = ReadConnectInd(m20.data(), m20.size(), true);
+    EXPECT_TRUE(p.bComplete);
+    EXPECT_EQ(std::string(p.szDigits), strExpected);
+}
+
 TEST(FarPointers, LiesWithinTheBuffer) {
     uint8_t aBuf[100] = {};
     EXPECT_TRUE(LiesWithin(aBuf, 100, aBuf, 100));
