@@ -454,6 +454,57 @@ DataB3IndParams ReadDataB3Ind(const uint8_t* pMsg, size_t nAvail) {
     return p;
 }
 
+bool ReceivedFieldsComplete(const uint8_t* pMsg, size_t nAvail, bool bCAPI20) {
+    CAPIMessageHeader h = ReadHeader(pMsg, nAvail);
+    if (!h.bValid) return false;
+    uint8_t cSub = DispatchSubCommand(h.cSubCommand, bCAPI20);
+    uint8_t cCommand = bCAPI20 && h.cCommand == CMD_DATA ? CMD_INFO : h.cCommand;
+    const bool bInd = cSub == SUB_IND;
+    const bool bConf = cSub == SUB_CONF;
+    switch (cCommand) {
+        case CMD_CONNECT:
+            if (bInd) return ReadConnectInd(pMsg, nAvail, bCAPI20).bComplete;
+            if (bConf) return ReadIdInfo(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_CONNECT_ACTIVE:
+            if (bInd) return ReadConnectActiveInd(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_DISCONNECT:
+        case CMD_DISCONNECT_B3:
+            if (bInd || bConf) return ReadIdInfo(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_LISTEN:
+            if (bConf) return ReadListenConf(pMsg, nAvail, bCAPI20).bComplete;
+            return true;
+        case CMD_INFO:
+            if (bInd) return ReadInfoInd(pMsg, nAvail).bComplete;
+            if (bConf) return ReadIdInfo(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_DATA:
+            if (bInd) return ReadDataInd(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_SELECT_B2_PROTOCOL:
+        case CMD_SELECT_B3_PROTOCOL:
+        case CMD_LISTEN_B3:
+            if (bConf) return ReadIdInfo(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_CONNECT_B3:
+            if (bInd) return ReadConnectB3Ind(pMsg, nAvail).bComplete;
+            if (bConf) return ReadConnectB3Conf(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_CONNECT_B3_ACTIVE:
+        case CMD_RESET_B3:
+            if (bInd) return ReadId(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_DATA_B3:
+            if (bInd) return ReadDataB3Ind(pMsg, nAvail).bComplete;
+            if (bConf) return ReadDataB3Conf(pMsg, nAvail).bComplete;
+            return true;
+        default:
+            return true;
+    }
+}
+
 // ---------------------------------------------------------------- numbers
 
 void PartyTypeText(uint8_t cType, char* szTypeText) {

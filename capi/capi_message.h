@@ -251,6 +251,12 @@ struct DataB3IndParams {
 };
 DataB3IndParams ReadDataB3Ind(const uint8_t* pMsg, size_t nAvail = kMaxMsgLen);
 
+// Whether the fixed fields that the program reads from a received message
+// all lie inside it (the matching reader's bComplete). The command and
+// subcommand are taken as ProcessMessage dispatches them; a pair the
+// program does not read counts as complete.
+bool ReceivedFieldsComplete(const uint8_t* pMsg, size_t nAvail, bool bCAPI20);
+
 // ---------------------------------------------------------------- numbers
 
 // Control bytes, which a party number never passes on: 0x00 to 0x1F, 0x7F.

@@ -209,6 +209,18 @@ void LeitwerkBase::GetAndDisp() {
         }
         if (!bInside) {
             if (g_pFirstLink->pFMeld) g_pFirstLink->pFMeld->PrintText(kOutsideRegisterBuffer);
+        } else if (!ReceivedFieldsComplete(pMsg, nLen, pAccess->IsCAPI20())) {
+            // A message without all its fixed fields is not acted on: read
+            // as zeros, a cut CONNECT CONF would count as success and a cut
+            // CONNECT IND as a call with PLCI 0.
+            if (MeldungsAusgabe* pF = g_pFirstLink->pFMeld) {
+                uint8_t cCommand = pAccess->IsCAPI20() && pMsg[4] == CMD_DATA ? CMD_INFO : pMsg[4];
+                pF->Print(
+                    "\n\n==> GetAndDisp(): unvollst\xE4"
+                    "ndige Message verworfen: %s %s, %u Bytes",
+                    pF->CommandText(cCommand), pF->SubCommandText(pMsg[5]),
+                    unsigned(PeekWord(pMsg)));
+            }
         } else {
             uint32_t nDestroyed = g_nLinksDestroyed;
             LeitwerkBase* pTaker = nullptr;
