@@ -508,7 +508,8 @@ TEST_F(LinkTest, ReceivedFarPointersOutsideTheRegisterBuffer) {
     link->ListenRequest(1, 2, 3);
     int nProcessed = link->nProcessed;
     Trace();
-    for (int nPlace : {kPlaceMsgOutside, kPlaceMsgStraddles}) {
+    for (int nPlace :
+         {kPlaceMsgOutside, kPlaceMsgStraddles, kPlaceMsgUnreadable, kPlaceMsgRunsUnreadable}) {
         Deliver(Msg(0x05, 0x01, 0, Hex("00 00 00 00 00 00 00 00 00 00 00 00")), {}, nPlace);
         EXPECT_EQ(Trace(),
                   "\n\n==> GetAndDisp(): Message au\xDF"
@@ -517,7 +518,7 @@ TEST_F(LinkTest, ReceivedFarPointersOutsideTheRegisterBuffer) {
     EXPECT_EQ(link->nProcessed, nProcessed);
 
     ConnectOutgoing();
-    for (int nPlace : {kPlaceDataOutside, kPlaceDataStraddles}) {
+    for (int nPlace : {kPlaceDataOutside, kPlaceDataStraddles, kPlaceDataRunsUnreadable}) {
         Deliver(Msg(0x86, 0x02, 9, Hex("01 03 08 00 00 00 00 00 04 00 00")),
                 Bytes{'1', '2', '3', '4', '5', '6', '7', '8'}, nPlace);
         EXPECT_EQ(Trace(),
@@ -643,6 +644,54 @@ TEST(LinkChain, OwnRegistrationAndOnePollPerRegistration) {
     LeitwerkBase::GetAndDisp();
     EXPECT_EQ(TD_QueuedCount(), 1);
     EXPECT_EQ(first.nProcessed, 1);
+}
+
+// A 2.0 driver's messages and blocks lie in its own memory: they are read
+// only when all their bytes can be read, else traced and dropped.
+TEST(LinkChain, Capi20MessagesAndBlocksAtUnreadableAddresses) {
+    DriverWorld w("CAPI20.DLL");
+    CAPIAccess access(3, 1, 2, 130, w.services);
+    ASSERT_EQ(access.IsCAPI20(), 1);
+    TestLink link(&access);
+    FakeTraceConsole console;
+    MeldungsAusgabe trace(console);
+    link.SetTrace(&trace);
+    for (int nPlace : {kPlaceMsgUnreadable, kPlaceMsgRunsUnreadable}) {
+        console.strText.clear();
+        testing::Queue(Msg(0x05, 0x81, 0, Hex("00 00 00 00 00 00 00 00 00 00 00 00")), 1, {},
+                       nPlace);
+        LeitwerkBase::GetAndDisp();
+        EXPECT_EQ(console.strText,
+                  "\n\n==> GetAndDisp(): Message an nicht lesbarer Adresse verworfen")
+            << nPlace;
+    }
+    EXPECT_EQ(link.nProcessed, 0);
+
+    // Dialled and connected with NCCI 0x0301 (the 1.1 layouts of the B3
+    // messages stand with a 2.0 driver).
+    ASSERT_EQ(link.ConnectRequest("123", 1, 0, 1, 0xFFFFFFFF), 1);
+    for (const Bytes& m :
+         {Msg(0x02, 0x81, 0, Hex("01 01 00 00")), Msg(0x03, 0x82, 1, Hex("01 01 00")),
+          Msg(0x40, 0x81, 1, Hex("01 01 00 00")), Msg(0x80, 0x81, 2, Hex("01 01 00 00")),
+          Msg(0x82, 0x81, 3, Hex("01 01 01 03 00 00")), Msg(0x83, 0x82, 2, Hex("01 03 00"))}) {
+        testing::Queue(m);
+        LeitwerkBase::GetAndDisp();
+    }
+    ASSERT_EQ(link.bNCCIValid, 1);
+    const Bytes aDataInd = Msg(0x86, 0x82, 9, Hex("01 03 08 00 00 00 00 00 04 00 00"));
+    const Bytes aData{'1', '2', '3', '4', '5', '6', '7', '8'};
+    console.strText.clear();
+    testing::Queue(aDataInd, 1, aData, kPlaceDataRunsUnreadable);
+    LeitwerkBase::GetAndDisp();
+    EXPECT_EQ(console.strText,
+              "\n\n==> HandleDataB3Ind(): Datenblock an nicht lesbarer Adresse verworfen"
+              "\n<<-257 PutMessage( CAPI_DATA_B3, CAPI_SUB_RESPONSE )"
+              "\n257->> ProcessMessage( CAPI_DATA_B3, unbekannter SubCommandCode: 82 )");
+    EXPECT_EQ(link.pReceiveList->nCount, 0);
+    // The same block in readable memory is taken.
+    testing::Queue(aDataInd, 1, aData);
+    LeitwerkBase::GetAndDisp();
+    EXPECT_EQ(link.aEvents.back(), "DataReceived 12345678");
 }
 
 TEST(LinkChain, Capi20Variants) {
