@@ -652,9 +652,9 @@ TEST(LinkChain, Capi20MessagesAndBlocksAtUnreadableAddresses) {
     DriverWorld w("CAPI20.DLL");
     CAPIAccess access(3, 1, 2, 130, w.services);
     ASSERT_EQ(access.IsCAPI20(), 1);
-    TestLink link(&access);
     FakeTraceConsole console;
-    MeldungsAusgabe trace(console);
+    MeldungsAusgabe trace(console);  // outlives the link, which traces its clearing
+    TestLink link(&access);
     link.SetTrace(&trace);
     for (int nPlace : {kPlaceMsgUnreadable, kPlaceMsgRunsUnreadable}) {
         console.strText.clear();
