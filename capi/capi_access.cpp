@@ -8,6 +8,7 @@
 #include "capi/capi_functions.h"
 #include "capi/capi_message.h"
 #include "platform/api/low_arena.h"
+#include "platform/api/memory_probe.h"
 #include "platform/api/message_box.h"
 #include "util/contract.h"
 
@@ -199,7 +200,8 @@ uint16_t CAPIAccess::IsCAPI20() const {
 
 bool CAPIAccess::IsReceivedArea(const void* p, size_t nLen) const {
     if (!p) return false;
-    if (pCAPIFunctions->bCAPI20) return true;
+    if (pCAPIFunctions->bCAPI20)
+        return !rServices.pMemoryProbe || rServices.pMemoryProbe->IsReadable(p, nLen);
     return LiesWithin(p, nLen, pRegisterBuffer, nRegisterBufferSize);
 }
 

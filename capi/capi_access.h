@@ -56,7 +56,8 @@ public:
     // Whether nLen received bytes at p may be read: with a CAPI 1.1 driver
     // they must lie wholly inside the register buffer, where the driver puts
     // every message and data block it delivers. A CAPI 2.0 driver keeps its
-    // messages in memory of its own, so only null is refused there.
+    // messages in memory of its own: there they must be readable (the
+    // services' memory probe).
     bool IsReceivedArea(const void* p, size_t nLen) const;
 
     // Builds a temporary binding (mode 0, 1 or 2) without error reports:

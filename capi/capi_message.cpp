@@ -28,9 +28,13 @@ void SetUnknownParty(char* szDigits, char* szTypeText) {
     std::strcpy(szTypeText, " --");
 }
 
+// The digits as the line sent them, except that control bytes (0x00 to
+// 0x1F and 0x7F) become '?': the number goes on to the list, the log, the
+// trace, DDE and started programs, where an escape sequence or a NUL would
+// do harm. Bytes from 0x80 on stay, they are Windows-1252 text.
 void CopyDigits(const uint8_t* p, size_t n, char* szDigits) {
     if (n > kPartyDigitsSize - 1) n = kPartyDigitsSize - 1;
-    if (n) std::memcpy(szDigits, p, n);
+    for (size_t i = 0; i < n; ++i) szDigits[i] = IsControlByte(p[i]) ? '?' : char(p[i]);
     szDigits[n] = 0;
 }
 
@@ -448,6 +452,57 @@ DataB3IndParams ReadDataB3Ind(const uint8_t* pMsg, size_t nAvail) {
     p.cBlockNumber = r.GetByte();
     p.bComplete = r.bOk();
     return p;
+}
+
+bool ReceivedFieldsComplete(const uint8_t* pMsg, size_t nAvail, bool bCAPI20) {
+    CAPIMessageHeader h = ReadHeader(pMsg, nAvail);
+    if (!h.bValid) return false;
+    uint8_t cSub = DispatchSubCommand(h.cSubCommand, bCAPI20);
+    uint8_t cCommand = bCAPI20 && h.cCommand == CMD_DATA ? CMD_INFO : h.cCommand;
+    const bool bInd = cSub == SUB_IND;
+    const bool bConf = cSub == SUB_CONF;
+    switch (cCommand) {
+        case CMD_CONNECT:
+            if (bInd) return ReadConnectInd(pMsg, nAvail, bCAPI20).bComplete;
+            if (bConf) return ReadIdInfo(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_CONNECT_ACTIVE:
+            if (bInd) return ReadConnectActiveInd(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_DISCONNECT:
+        case CMD_DISCONNECT_B3:
+            if (bInd || bConf) return ReadIdInfo(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_LISTEN:
+            if (bConf) return ReadListenConf(pMsg, nAvail, bCAPI20).bComplete;
+            return true;
+        case CMD_INFO:
+            if (bInd) return ReadInfoInd(pMsg, nAvail).bComplete;
+            if (bConf) return ReadIdInfo(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_DATA:
+            if (bInd) return ReadDataInd(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_SELECT_B2_PROTOCOL:
+        case CMD_SELECT_B3_PROTOCOL:
+        case CMD_LISTEN_B3:
+            if (bConf) return ReadIdInfo(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_CONNECT_B3:
+            if (bInd) return ReadConnectB3Ind(pMsg, nAvail).bComplete;
+            if (bConf) return ReadConnectB3Conf(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_CONNECT_B3_ACTIVE:
+        case CMD_RESET_B3:
+            if (bInd) return ReadId(pMsg, nAvail).bComplete;
+            return true;
+        case CMD_DATA_B3:
+            if (bInd) return ReadDataB3Ind(pMsg, nAvail).bComplete;
+            if (bConf) return ReadDataB3Conf(pMsg, nAvail).bComplete;
+            return true;
+        default:
+            return true;
+    }
 }
 
 // ---------------------------------------------------------------- numbers

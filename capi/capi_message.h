@@ -251,16 +251,28 @@ struct DataB3IndParams {
 };
 DataB3IndParams ReadDataB3Ind(const uint8_t* pMsg, size_t nAvail = kMaxMsgLen);
 
+// Whether the fixed fields that the program reads from a received message
+// all lie inside it (the matching reader's bComplete). The command and
+// subcommand are taken as ProcessMessage dispatches them; a pair the
+// program does not read counts as complete.
+bool ReceivedFieldsComplete(const uint8_t* pMsg, size_t nAvail, bool bCAPI20);
+
 // ---------------------------------------------------------------- numbers
 
+// Control bytes, which a party number never passes on: 0x00 to 0x1F, 0x7F.
+inline bool IsControlByte(uint8_t c) {
+    return c < 0x20 || c == 0x7F;
+}
+
 // A CAPI 1.1 party number structure: length 0 gives "<unbekannt>" and " --";
-// otherwise the type octet, then the digits (cut to 39). The structure is
-// read only as far as it lies in the message.
+// otherwise the type octet, then the digits (cut to 39), each control byte
+// among them as '?'. The structure is read only as far as it lies in the
+// message.
 void DecodePartyNumber(const CodingStruct& party, char* szDigits /*40*/, char* szTypeText /*60*/);
 // The same for a structure at pStruct of which nAvail bytes are readable.
 void DecodePartyNumber(const uint8_t* pStruct, size_t nAvail, char* szDigits, char* szTypeText);
-// The CAPI 2.0 calling number: type and presentation octet, then the digits;
-// the type text is always " --".
+// The CAPI 2.0 calling number: type and presentation octet, then the digits
+// (control bytes as '?'); the type text is always " --".
 void DecodePartyNumber20(const CodingStruct& party, char* szDigits, char* szTypeText);
 // The type text of a type octet (" nationale Nr ISDN Nr" for 0x21).
 void PartyTypeText(uint8_t cType, char* szTypeText /*60*/);

@@ -407,6 +407,40 @@ TEST(Readers, Capi20CommandAndSubcommand) {
     EXPECT_EQ(DispatchSubCommand(0x82, false), 0x82);
 }
 
+TEST(Readers, CompletenessOfTheFixedFieldsByMessageKind) {
+    struct Case {
+        const char* szHex;  // the length word is set from the bytes
+        bool bCAPI20;
+        bool bComplete;
+    };
+    const Case cases[] = {
+        {"00 00 01 00 02 01 00 00 01 01 00 00", false, true},
+        {"00 00 01 00 02 01 00 00 01 01", false, false},  // CONNECT CONF without info
+        {"00 00 01 00 02 02 05 00", false, false},        // CONNECT IND without parameters
+        {"00 00 01 00 02 02 05 00 02 01 00 01 00 33 00", false, true},
+        // the 1.1 CONNECT IND read in the 2.0 layout runs past its end
+        {"00 00 01 00 02 02 05 00 02 01 00 01 00 33 00", true, false},
+        {"00 00 01 00 02 82 05 00 01 02 03 00 03 00 00 00", true, true},
+        {"00 00 01 00 05 81 00 00 00 00 00 00 00 00", true, true},
+        {"00 00 01 00 05 81 00 00 00 00 00", true, false},  // LISTEN CONF, 1.1 size
+        // a 2.0 driver's INFO (0x08) is read as INFO IND, not as DATA IND
+        {"00 00 01 00 08 82 03 00 02 01", true, false},
+        {"00 00 01 00 08 02 03 00 02 01", false, true},
+        {"00 00 01 00 86 02 03 00 01 02 0C 00 00 10 40 00", false, false},
+        {"00 00 01 00 86 02 03 00 01 02 0C 00 00 10 40 00 05", false, true},
+        // pairs the program does not read, and an empty CONNECT_B3_ACTIVE RESP
+        {"00 00 01 00 06 01 00 00", false, true},
+        {"00 00 01 00 83 03 00 00", false, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> m = Hex(c.szHex);
+        m[0] = uint8_t(m.size());
+        EXPECT_EQ(ReceivedFieldsComplete(m.data(), m.size(), c.bCAPI20), c.bComplete) << c.szHex;
+    }
+    std::vector<uint8_t> t = Hex("07 00 01 00 06 01 00");
+    EXPECT_FALSE(ReceivedFieldsComplete(t.data(), t.size(), false)) << "no header";
+}
+
 TEST(PartyNumber, TypeTextsAndEmptyStructures) {
     struct Case {
         const char* szHex;
@@ -432,6 +466,31 @@ TEST(PartyNumber, TypeTextsAndEmptyStructures) {
         EXPECT_STREQ(szDigits, c.szDigits) << c.szHex;
         EXPECT_STREQ(szType, c.szType) << c.szHex;
     }
+}
+
+TEST(PartyNumber, ControlBytesBecomeQuestionMarks) {
+    // ESC [ 2 J (clear the terminal), NUL, BEL, DEL; bytes from 0x80 on are
+    // Windows-1252 text and stay.
+    const std::string strExpected = "0?[2J?1?\xFC\x80?9";
+    std::vector<uint8_t> s = Hex("0D 21 30 1B 5B 32 4A 00 31 07 FC 80 7F 39");
+    char szDigits[kPartyDigitsSize];
+    char szType[kPartyTypeSize];
+    DecodePartyNumber(s.data(), s.size(), szDigits, szType);
+    EXPECT_EQ(std::string(szDigits), strExpected);
+
+    // The same where a CONNECT IND is read, in both layouts.
+    std::vector<uint8_t> m = Hex("00 00 01 00 02 02 05 00 02 01 00 01 00 33");
+    m.insert(m.end(), s.begin(), s.end());
+    m[0] = uint8_t(m.size());
+    ConnectIndParams p = ReadConnectInd(m.data(), m.size(), false);
+    EXPECT_TRUE(p.bComplete);
+    EXPECT_EQ(std::string(p.szDigits), strExpected);
+    std::vector<uint8_t> m20 = Hex("00 00 01 00 02 82 09 00 02 01 03 00 10 00 00 0E 21 80");
+    m20.insert(m20.end(), s.begin() + 2, s.end());
+    m20[0] = uint8_t(m20.size());
+    p = ReadConnectInd(m20.data(), m20.size(), true);
+    EXPECT_TRUE(p.bComplete);
+    EXPECT_EQ(std::string(p.szDigits), strExpected);
 }
 
 TEST(FarPointers, LiesWithinTheBuffer) {

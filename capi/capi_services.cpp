@@ -4,6 +4,7 @@
 
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/posix_low_arena.h"
+#include "platform/api/posix_memory_probe.h"
 #include "platform/api/stderr_message_box.h"
 
 namespace capi {
@@ -16,7 +17,8 @@ CAPIServices& CAPIServices::Program() {
     // 32-bit far pointers in messages can carry the buffers' addresses.
     static PosixLowArena dosMemory(1024 * 1024);
     static PosixLowArena memory(64 * 1024 * 1024);
-    static CAPIServices services{&messageBox, &loader, &dosMemory, &memory, 0};
+    static PosixMemoryProbe memoryProbe;
+    static CAPIServices services{&messageBox, &loader, &dosMemory, &memory, 0, &memoryProbe};
     return services;
 }
 

@@ -1,7 +1,8 @@
 // The platform services the CAPI binding and the link classes use: message
 // boxes, the library loader, "DOS memory" (memory whose addresses a far
 // pointer can carry, below 1 MB on the original platform), ordinary memory
-// for the buffers that far pointers reach, and the debug switch.
+// for the buffers that far pointers reach, the debug switch, and the probe
+// of memory that a driver hands over.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 class MessageBoxService;
 class LibraryLoader;
 class LowArena;
+class MemoryProbe;
 
 namespace capi {
 
@@ -18,12 +20,15 @@ struct CAPIServices {
     LowArena* pDosMemory = nullptr;  // GlobalDosAlloc: 1.1 drivers with address mode 0
     LowArena* pMemory = nullptr;     // ordinary memory; still within far-pointer reach
     uint16_t bDebug = 0;             // the program's DEBUG switch: debug notices
+    // Asks whether what a CAPI 2.0 driver hands over can be read; without
+    // one, such memory is taken as the driver gives it.
+    MemoryProbe* pMemoryProbe = nullptr;
 
     // The program's services, chosen in this one place: standard-error
     // message boxes, the dlopen loader (program directory, then
-    // RUFWACHT_DRIVER_PATH, then the loader's search path) and two low
-    // arenas. The program's main replaces the message box with the kit's
-    // and sets bDebug; tests build their own set.
+    // RUFWACHT_DRIVER_PATH, then the loader's search path), two low
+    // arenas and the probe of the own process's memory. The program's main replaces the message box
+    // with the kit's and sets bDebug; tests build their own set.
     static CAPIServices& Program();
 };
 

@@ -1,7 +1,7 @@
 // Test support for the binding and the link chain: a world with the
 // scriptable test driver reachable as "CAPI.DLL" (or "CAPI20.DLL") through
 // the dlopen loader from a temporary directory of the world's own, fake
-// message boxes and arenas, and helpers to build incoming messages and read
+// message boxes and arenas, the real memory probe, and helpers to build incoming messages and read
 // back what the program sent.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include "platform/api/fake_low_arena.h"
 #include "platform/api/fake_message_box.h"
 #include "platform/api/posix_library_loader.h"
+#include "platform/api/posix_memory_probe.h"
 #include "platform/api/posix_module_path.h"
 #include "platform/api/test_temp_dir.h"
 
@@ -48,6 +49,7 @@ struct DriverWorld {
         services.pDosMemory = &dos;
         services.pMemory = &mem;
         services.bDebug = bDebug;
+        services.pMemoryProbe = &probe;
     }
 
     TestTempDir temp;  // holds the driver's directory; first made, last removed
@@ -55,6 +57,7 @@ struct DriverWorld {
     FakeLowArena dos;
     FakeLowArena mem;
     PosixLibraryLoader loader;
+    PosixMemoryProbe probe;
     CAPIServices services;
 };
 

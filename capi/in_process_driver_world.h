@@ -18,6 +18,7 @@
 #include "platform/api/fake_library_loader.h"
 #include "platform/api/fake_low_arena.h"
 #include "platform/api/fake_message_box.h"
+#include "platform/api/posix_memory_probe.h"
 
 namespace capi::testing {
 
@@ -46,6 +47,7 @@ struct InProcessDriverWorld {
         services.pLoader = &loader;
         services.pDosMemory = &dos;
         services.pMemory = &mem;
+        services.pMemoryProbe = &probe;
         access = std::make_unique<CAPIAccess>(3, 1, 2, 130, services);
         if (bCAPI20) {
             // A 2.0 driver's messages lie in memory of its own.
@@ -74,6 +76,7 @@ struct InProcessDriverWorld {
     FakeLibraryLoader loader;
     FakeLowArena dos;
     FakeLowArena mem;
+    PosixMemoryProbe probe;
     CAPIServices services;
     std::unique_ptr<CAPIAccess> access;
     alignas(16) uint8_t abOwn[800] = {};

@@ -25,6 +25,8 @@ constexpr int kUnexpected = -1;
 const char kOutsideRegisterBuffer[] =
     "\n\n==> GetAndDisp(): Message au\xDF"
     "erhalb des Registrierungspuffers verworfen";
+const char kUnreadableMessage[] =
+    "\n\n==> GetAndDisp(): Message an nicht lesbarer Adresse verworfen";
 
 // Decimal number at the start of a text: leading blanks, a sign, digits;
 // the value taken as a 16-bit number.
@@ -194,8 +196,9 @@ void LeitwerkBase::GetAndDisp() {
             continue;
         }
         uint8_t* pMsg = static_cast<uint8_t*>(pvMsg);
-        // A CAPI 1.1 driver delivers inside the register buffer; a message
-        // anywhere else is not read.
+        // A CAPI 1.1 driver delivers inside the register buffer, a 2.0
+        // driver in readable memory of its own; a message anywhere else is
+        // not read, and neither is one whose length runs out of that.
         bool bInside = pAccess->IsReceivedArea(pMsg, 2);
         uint16_t nLen = 0;
         if (bInside) {
@@ -208,7 +211,21 @@ void LeitwerkBase::GetAndDisp() {
             bInside = pAccess->IsReceivedArea(pMsg, nLen);
         }
         if (!bInside) {
-            if (g_pFirstLink->pFMeld) g_pFirstLink->pFMeld->PrintText(kOutsideRegisterBuffer);
+            if (g_pFirstLink->pFMeld)
+                g_pFirstLink->pFMeld->PrintText(pAccess->IsCAPI20() ? kUnreadableMessage
+                                                                    : kOutsideRegisterBuffer);
+        } else if (!ReceivedFieldsComplete(pMsg, nLen, pAccess->IsCAPI20())) {
+            // A message without all its fixed fields is not acted on: read
+            // as zeros, a cut CONNECT CONF would count as success and a cut
+            // CONNECT IND as a call with PLCI 0.
+            if (MeldungsAusgabe* pF = g_pFirstLink->pFMeld) {
+                uint8_t cCommand = pAccess->IsCAPI20() && pMsg[4] == CMD_DATA ? CMD_INFO : pMsg[4];
+                pF->Print(
+                    "\n\n==> GetAndDisp(): unvollst\xE4"
+                    "ndige Message verworfen: %s %s, %u Bytes",
+                    pF->CommandText(cCommand), pF->SubCommandText(pMsg[5]),
+                    unsigned(PeekWord(pMsg)));
+            }
         } else {
             uint32_t nDestroyed = g_nLinksDestroyed;
             LeitwerkBase* pTaker = nullptr;

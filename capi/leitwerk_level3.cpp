@@ -16,6 +16,8 @@ constexpr uint16_t kBlockNotPending = 0xEEFF;
 const char kDataOutsideRegisterBuffer[] =
     "\n\n==> HandleDataB3Ind(): Datenblock au\xDF"
     "erhalb des Registrierungspuffers verworfen";
+const char kUnreadableData[] =
+    "\n\n==> HandleDataB3Ind(): Datenblock an nicht lesbarer Adresse verworfen";
 
 // PendingBlocks keeps a block's buffer as its 32-bit far address.
 uint8_t* BufferOf(const uint8_t* abFar) {
@@ -201,16 +203,17 @@ uint16_t LeitwerkLevel3::HandleDataB3Ind(uint8_t* pMsg, uint16_t nLen) {
     DataB3IndParams ind = ReadDataB3Ind(pMsg, nLen);
     if (!NCCIMatches(ind.wNCCI)) return 0;
     const uint8_t* pData = PointerOfFar(ind.dwData);
-    // A CAPI 1.1 driver puts the block into the register buffer; a block
-    // anywhere else is not read. The indication is answered either way, so
-    // that the driver can go on.
+    // A CAPI 1.1 driver puts the block into the register buffer, a 2.0
+    // driver into readable memory of its own; a block anywhere else is not
+    // read. The indication is answered either way, so that the driver can
+    // go on.
     bool bInside = ind.wDataLength == 0 || pCAPIAccess->IsReceivedArea(pData, ind.wDataLength);
     bool* pbGone = pbDestroyed;
     if (bInside) {
         DataReceived(pData, ind.wDataLength);
         if (LinkGone(pbGone)) return 1;
     } else if (pFMeld) {
-        pFMeld->PrintText(kDataOutsideRegisterBuffer);
+        pFMeld->PrintText(IsCAPI20() ? kUnreadableData : kDataOutsideRegisterBuffer);
     }
     OutgoingMessage out;
     if (Outgoing(out, SUB_RESP) && BuildDataB3Resp(out, wNCCI, ind.cBlockNumber))

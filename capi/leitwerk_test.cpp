@@ -24,6 +24,7 @@ using testing::Msg;
 using testing::Sent;
 using testing::SentHex;
 using testing::SentKinds;
+using testing::ToHex;
 
 // A link that records its hooks; the trace hooks still trace.
 class TestLink : public Leitwerk {
@@ -269,8 +270,6 @@ TEST_F(LinkTest, InformationElements) {
         {"7E 00 02 00 FF", "\n***  Info: UserUser = 0 FF \n"},
         {"34 12 01 0A", "\n***  Info: Unknown 1234 = A \n"},
         {"24 00 00", "\n\n==> BKanalInfoMeldung: Leer!"},
-        // A length byte running past the message: only what is there.
-        {"24 00 09 41", "\n***  Info: Display = 41 \n"},
     };
     for (const Case& c : aCases) {
         Bytes aParams = Hex("02 01");
@@ -463,11 +462,54 @@ TEST_F(LinkTest, PollRules) {
     EXPECT_EQ(nNested, 1);
 }
 
+TEST_F(LinkTest, MessagesWithoutAllTheirFixedFieldsAreDroppedWithOneTraceLine) {
+    struct Case {
+        Bytes aMsg;
+        const char* szTrace;
+    };
+    const Case cases[] = {
+        // a CONNECT CONF without its info word would count as success
+        {Msg(0x02, 0x01, 0, Hex("01 01")), "CAPI_CONNECT CAPI_SUB_CONFIRM, 10 Bytes"},
+        // an 8-byte CONNECT IND would be a call with PLCI 0
+        {Msg(0x02, 0x02, 5, {}), "CAPI_CONNECT CAPI_SUB_INDICATION, 8 Bytes"},
+        // a calling number structure that runs past the end
+        {Msg(0x02, 0x02, 5, Hex("02 01 00 01 00 33 05 21 31")),
+         "CAPI_CONNECT CAPI_SUB_INDICATION, 17 Bytes"},
+        {Msg(0x05, 0x01, 0, Hex("00 02")), "CAPI_LISTEN CAPI_SUB_CONFIRM, 10 Bytes"},
+        // an information element that runs past the end
+        {Msg(0x07, 0x02, 9, Hex("01 01 24 00 09 41")), "CAPI_INFO CAPI_SUB_INDICATION, 14 Bytes"},
+        {Msg(0x04, 0x02, 6, Hex("02 01 00")), "CAPI_DISCONNECT CAPI_SUB_INDICATION, 11 Bytes"},
+        {Msg(0x86, 0x02, 9, Hex("01 03 08 00 00 00 00 00")),
+         "CAPI_DATA_B3 CAPI_SUB_INDICATION, 16 Bytes"},
+    };
+    EXPECT_EQ(link->ConnectRequest("123", 1, 0, 1, 0xFFFFFFFF), 1);
+    Trace();
+    int nSent = TD_PutCount();
+    for (const Case& c : cases) {
+        Deliver(c.aMsg);
+        EXPECT_EQ(Trace(), std::string("\n\n==> GetAndDisp(): unvollst\xE4ndige Message "
+                                       "verworfen: ") +
+                               c.szTrace)
+            << ToHex(c.aMsg);
+    }
+    EXPECT_EQ(link->bPLCIValid, 0);
+    EXPECT_EQ(link->wInfo, 0);
+    EXPECT_TRUE(link->aEvents.empty());
+    EXPECT_EQ(link->nProcessed, 0);
+    EXPECT_EQ(TD_PutCount(), nSent);
+    EXPECT_EQ(TD_QueuedCount(), 0);
+
+    // Whole, the same confirmation is taken.
+    Deliver(Msg(0x02, 0x01, 0, Hex("01 01 00 00")));
+    EXPECT_EQ(link->bPLCIValid, 1);
+}
+
 TEST_F(LinkTest, ReceivedFarPointersOutsideTheRegisterBuffer) {
     link->ListenRequest(1, 2, 3);
     int nProcessed = link->nProcessed;
     Trace();
-    for (int nPlace : {kPlaceMsgOutside, kPlaceMsgStraddles}) {
+    for (int nPlace :
+         {kPlaceMsgOutside, kPlaceMsgStraddles, kPlaceMsgUnreadable, kPlaceMsgRunsUnreadable}) {
         Deliver(Msg(0x05, 0x01, 0, Hex("00 00 00 00 00 00 00 00 00 00 00 00")), {}, nPlace);
         EXPECT_EQ(Trace(),
                   "\n\n==> GetAndDisp(): Message au\xDF"
@@ -476,7 +518,7 @@ TEST_F(LinkTest, ReceivedFarPointersOutsideTheRegisterBuffer) {
     EXPECT_EQ(link->nProcessed, nProcessed);
 
     ConnectOutgoing();
-    for (int nPlace : {kPlaceDataOutside, kPlaceDataStraddles}) {
+    for (int nPlace : {kPlaceDataOutside, kPlaceDataStraddles, kPlaceDataRunsUnreadable}) {
         Deliver(Msg(0x86, 0x02, 9, Hex("01 03 08 00 00 00 00 00 04 00 00")),
                 Bytes{'1', '2', '3', '4', '5', '6', '7', '8'}, nPlace);
         EXPECT_EQ(Trace(),
@@ -604,6 +646,54 @@ TEST(LinkChain, OwnRegistrationAndOnePollPerRegistration) {
     EXPECT_EQ(first.nProcessed, 1);
 }
 
+// A 2.0 driver's messages and blocks lie in its own memory: they are read
+// only when all their bytes can be read, else traced and dropped.
+TEST(LinkChain, Capi20MessagesAndBlocksAtUnreadableAddresses) {
+    DriverWorld w("CAPI20.DLL");
+    CAPIAccess access(3, 1, 2, 130, w.services);
+    ASSERT_EQ(access.IsCAPI20(), 1);
+    FakeTraceConsole console;
+    MeldungsAusgabe trace(console);  // outlives the link, which traces its clearing
+    TestLink link(&access);
+    link.SetTrace(&trace);
+    for (int nPlace : {kPlaceMsgUnreadable, kPlaceMsgRunsUnreadable}) {
+        console.strText.clear();
+        testing::Queue(Msg(0x05, 0x81, 0, Hex("00 00 00 00 00 00 00 00 00 00 00 00")), 1, {},
+                       nPlace);
+        LeitwerkBase::GetAndDisp();
+        EXPECT_EQ(console.strText,
+                  "\n\n==> GetAndDisp(): Message an nicht lesbarer Adresse verworfen")
+            << nPlace;
+    }
+    EXPECT_EQ(link.nProcessed, 0);
+
+    // Dialled and connected with NCCI 0x0301 (the 1.1 layouts of the B3
+    // messages stand with a 2.0 driver).
+    ASSERT_EQ(link.ConnectRequest("123", 1, 0, 1, 0xFFFFFFFF), 1);
+    for (const Bytes& m :
+         {Msg(0x02, 0x81, 0, Hex("01 01 00 00")), Msg(0x03, 0x82, 1, Hex("01 01 00")),
+          Msg(0x40, 0x81, 1, Hex("01 01 00 00")), Msg(0x80, 0x81, 2, Hex("01 01 00 00")),
+          Msg(0x82, 0x81, 3, Hex("01 01 01 03 00 00")), Msg(0x83, 0x82, 2, Hex("01 03 00"))}) {
+        testing::Queue(m);
+        LeitwerkBase::GetAndDisp();
+    }
+    ASSERT_EQ(link.bNCCIValid, 1);
+    const Bytes aDataInd = Msg(0x86, 0x82, 9, Hex("01 03 08 00 00 00 00 00 04 00 00"));
+    const Bytes aData{'1', '2', '3', '4', '5', '6', '7', '8'};
+    console.strText.clear();
+    testing::Queue(aDataInd, 1, aData, kPlaceDataRunsUnreadable);
+    LeitwerkBase::GetAndDisp();
+    EXPECT_EQ(console.strText,
+              "\n\n==> HandleDataB3Ind(): Datenblock an nicht lesbarer Adresse verworfen"
+              "\n<<-257 PutMessage( CAPI_DATA_B3, CAPI_SUB_RESPONSE )"
+              "\n257->> ProcessMessage( CAPI_DATA_B3, unbekannter SubCommandCode: 82 )");
+    EXPECT_EQ(link.pReceiveList->nCount, 0);
+    // The same block in readable memory is taken.
+    testing::Queue(aDataInd, 1, aData);
+    LeitwerkBase::GetAndDisp();
+    EXPECT_EQ(link.aEvents.back(), "DataReceived 12345678");
+}
+
 TEST(LinkChain, Capi20Variants) {
     DriverWorld w("CAPI20.DLL");
     CAPIAccess access(3, 1, 2, 130, w.services);
@@ -617,7 +707,7 @@ TEST(LinkChain, Capi20Variants) {
               "1A 00 01 00 05 00 00 00 00 00 00 00 3F 00 00 00 16 00 00 00 00 00 00 00 00 00");
     // CONNECT IND in the 2.0 layout with subcommand 0x82: PLCI 32 bit, CIP 3.
     link.wRufAntwort = 3;
-    testing::Queue(Hex("14 00 01 00 02 82 05 00 01 02 03 00 03 00 00 05 21 80 31 32"));
+    testing::Queue(Hex("14 00 01 00 02 82 05 00 01 02 03 00 03 00 00 04 21 80 31 32"));
     LeitwerkBase::GetAndDisp();
     EXPECT_EQ(link.dwPLCI, 0x00030201u);
     EXPECT_EQ(SentHex(1), "13 00 01 00 02 03 05 00 01 02 03 00 03 00 00 00 00 00 00");

@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         std::memcpy(pMsg, pData + nPos, nLen);
         nPos += nLen;
         // A DATA_B3 IND's far pointer, taken relative to the register buffer
-        // (1.1). A 2.0 driver's pointers cannot be checked by the link, so
-        // they are made null there (which the link refuses).
+        // (1.1). A 2.0 driver's are made null (which the link refuses): its
+        // memory in this world lies beyond a far pointer's reach.
         // The message is read up to its length word, beyond the bytes given
         // here, so the field is set whatever the chunk's length.
         if (pMsg[4] == 0x86 && (pMsg[5] & 0x0F) == 0x02) {

@@ -41,7 +41,7 @@ Bytes DatumInd(const std::string& strText, uint16_t wNummer = 3, uint16_t wApplI
 
 // A data call (SI 7) from 12345 to EAZ 5 on PLCI 0x0102.
 Bytes ConnectInd() {
-    return Msg(capi::CMD_CONNECT, capi::SUB_IND, 2, Hex("02 01 00 07 00 35 07 21 31 32 33 34 35"),
+    return Msg(capi::CMD_CONNECT, capi::SUB_IND, 2, Hex("02 01 00 07 00 35 06 21 31 32 33 34 35"),
                kEmpfangen);
 }
 

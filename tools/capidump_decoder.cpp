@@ -70,6 +70,8 @@ public:
         : pMsg_(pMsg), nLen_(nLen), nPos_(kHeaderLen), s_(strOut) {}
 
     bool bCut() const { return bCut_; }
+    // Bytes of the message not yet written.
+    size_t Remaining() const { return bCut_ || nPos_ >= nLen_ ? 0 : nLen_ - nPos_; }
 
     void Id16(const char* szName) { Int(szName, 2, 4, false); }
     void Id32(const char* szName) { Int(szName, 4, 8, false); }
@@ -256,19 +258,34 @@ bool CapidumpDecoder::DecodeInput(const std::string& strInput, std::string& strL
     // A wire-log line: "put <applid> <hex>" or "get <applid> <hex>".
     size_t i = 0;
     while (i < strHex.size() && IsBlank(strHex[i])) ++i;
-    if (strHex.compare(i, 4, "put ") == 0 || strHex.compare(i, 4, "get ") == 0) {
+    const bool bDirectionWord =
+        (strHex.compare(i, 3, "put") == 0 || strHex.compare(i, 3, "get") == 0) &&
+        (i + 3 == strHex.size() || IsBlank(strHex[i + 3]));
+    if (bDirectionWord) {
         bDirectionKnown = true;
         bReceived = strHex[i] == 'g';
-        size_t j = i + 4;
-        while (j < strHex.size() && strHex[j] == ' ') ++j;
+        const std::string strWord = strHex.substr(i, 3);
+        size_t j = i + 3;
+        while (j < strHex.size() && IsBlank(strHex[j])) ++j;
+        if (j == strHex.size()) {
+            strError = "wire-log line without a message after '" + strWord + "'";
+            return false;
+        }
         size_t nStart = j;
         while (j < strHex.size() && strHex[j] >= '0' && strHex[j] <= '9') ++j;
         if (j == nStart || j - nStart > 5 || (j < strHex.size() && !IsBlank(strHex[j]))) {
             strError = "wire-log line without an application id";
             return false;
         }
-        strPrefix = strHex.substr(i, 4) + strHex.substr(nStart, j - nStart) + " ";
+        const std::string strApplId = strHex.substr(nStart, j - nStart);
+        strPrefix = strWord + " " + strApplId + " ";
         strHex = strHex.substr(j);
+        bool bRest = false;
+        for (char c : strHex) bRest = bRest || !IsBlank(c);
+        if (!bRest) {
+            strError = "wire-log line without a message after '" + strWord + " " + strApplId + "'";
+            return false;
+        }
     }
     std::string strBytes;
     if (!ParseHex(strHex, strBytes, strError)) return false;
@@ -308,8 +325,10 @@ std::string CapidumpDecoder::DecodeMessage(const uint8_t* pMsg, size_t nLen, boo
 
     FieldWriter f(pMsg, nLen, s);
     auto OneId = [&](const char* szName) {
-        // With a 2.0 driver the one-value messages carry a 32-bit identifier.
-        if (bCAPI20)
+        // With a 2.0 driver the one-value messages carry a 32-bit identifier,
+        // but the program's own keep the 1.1 length of 10 bytes: then the
+        // identifier is the low word that lies inside the message.
+        if (bCAPI20 && f.Remaining() >= 4)
             f.Id32(szName);
         else
             f.Id16(szName);
@@ -606,11 +625,25 @@ int CapidumpMain(int argc, const char* const* argv, std::istream& in, std::ostre
         }
     };
     // Byte pairs given as separate words ("capidump 11 00 01 ...") can only be
-    // one message: no single pair is one.
-    bool bAllPairs = args.size() - i > 1;
-    for (size_t j = i; j < args.size() && bAllPairs; ++j)
-        bAllPairs = args[j].size() == 2 && HexValue(args[j][0]) >= 0 && HexValue(args[j][1]) >= 0;
-    if (bAllPairs) {
+    // one message: no single pair is one. Words of at most two characters are
+    // taken as such pairs, and one that is not two hex digits is named on its
+    // own. A direction word and an application id in front ("capidump put 1
+    // ...") make the words one wire-log line.
+    bool bWirePrefix = args.size() - i >= 2 && (args[i] == "put" || args[i] == "get") &&
+                       !args[i + 1].empty() && args[i + 1].size() <= 5 &&
+                       args[i + 1].find_first_not_of("0123456789") == std::string::npos;
+    size_t nFirstPair = bWirePrefix ? i + 2 : i;
+    bool bPairs = args.size() - i > 1;
+    for (size_t j = nFirstPair; j < args.size() && bPairs; ++j) bPairs = args[j].size() <= 2;
+    if (bPairs || bWirePrefix) {
+        for (size_t j = nFirstPair; j < args.size(); ++j) {
+            const std::string& a = args[j];
+            if (a.size() > 2 || (a.size() == 2 && HexValue(a[0]) >= 0 && HexValue(a[1]) >= 0))
+                continue;
+            err << "capidump: argument " << (j - i + 1)
+                << ": not a hex byte pair: " << QuotedText(a.c_str()) << "\n";
+            return 2;
+        }
         std::string strJoined;
         for (size_t j = i; j < args.size(); ++j) strJoined += args[j] + " ";
         Decode(strJoined, "");

@@ -119,9 +119,18 @@ TEST(Capidump, Capi20Layouts) {
         {"0E 00 01 00 08 82 03 00 02 01 24 00 01 41",
          "CAPI_INFO CAPI_SUB_INDICATION len=14 appl=1 msgno=3 PLCI=0x0102 infonumber=0x0024 "
          "element=\"A\"\n"},
-        // the one-value messages keep their 1.1 length: the identifier is cut
+        // the program's one-value messages keep their 1.1 length: the
+        // identifier is the low word inside it; whole, it has 32 bits
         {"0A 00 01 00 81 00 03 00 02 01",
-         "CAPI_LISTEN_B3 CAPI_SUB_REQUEST len=10 appl=1 msgno=3 (cut short)\n"},
+         "CAPI_LISTEN_B3 CAPI_SUB_REQUEST len=10 appl=1 msgno=3 PLCI=0x0102\n"},
+        {"0A 00 01 00 03 03 05 00 02 01",
+         "CAPI_CONNECT_ACTIVE CAPI_SUB_RESPONSE len=10 appl=1 msgno=5 PLCI=0x0102\n"},
+        {"0C 00 01 00 03 03 05 00 02 01 03 00",
+         "CAPI_CONNECT_ACTIVE CAPI_SUB_RESPONSE len=12 appl=1 msgno=5 PLCI=0x00030102\n"},
+        {"0A 00 01 00 83 03 05 00 01 02",
+         "CAPI_CONNECT_B3_ACTIVE CAPI_SUB_RESPONSE len=10 appl=1 msgno=5 NCCI=0x0201\n"},
+        {"09 00 01 00 83 03 05 00 01",
+         "CAPI_CONNECT_B3_ACTIVE CAPI_SUB_RESPONSE len=9 appl=1 msgno=5 (cut short)\n"},
     };
     for (const Case& c : cases) {
         DumpRun r = Capidump({"--capi20", c.szHex});
@@ -143,12 +152,18 @@ TEST(Capidump, WireLogLinesFromStandardInput) {
               "get 12 CAPI_LISTEN CAPI_SUB_CONFIRM len=11 appl=1 msgno=0 controller=0x00 "
               "info=0x0000 \"Kein Fehler\"\n"
               "CAPI_CONNECT_ACTIVE CAPI_SUB_RESPONSE len=10 appl=1 msgno=0 PLCI=0x0102\n");
+    // A wire-log line given as separate words.
+    r = Capidump({"get", "12", "0b", "00", "01", "00", "05", "01", "00", "00", "00", "00", "00"});
+    EXPECT_EQ(r.strOut,
+              "get 12 CAPI_LISTEN CAPI_SUB_CONFIRM len=11 appl=1 msgno=0 controller=0x00 "
+              "info=0x0000 \"Kein Fehler\"\n");
+    EXPECT_EQ(r.strErr, "");
     // A 2.0 wire log: only what the program fetched counts as received.
     r = Capidump({"--capi20"},
                  "put 1 0a 00 01 00 08 03 00 00 02 01\n"
                  "get 1 0e 00 01 00 08 82 03 00 02 01 24 00 01 41\n");
     EXPECT_EQ(r.strOut,
-              "put 1 CAPI_DATA CAPI_SUB_RESPONSE len=10 appl=1 msgno=0 (cut short)\n"
+              "put 1 CAPI_DATA CAPI_SUB_RESPONSE len=10 appl=1 msgno=0 PLCI=0x0102\n"
               "get 1 CAPI_INFO CAPI_SUB_INDICATION len=14 appl=1 msgno=3 PLCI=0x0102 "
               "infonumber=0x0024 element=\"A\"\n");
 }
@@ -177,6 +192,21 @@ TEST(Capidump, BadInputIsNamedWithStatus2) {
          "",
          "capidump: unknown table 'reason' (info, command, subcommand or cause)\n"},
         {{"--party", "03 21 31 32 33"}, "", "capidump: structure length says 3 bytes, 4 given\n"},
+        // one malformed pair among separate ones is named, once
+        {{"11", "00", "01", "00", "05", "00", "00", "00", "00", "3F", "00", "00", "00", "03", "00",
+          "A2", "0"},
+         "",
+         "capidump: argument 17: not a hex byte pair: \"0\"\n"},
+        {{"put", "1", "0a", "00", "01", "00", "03", "03", "00", "00", "02", "0G"},
+         "",
+         "capidump: argument 12: not a hex byte pair: \"0G\"\n"},
+        // a direction word without its message
+        {{"put"}, "", "capidump: wire-log line without a message after 'put'\n"},
+        {{"put", "1"}, "", "capidump: wire-log line without a message after 'put 1'\n"},
+        {{},
+         "get\nget 3 \r\n",
+         "capidump: line 1: wire-log line without a message after 'get'\n"
+         "capidump: line 2: wire-log line without a message after 'get 3'\n"},
     };
     for (const Case& c : cases) {
         DumpRun r = Capidump(c.args, c.strIn);

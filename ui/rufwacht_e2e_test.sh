@@ -125,6 +125,17 @@ wait_for '[ "$(wc -l <"$W/main.out")" -ge 4 ]' 3
 kill -CONT "$empfaenger" "$advise2"
 wait_for '[ "$(wc -l <"$W/empfang.txt")" -ge 4 ]' 5
 
+# Control bytes in a caller number (here one that would retitle a terminal)
+# reach the list, the log and the 4711 buffer as '?'.
+check_eq "caller with control bytes" unanswered "$("$B/isdnsim" call $'040\e]0;x\a12' --ring 1)"
+wait_for '[ "$(wc -l <"$W/main.out")" -ge 5 ]' 5
+wait_for '[ "$(wc -l <"$W/empfang.txt")" -ge 5 ]' 5
+zeile=$(sed -n 5p "$W/main.out")
+check_eq "line with control bytes" "$(printf '%-24s ' '040?]0;x?12 @1')" "${zeile:0:25}"
+check_grep "log line with control bytes" "$zeile" "$home/Rufwacht.tel"
+grep -q $'[\e\a]' "$W/main.out" "$home/Rufwacht.tel" && fail "a control byte reached the list or the log"
+check_eq "4711 with control bytes" "$(puffer '040?]0;x?12' 20 1)" "$(sed -n 5p "$W/empfang.txt")"
+
 # 7799 writes the data file at once; rufzeige finds the monitor silently.
 rm -f "$home/Rufwacht.dat"
 post org.rufwacht.Monitor 7799

@@ -2,6 +2,9 @@
 // chain: exports the CAPI 1.1 entry points (and the CAPI 2.0 ones, used when
 // the file is loaded as CAPI20.DLL), delivers the messages a test queued and
 // logs what the program sends.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <deque>
 #include <map>
@@ -58,6 +61,24 @@ Driver& D() {
     return driver;
 }
 
+// A readable page below 4 GB followed by one that may not be read, made on
+// first use: the start of the second page for the unreadable placements.
+uint8_t* GuardPage() {
+    static uint8_t* pGuard = [] {
+        size_t nPage = size_t(sysconf(_SC_PAGESIZE));
+        int nFlags = MAP_PRIVATE | MAP_ANONYMOUS;
+#ifdef MAP_32BIT
+        nFlags |= MAP_32BIT;
+#endif
+        void* pv = mmap(nullptr, 2 * nPage, PROT_READ | PROT_WRITE, nFlags, -1, 0);
+        if (pv == MAP_FAILED) return static_cast<uint8_t*>(nullptr);
+        uint8_t* p = static_cast<uint8_t*>(pv) + nPage;
+        mprotect(p, nPage, PROT_NONE);
+        return p;
+    }();
+    return pGuard;
+}
+
 void Poke32(uint8_t* p, uint32_t dw) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(dw >> (8 * i));
 }
@@ -82,24 +103,33 @@ uint16_t GetMessage(uint16_t wApplId, void** ppMsg) {
         Queued q = *it;
         d.aQueue.erase(it);
         Registration& reg = itReg->second;
-        uint8_t* pBase = reg.pBuffer ? reg.pBuffer : d.abOwn + 2048;
+        // A 2.0 driver's messages lie in its own memory below 4 GB, so that
+        // the far pointer of a B3 data block there carries its address.
+        uint8_t* pOwn = GuardPage() ? GuardPage() - 2048 : d.abOwn + 2048;
+        uint8_t* pBase = reg.pBuffer ? reg.pBuffer : pOwn;
         size_t nSize = reg.pBuffer ? reg.nSize : 2048;
         uint8_t* pMsg = pBase;
         if (q.nPlace == kPlaceMsgOutside) pMsg = d.abOwn;
         if (q.nPlace == kPlaceMsgStraddles) pMsg = pBase + nSize - q.aMsg.size() / 2;
+        if (q.nPlace == kPlaceMsgUnreadable) pMsg = GuardPage();
+        if (q.nPlace == kPlaceMsgRunsUnreadable) pMsg = GuardPage() - q.aMsg.size() / 2;
         uint8_t* pData = pBase + (reg.pBuffer ? reg.nMessages * 180 : 256);
         if (q.nPlace == kPlaceDataOutside) pData = d.abOwn + 512;
         if (q.nPlace == kPlaceDataStraddles) pData = pBase + nSize - q.aData.size() / 2;
-        // Straddling placements write only what fits the buffer; the rest
-        // of the bytes stay unwritten.
+        if (q.nPlace == kPlaceDataRunsUnreadable) pData = GuardPage() - q.aData.size() / 2;
+        // Straddling placements write only what fits the buffer or the
+        // readable page; the rest of the bytes stay unwritten.
+        const bool bMsgCut = q.nPlace == kPlaceMsgStraddles || q.nPlace == kPlaceMsgRunsUnreadable;
         size_t nMsgCopy = q.aMsg.size();
-        if (q.nPlace == kPlaceMsgStraddles) nMsgCopy = q.aMsg.size() / 2;
+        if (bMsgCut) nMsgCopy = q.aMsg.size() / 2;
+        if (q.nPlace == kPlaceMsgUnreadable) nMsgCopy = 0;
         std::memcpy(pMsg, q.aMsg.data(), nMsgCopy);
         if (!q.aData.empty()) {
             size_t nDataCopy = q.aData.size();
-            if (q.nPlace == kPlaceDataStraddles) nDataCopy = q.aData.size() / 2;
+            if (q.nPlace == kPlaceDataStraddles || q.nPlace == kPlaceDataRunsUnreadable)
+                nDataCopy = q.aData.size() / 2;
             std::memcpy(pData, q.aData.data(), nDataCopy);
-            if (q.aMsg.size() >= 16 && q.nPlace != kPlaceMsgStraddles)
+            if (q.aMsg.size() >= 16 && !bMsgCut && nMsgCopy)
                 Poke32(pMsg + 12, uint32_t(reinterpret_cast<uintptr_t>(pData)));
         }
         *ppMsg = pMsg;

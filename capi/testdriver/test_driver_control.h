@@ -10,11 +10,14 @@ extern "C" {
 
 // Where a queued message and its B3 data are put when they are delivered.
 enum TestDriverPlace : int {
-    kPlaceInside = 0,         // inside the registration's register buffer
-    kPlaceMsgOutside = 1,     // the message in the driver's own memory
-    kPlaceDataOutside = 2,    // the B3 data in the driver's own memory
-    kPlaceMsgStraddles = 3,   // the message runs past the register buffer's end
-    kPlaceDataStraddles = 4,  // the B3 data runs past the register buffer's end
+    kPlaceInside = 0,              // inside the registration's register buffer
+    kPlaceMsgOutside = 1,          // the message in the driver's own memory
+    kPlaceDataOutside = 2,         // the B3 data in the driver's own memory
+    kPlaceMsgStraddles = 3,        // the message runs past the register buffer's end
+    kPlaceDataStraddles = 4,       // the B3 data runs past the register buffer's end
+    kPlaceMsgUnreadable = 5,       // the message at an address that may not be read
+    kPlaceMsgRunsUnreadable = 6,   // the message's second half lies in such memory
+    kPlaceDataRunsUnreadable = 7,  // the B3 data's second half lies in such memory
 };
 
 // Forgets everything: queues, logs, scripted answers (installed 1, address

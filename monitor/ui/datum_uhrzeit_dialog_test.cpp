@@ -34,7 +34,7 @@ constexpr uint16_t kMonitorNeu = 9;
 
 // A data call to the answering end on PLCI 0x0102, and its clearing.
 Bytes ConnectInd() {
-    return Msg(capi::CMD_CONNECT, capi::SUB_IND, 2, Hex("02 01 00 07 00 35 07 21 31 32 33 34 35"),
+    return Msg(capi::CMD_CONNECT, capi::SUB_IND, 2, Hex("02 01 00 07 00 35 06 21 31 32 33 34 35"),
                kEmpfangen);
 }
 Bytes DisconnectInd() {
