@@ -53,8 +53,8 @@ CallMonitorRecord ParseCallMonitorLine(std::string_view strLine) {
     }
     // Every record ends with ';': the field behind it is empty.
     if (aFields.size() > 1 && aFields.back().empty()) aFields.pop_back();
-    if (aFields.size() < 3) return Invalid("Zeile ohne Typ und Verbindungsnummer");
     if (!bDate(aFields[0])) return Invalid("Datum fehlt oder ist ung\xFCltig");
+    if (aFields.size() < 3) return Invalid("Typ oder Verbindungsnummer fehlt");
     CallMonitorRecord r;
     if (!bId(aFields[2], &r.nId)) return Invalid("Verbindungsnummer fehlt oder ist ung\xFCltig");
     const std::string_view strType = aFields[1];
