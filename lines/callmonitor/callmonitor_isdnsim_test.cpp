@@ -371,7 +371,29 @@ TEST_F(CallMonitorDll, AConnectThatHangsEndsAfterFiveSeconds) {
     }
     ConnectTo(router.Port());
     EXPECT_TRUE(WaitState(1, "Verbindung zu " + router.Target() + " wird aufgebaut")) << State();
+    // The program's entries answer meanwhile.
+    CapiApp app(Entries());
+    EXPECT_EQ(app.Listen(0x03FF), 0);
     EXPECT_TRUE(WaitState(2, "(keine Antwort in 5 s)", 20)) << State();
+    for (int fd : aFill) close(fd);
+}
+
+TEST_F(CallMonitorDll, UnloadingWhileTheConnectHangsStopsTheDriver) {
+    FakeRouter router(0, 0);
+    std::vector<int> aFill;
+    for (int i = 0; i < 3; ++i) {
+        sockaddr_in sa;
+        int fd = line_test::Loopback(router.Port(), &sa);
+        fcntl(fd, F_SETFL, O_NONBLOCK);
+        connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        aFill.push_back(fd);
+    }
+    ConnectTo(router.Port());
+    EXPECT_TRUE(WaitState(1, "wird aufgebaut")) << State();
+    dlclose(pLib_);
+    pLib_ = nullptr;
+    EXPECT_EQ(dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_FALSE(bTraced("keine Antwort"));  // it stopped waiting: no timeout came
     for (int fd : aFill) close(fd);
 }
 
