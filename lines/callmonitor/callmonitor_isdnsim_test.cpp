@@ -349,6 +349,12 @@ TEST_F(CallMonitorDll, UnreachableAtStartThenTheRouterComesBack) {
     EXPECT_TRUE(bTraced("\n\n==> Anrufmonitor: Keine Verbindung zu " + strTarget +
                         " (Verbindung abgelehnt), n\xE4"
                         "chster Versuch in 1 s"));
+    // The pause grows with each refused try.
+    EXPECT_TRUE(WaitFor([&] {
+        return bTraced(
+            "(Verbindung abgelehnt), n\xE4"
+            "chster Versuch in 2 s");
+    }));
     void* p = nullptr;
     EXPECT_EQ(app.Get(&p), 0x1006);
     FakeRouter router(wPort);
