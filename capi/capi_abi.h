@@ -38,6 +38,21 @@ typedef uint16_t (*PFN_CAPI_GET_SERIAL_NUMBER)(char* pBuffer);
 typedef uint16_t (*PFN_CAPI_INSTALLED)(void);
 typedef uint16_t (*PFN_CAPI_GET_PROFILE)(void* pBuffer, uint16_t wController);
 
+// Entries of our own that a real line's CAPI.DLL adds (used when present).
+// RUFWACHT_LINE_STATE's result: the line's state.
+inline constexpr uint16_t kLineConnected = 0;
+inline constexpr uint16_t kLineConnecting = 1;
+inline constexpr uint16_t kLineDown = 2;
+inline constexpr uint16_t kLineNotConfigured = 3;
+// RUFWACHT_LINE_FEATURES' bits.
+inline constexpr uint16_t kLineCanRefuse = 0x0001;
+inline constexpr uint16_t kLineCanPlaceCalls = 0x0002;
+
+typedef uint16_t (*PFN_RUFWACHT_CONFIGURE)(const char* szKey, const char* szValue);
+typedef uint16_t (*PFN_RUFWACHT_LINE_STATE)(char* pBuffer, uint16_t nSize);
+typedef uint16_t (*PFN_RUFWACHT_LINE_FEATURES)(void);
+typedef void (*PFN_RUFWACHT_SET_TRACE)(void (*pfnTrace)(const char* szLine));
+
 // Declarations for the driver libraries themselves.
 uint16_t API_REGISTER(void* pBuffer, uint16_t nMessages, uint16_t nLevel3, uint16_t nDataBlocks,
                       uint16_t nDataLen);
@@ -62,5 +77,10 @@ uint16_t CAPI_GET_VERSION(char* pBuffer);
 uint16_t CAPI_GET_SERIAL_NUMBER(char* pBuffer);
 uint16_t CAPI_INSTALLED(void);
 uint16_t CAPI_GET_PROFILE(void* pBuffer, uint16_t wController);
+
+uint16_t RUFWACHT_CONFIGURE(const char* szKey, const char* szValue);
+uint16_t RUFWACHT_LINE_STATE(char* pBuffer, uint16_t nSize);
+uint16_t RUFWACHT_LINE_FEATURES(void);
+void RUFWACHT_SET_TRACE(void (*pfnTrace)(const char* szLine));
 
 }  // extern "C"

@@ -37,6 +37,7 @@ const char kHilfeServe[] =
     "usage: isdnsim serve [--socket PATH] [--own-number DIGITS] [--wirelog FILE] [--demo]\n"
     "                     [--ring SECONDS] [--answer-ms MS] [--gap-ms MS] [--hold-ms MS]\n"
     "                     [--unit-seconds SECONDS] [--demo-seconds SECONDS]\n"
+    "                     [--callmonitor PORT [--bind ADDR]]\n"
     "Runs the exchange until SIGTERM or SIGINT.\n"
     "  --own-number DIGITS    the line's own number (default 12345); a call to it\n"
     "                         comes back as an incoming call, its last digit the EAZ\n"
@@ -50,7 +51,10 @@ const char kHilfeServe[] =
     "  --hold-ms MS           an indication that finds its application's queue\n"
     "                         full waits so long, then it is lost (default 1000)\n"
     "  --unit-seconds SECONDS a charging unit this often (default 10)\n"
-    "  --demo-seconds SECONDS time between two demo calls (default 7)\n";
+    "  --demo-seconds SECONDS time between two demo calls (default 7)\n"
+    "  --callmonitor PORT     report every call as a router's TCP call monitor does\n"
+    "                         (RING, CONNECT, DISCONNECT lines) on PORT\n"
+    "  --bind ADDR            the IPv4 address it listens on (default 127.0.0.1)\n";
 
 const char kHilfeCall[] =
     "usage: isdnsim call FROM [--eaz D] [--si N] [--asi N] [--type OCTET]\n"
@@ -82,6 +86,9 @@ const char kHilfeFault[] =
     "       isdnsim fault lose-next           the next message for an application is lost\n"
     "       isdnsim fault down SECONDS        the exchange answers the drivers nothing\n"
     "                                         for that long\n"
+    "       isdnsim fault drop-tcp            the call monitor closes every TCP client\n"
+    "       isdnsim fault refuse-tcp SECONDS  the call monitor refuses new TCP\n"
+    "                                         connections for that long\n"
     "Each takes --socket PATH.\n";
 
 int Falsch(const char* pszHilfe, const std::string& strText) {
@@ -143,10 +150,10 @@ struct Argumente {
 
 // Options that take a value; the rest are flags.
 bool MitWert(const std::string& s) {
-    static const char* k[] = {"--socket",       "--own-number", "--wirelog", "--ring",
-                              "--answer-ms",    "--gap-ms",     "--hold-ms", "--unit-seconds",
-                              "--demo-seconds", "--eaz",        "--si",      "--asi",
-                              "--type",         "--hold"};
+    static const char* k[] = {"--socket",       "--own-number", "--wirelog",     "--ring",
+                              "--answer-ms",    "--gap-ms",     "--hold-ms",     "--unit-seconds",
+                              "--demo-seconds", "--eaz",        "--si",          "--asi",
+                              "--type",         "--hold",       "--callmonitor", "--bind"};
     for (const char* p : k)
         if (s == p) return true;
     return false;
@@ -193,6 +200,10 @@ int Serve(const Argumente& a) {
             o.strWireLog = w;
         } else if (n == "--demo") {
             o.bDemo = true;
+        } else if (n == "--callmonitor" && Zahl(w.c_str(), 65535, &nZahl)) {
+            o.nCallMonitorPort = int(nZahl);
+        } else if (n == "--bind") {
+            o.strBind = w;
         } else if (n == "--ring" && Sekunden(w.c_str(), 3600, &nMs)) {
             o.e.nRingMs = nMs;
         } else if (n == "--answer-ms" && Zahl(w.c_str(), 600000, &nZahl)) {
@@ -317,6 +328,11 @@ int Fault(const Argumente& a) {
         cArt = sim::kFehlerLoseNext;
     } else if (k == "down" && a.aPos.size() == 2 && Sekunden(a.aPos[1].c_str(), 3600, &nMs)) {
         cArt = sim::kFehlerDown;
+        dwWert = uint32_t(nMs);
+    } else if (k == "drop-tcp" && a.aPos.size() == 1) {
+        cArt = sim::kFehlerDropTcp;
+    } else if (k == "refuse-tcp" && a.aPos.size() == 2 && Sekunden(a.aPos[1].c_str(), 3600, &nMs)) {
+        cArt = sim::kFehlerRefuseTcp;
         dwWert = uint32_t(nMs);
     } else {
         return Falsch(kHilfeFault, "bad fault: " + k);

@@ -32,18 +32,29 @@ TEST(IsdnsimKommando, BadArgumentsExitWithStatus2) {
         {"isdnsim", "call", std::string(121, '1')},
         {"isdnsim", "serve", "--own-number", "12a"},
         {"isdnsim", "serve", "--bogus"},
+        {"isdnsim", "serve", "--callmonitor", "65536"},
+        {"isdnsim", "serve", "--callmonitor"},
         {"isdnsim", "date"},
         {"isdnsim", "status", "extra"},
         {"isdnsim", "fault"},
         {"isdnsim", "fault", "down"},
         {"isdnsim", "fault", "listen-info", "0"},
         {"isdnsim", "fault", "melt"},
+        {"isdnsim", "fault", "refuse-tcp"},
+        {"isdnsim", "fault", "drop-tcp", "1"},
     };
     for (const auto& a : aFaelle) {
         std::string strWas;
         for (const auto& s : a) strWas += s.substr(0, 12) + " ";
         EXPECT_EQ(Starte(a).nStatus, 2) << strWas;
     }
+}
+
+TEST(IsdnsimKommando, ACallMonitorThatCannotListenEndsServeWithStatus1) {
+    EXPECT_EQ(Starte({"isdnsim", "serve", "--socket", "cm.sock", "--callmonitor", "1012", "--bind",
+                      "fritz.box"})
+                  .nStatus,
+              1);
 }
 
 TEST(IsdnsimKommando, WithoutExchangeCommandsFail) {

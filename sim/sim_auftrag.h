@@ -31,6 +31,8 @@ enum SimFehler : uint8_t {
     kFehlerRegisterZero = 2,  // the next n registrations are refused
     kFehlerLoseNext = 3,      // the next message for an application is lost
     kFehlerDown = 4,          // drivers get no answer for the value in ms
+    kFehlerDropTcp = 5,       // every TCP client of the call monitor is closed
+    kFehlerRefuseTcp = 6,     // new TCP connections are refused for the value in ms
 };
 
 // The data block that rides with a DATA_B3 REQ (kOpPut).

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "capi/capi_coding.h"
+#include "sim/call_monitor_feed.h"
 #include "sim/sim_auftrag.h"
 #include "sim/sim_kanal.h"
 #include "sim/sim_rahmen.h"
@@ -41,6 +42,15 @@ std::string Ortszeit() {
     localtime_r(&t, &tmJetzt);
     char a[32];
     strftime(a, sizeof a, "%d.%m.%y-%H:%M", &tmJetzt);
+    return a;
+}
+
+std::string RouterDatum() {
+    time_t t = time(nullptr);
+    tm tmJetzt{};
+    localtime_r(&t, &tmJetzt);
+    char a[32];
+    strftime(a, sizeof a, "%d.%m.%y %H:%M:%S", &tmJetzt);
     return a;
 }
 
@@ -71,6 +81,7 @@ SimServer::SimServer(const Optionen& o) : o_(o), v_(o.e, JetztMs, Ortszeit) {
 
 SimServer::~SimServer() {
     mapKlient_.clear();
+    pFeed_.reset();
     if (fdLausch_ >= 0) {
         close(fdLausch_);
         unlink(o_.strSocket.c_str());
@@ -107,6 +118,14 @@ int SimServer::Lauf() {
         std::fprintf(stderr, "isdnsim: %s\n", strFehler.c_str());
         return 1;
     }
+    if (o_.nCallMonitorPort >= 0) {
+        pFeed_ = std::make_unique<CallMonitorFeed>(o_.e.strEigeneNummer, RouterDatum);
+        if (!pFeed_->Listen(o_.strBind, uint16_t(o_.nCallMonitorPort), &strFehler)) {
+            std::fprintf(stderr, "isdnsim: %s\n", strFehler.c_str());
+            return 1;
+        }
+        v_.SetCallObserver([this](const Vermittlung::CallEvent& ev) { pFeed_->OnCall(ev); });
+    }
     struct sigaction sa {};
     sa.sa_handler = BeiSignal;
     sigemptyset(&sa.sa_mask);
@@ -127,12 +146,14 @@ int SimServer::Lauf() {
             aPoll.push_back({pk->kanal.Fd(), nEvents, 0});
             aIds.push_back(n);
         }
+        const size_t iFeed = aPoll.size();
+        if (pFeed_) pFeed_->AddPollFds(aPoll);
         int nWarte = v_.Wartezeit(20);
         int nRc = poll(aPoll.data(), aPoll.size(), nWarte);
         if (nRc < 0 && errno != EINTR) break;
         if (nRc > 0) {
             if (aPoll[0].revents & POLLIN) Annehmen();
-            for (size_t i = 1; i < aPoll.size(); ++i) {
+            for (size_t i = 1; i < iFeed; ++i) {
                 auto it = mapKlient_.find(aIds[i - 1]);
                 if (it == mapKlient_.end() || !aPoll[i].revents) continue;
                 Klient& k = *it->second;
@@ -150,6 +171,10 @@ int SimServer::Lauf() {
                     v_.KlientWeg(nId);
                 }
             }
+        }
+        if (pFeed_) {
+            if (nRc > 0) pFeed_->Handle(aPoll, iFeed);
+            pFeed_->Tick(JetztMs());
         }
         v_.Tick();
         if (o_.bDemo) Demo();
@@ -280,6 +305,12 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
                     break;
                 case kFehlerDown:
                     v_.FehlerDown(int(dwWert));
+                    break;
+                case kFehlerDropTcp:
+                    if (pFeed_) pFeed_->DropClients();
+                    break;
+                case kFehlerRefuseTcp:
+                    if (pFeed_) pFeed_->Refuse(JetztMs(), int(dwWert));
                     break;
                 default:
                     a.Word(1);

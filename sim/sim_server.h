@@ -12,6 +12,7 @@
 namespace sim {
 
 class SimKanal;
+class CallMonitorFeed;
 
 class SimServer {
 public:
@@ -19,6 +20,8 @@ public:
         std::string strSocket;
         std::string strWireLog;
         bool bDemo = false;
+        int nCallMonitorPort = -1;  // the TCP call monitor's port, -1 = none
+        std::string strBind = "127.0.0.1";
         int nDemoMs = 7000;
         Vermittlung::Einstellungen e;
     };
@@ -45,6 +48,7 @@ private:
     int fdLog_ = -1;
     int nNaechster_ = 1;
     std::map<int, std::unique_ptr<Klient>> mapKlient_;
+    std::unique_ptr<CallMonitorFeed> pFeed_;
     std::map<uint32_t, uint32_t> mapTicketSeq_;
     int64_t tDemo_ = 0;
     size_t nDemo_ = 0;

@@ -105,6 +105,8 @@ struct Vermittlung::Ruf {
     int nKanaele = 0;
     bool bFernB3 = false;      // the simulated side's B3 connection
     bool bAbgewiesen = false;  // an application refused it
+    bool bRinging = false;     // rang at this line: its observers hear how it ends
+    Zeit tConnected = 0;
 };
 
 Vermittlung::Vermittlung(const Einstellungen& e, std::function<Zeit()> fnJetzt,
@@ -785,7 +787,20 @@ std::vector<Vermittlung::Ergebnis> Vermittlung::Ergebnisse() {
     return a;
 }
 
+void Vermittlung::ReportCall(const Ruf& r, CallEvent::Kind kind, int nSeconds) {
+    if (!fnCallObserver_) return;
+    CallEvent ev;
+    ev.kind = kind;
+    ev.nCall = r.nId;
+    ev.nrFrom = r.nrVon;
+    ev.cEAZ = r.cEAZ;
+    ev.nSeconds = nSeconds;
+    fnCallObserver_(ev);
+}
+
 void Vermittlung::Biete(Ruf& r) {
+    r.bRinging = true;
+    ReportCall(r, CallEvent::Kind::Ringing);
     const uint8_t cEAZZiffer = (r.cEAZ >= '0' && r.cEAZ <= '9') ? uint8_t(r.cEAZ - '0') : 0;
     for (auto& [w, pa] : mapAppl_) {
         Appl& app = *pa;
@@ -840,6 +855,10 @@ void Vermittlung::Annehmen(Bein& b, Ruf& r) {
 
 void Vermittlung::Verbinde(Ruf& r) {
     r.z = Ruf::Z::Verbunden;
+    if (r.bRinging) {
+        r.tConnected = fnJetzt_();
+        ReportCall(r, CallEvent::Kind::Connected);
+    }
     if (r.wAnrufer == 0) r.tHaltEnde = fnJetzt_() + std::max(1, r.nHaltMs);
     const Zeit t = fnJetzt_();
     auto Aktiv = [&](Bein& b, const Nummer& nr) {
@@ -994,6 +1013,9 @@ void Vermittlung::RufEnde(Ruf& r, Bein* pVon, Ende e, uint8_t cCause) {
     }
     r.z = Ruf::Z::Beendet;
     r.nKanaele = 0;
+    if (r.bRinging)
+        ReportCall(r, CallEvent::Kind::Ended,
+                   bWarVerbunden ? int((fnJetzt_() - r.tConnected) / 1000) : 0);
     if (r.wAnrufer == 0) {
         Ergebnis erg;
         erg.nTicket = r.nId;

@@ -64,6 +64,20 @@ public:
         std::string strErgebnis;  // busy, unanswered, answered, no-listener
     };
 
+    // A call that rings at this line (from the network, or placed to the own
+    // number) as an observer such as the call monitor feed sees it: it
+    // rings, an application answers it, it ends (nSeconds connected, 0 when
+    // nobody answered). Also for calls nobody listens to.
+    struct CallEvent {
+        enum class Kind : uint8_t { Ringing, Connected, Ended };
+        Kind kind = Kind::Ringing;
+        uint32_t nCall = 0;
+        Nummer nrFrom;
+        uint8_t cEAZ = 0;  // the called EAZ as ASCII digit, 0 = none
+        int nSeconds = 0;
+    };
+    using CallObserver = std::function<void(const CallEvent&)>;
+
     using WireLog =
         std::function<void(const char* pszRichtung, uint16_t wApplId, const uint8_t* p, size_t n)>;
 
@@ -72,6 +86,7 @@ public:
     ~Vermittlung();
 
     void SetzeWireLog(WireLog fn) { fnWireLog_ = std::move(fn); }
+    void SetCallObserver(CallObserver fn) { fnCallObserver_ = std::move(fn); }
 
     // Driver operations; nKlient names the connection the request came on.
     uint16_t Register(int nKlient, const AnmeldeDaten& d, uint16_t* pwApplId);
@@ -153,11 +168,13 @@ private:
     void Vergiss(Appl& app);
     int FreieKanaele() const;
     std::string Datum();
+    void ReportCall(const Ruf& r, CallEvent::Kind kind, int nSeconds = 0);
 
     Einstellungen e_;
     std::function<Zeit()> fnJetzt_;
     std::function<std::string()> fnOrtszeit_;
     WireLog fnWireLog_;
+    CallObserver fnCallObserver_;
     std::map<uint16_t, std::unique_ptr<Appl>> mapAppl_;
     std::map<uint16_t, std::unique_ptr<Bein>> mapBein_;  // by PLCI
     std::map<uint32_t, std::unique_ptr<Ruf>> mapRuf_;

@@ -1,0 +1,64 @@
+// Asking the system's resolver without blocking the line's stop.
+#include "lines/callmonitor/system_resolver.h"
+
+#include <netdb.h>
+
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+namespace lines {
+
+namespace {
+
+// One request with everything getaddrinfo_a keeps pointers to.
+struct Request {
+    std::string strHost;
+    std::string strPort;
+    addrinfo hints{};
+    gaicb cb{};
+};
+
+}  // namespace
+
+Resolver::Result SystemResolver::Resolve(const std::string& strHost, uint16_t wPort,
+                                         std::vector<sockaddr_storage>& aAddrs,
+                                         const StopSignal& stop) {
+    auto pReq = std::make_unique<Request>();
+    pReq->strHost = strHost;
+    pReq->strPort = std::to_string(wPort);
+    pReq->hints.ai_family = AF_UNSPEC;
+    pReq->hints.ai_socktype = SOCK_STREAM;
+    pReq->hints.ai_flags = AI_ADDRCONFIG | AI_NUMERICSERV;
+    pReq->cb.ar_name = pReq->strHost.c_str();
+    pReq->cb.ar_service = pReq->strPort.c_str();
+    pReq->cb.ar_request = &pReq->hints;
+    gaicb* aList[1] = {&pReq->cb};
+    if (getaddrinfo_a(GAI_NOWAIT, aList, 1, nullptr) != 0) return Result::Failed;
+    int nRc;
+    while ((nRc = gai_error(&pReq->cb)) == EAI_INPROGRESS) {
+        if (stop.bPending()) {
+            if (gai_cancel(&pReq->cb) != EAI_CANCELED && gai_error(&pReq->cb) == EAI_INPROGRESS)
+                pReq.release();  // still running in the C library: its memory stays
+            else if (pReq->cb.ar_result)
+                freeaddrinfo(pReq->cb.ar_result);
+            return Result::Stopped;
+        }
+        timespec ts{0, 20 * 1000 * 1000};
+        const gaicb* aWait[1] = {&pReq->cb};
+        gai_suspend(aWait, 1, &ts);
+    }
+    if (nRc != 0)
+        return nRc == EAI_NONAME || nRc == EAI_NODATA || nRc == EAI_FAIL ? Result::NotFound
+                                                                         : Result::Failed;
+    for (addrinfo* p = pReq->cb.ar_result; p; p = p->ai_next) {
+        if (p->ai_addrlen > sizeof(sockaddr_storage)) continue;
+        sockaddr_storage ss{};
+        std::memcpy(&ss, p->ai_addr, p->ai_addrlen);
+        aAddrs.push_back(ss);
+    }
+    freeaddrinfo(pReq->cb.ar_result);
+    return aAddrs.empty() ? Result::NotFound : Result::Ok;
+}
+
+}  // namespace lines

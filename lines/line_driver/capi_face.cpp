@@ -1,0 +1,282 @@
+// The CAPI 1.1 face of a real line's driver: registrations, queues,
+// LISTEN, and the line's calls as CONNECT IND and DISCONNECT IND. The byte
+// layouts are the simulated line's CAPI 1.1 coding.
+#include "lines/line_driver/capi_face.h"
+
+#include <cstring>
+
+#include "capi/capi_coding.h"
+#include "sim/format_capi11.h"
+#include "sim/sim_auftrag.h"
+
+namespace lines {
+
+namespace {
+
+const sim::FormatCapi11 kFormat;
+
+// The type octet of a caller's number as the line gives it: 0x11 for an
+// international number ("00" or '+'), 0x21 for a national one (one leading
+// '0'), 0x41 for a local one.
+uint8_t TypeOctet(const std::string& s) {
+    if (s.rfind("00", 0) == 0 || s.rfind("+", 0) == 0) return 0x11;
+    if (s.rfind("0", 0) == 0) return 0x21;
+    return 0x41;
+}
+
+}  // namespace
+
+CapiFace::CapiFace(std::string strName, Trace fnTrace)
+    : strName_(std::move(strName)), fnTrace_(std::move(fnTrace)) {}
+
+void CapiFace::TraceLine(const std::string& strText) {
+    if (fnTrace_) fnTrace_("\n\n==> " + strName_ + ": " + strText);
+}
+
+uint16_t CapiFace::Register(void* pBuffer, uint16_t nMessages, uint16_t nLevel3,
+                            uint16_t nDataBlocks, uint16_t nDataLen) {
+    // The buffer is as large as the binding computes it, in 16-bit
+    // arithmetic; only its message slots are used.
+    const uint32_t nSize = uint16_t(nDataBlocks * nLevel3 * nDataLen + nMessages * 180);
+    if (!pBuffer || nMessages == 0 || uint32_t(nMessages) * 180 > nSize) return 0;
+    std::lock_guard<std::mutex> lock(mtx_);
+    if (mapReg_.size() >= 0xFFFE) return 0;
+    while (wNextApplId_ == 0 || mapReg_.count(wNextApplId_)) ++wNextApplId_;
+    const uint16_t wId = wNextApplId_++;
+    Registration& reg = mapReg_[wId];
+    reg.pBase = static_cast<uint8_t*>(pBuffer);
+    reg.nMessages = nMessages;
+    return wId;
+}
+
+uint16_t CapiFace::Release(uint16_t wApplId) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    if (!mapReg_.erase(wApplId)) return sim::kInfoApplId;
+    for (auto it = mapLeg_.begin(); it != mapLeg_.end();) {
+        if (it->second.wApplId != wApplId) {
+            ++it;
+            continue;
+        }
+        auto itCall = mapCall_.find(it->second.nKey);
+        if (itCall != mapCall_.end()) std::erase(itCall->second, it->first);
+        it = mapLeg_.erase(it);
+    }
+    return 0;
+}
+
+uint16_t CapiFace::SetSignal(uint16_t wApplId, void (*pfnSignal)(void)) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    auto it = mapReg_.find(wApplId);
+    if (it == mapReg_.end()) return sim::kInfoApplId;
+    // Stored only: the program fetches by polling, and a call from the
+    // line's thread would reach it on the wrong thread.
+    it->second.pfnSignal = pfnSignal;
+    return 0;
+}
+
+uint16_t CapiFace::Get(uint16_t wApplId, void** ppMsg) {
+    if (!ppMsg) return sim::kInfoMsgLen;
+    std::lock_guard<std::mutex> lock(mtx_);
+    auto it = mapReg_.find(wApplId);
+    if (it == mapReg_.end()) return sim::kInfoApplId;
+    Registration& reg = it->second;
+    if (reg.queue.empty()) return sim::kInfoQueueEmpty;
+    // The messages take turns in the message slots at the buffer's start,
+    // so each stays valid at least until the next GET_MESSAGE.
+    uint8_t* pSlot = reg.pBase + uint32_t(reg.iNext) * sim::kMaxMsgLen;
+    reg.iNext = uint16_t((reg.iNext + 1) % reg.nMessages);
+    const std::vector<uint8_t>& aMsg = reg.queue.front();
+    std::memcpy(pSlot, aMsg.data(), aMsg.size());
+    reg.queue.pop_front();
+    *ppMsg = pSlot;
+    return 0;
+}
+
+void CapiFace::Queue(uint16_t wApplId, Registration& reg, std::vector<uint8_t> aMsg) {
+    if (aMsg.empty()) return;
+    if (reg.queue.size() >= reg.nMessages) {
+        TraceLine("Message-Queue von Applikation " + std::to_string(wApplId) +
+                  " voll, Message verloren");
+        return;
+    }
+    reg.queue.push_back(std::move(aMsg));
+}
+
+void CapiFace::Confirm(uint16_t wApplId, Registration& reg, uint8_t cCmd, uint16_t wMsgNr,
+                       uint16_t wId, uint16_t wInfo, uint8_t cController, uint16_t wBlock) {
+    sim::Meldung m;
+    m.cBefehl = cCmd;
+    m.cSub = sim::kSubConf;
+    m.wApplId = wApplId;
+    m.wMsgNr = wMsgNr;
+    m.dwController = cController;
+    m.wPLCI = wId;
+    m.wNCCI = wId;
+    m.wInfo = wInfo;
+    m.wBlock = wBlock;
+    uint8_t a[sim::kMaxMsgLen];
+    size_t n = kFormat.Schreibe(m, a);
+    Queue(wApplId, reg, std::vector<uint8_t>(a, a + n));
+}
+
+void CapiFace::Disconnect(uint16_t wPLCI, Leg& leg, uint16_t wReason) {
+    leg.bEnded = true;
+    auto it = mapReg_.find(leg.wApplId);
+    if (it == mapReg_.end()) return;
+    sim::Meldung m;
+    m.cBefehl = sim::kCmdDisconnect;
+    m.cSub = sim::kSubInd;
+    m.wApplId = leg.wApplId;
+    m.wMsgNr = it->second.wMsgNr++;
+    m.wPLCI = wPLCI;
+    m.wInfo = wReason;
+    uint8_t a[sim::kMaxMsgLen];
+    size_t n = kFormat.Schreibe(m, a);
+    Queue(leg.wApplId, it->second, std::vector<uint8_t>(a, a + n));
+}
+
+uint16_t CapiFace::Put(uint16_t wApplId, const void* pMsg) {
+    if (!pMsg) return sim::kInfoMsgLen;
+    uint8_t aMsg[sim::kMaxMsgLen];
+    std::memcpy(aMsg, pMsg, 2);
+    const uint16_t wLen = capi::PeekWord(aMsg);
+    if (wLen < 8 || wLen > sim::kMaxMsgLen) return sim::kInfoMsgLen;
+    std::memcpy(aMsg, pMsg, wLen);
+    sim::Auftrag a;
+    const uint16_t wRc = kFormat.Lies(aMsg, wLen, a);
+    std::lock_guard<std::mutex> lock(mtx_);
+    auto itReg = mapReg_.find(wApplId);
+    if (itReg == mapReg_.end()) return sim::kInfoApplId;
+    if (wRc) return wRc;
+    Registration& reg = itReg->second;
+    auto itLeg = mapLeg_.find(a.wId);
+    const bool bOwnLeg = itLeg != mapLeg_.end() && itLeg->second.wApplId == wApplId;
+    if (a.cSub == sim::kSubReq) {
+        switch (a.cBefehl) {
+            case sim::kCmdListen:
+                if (a.dwController != 0) {
+                    Confirm(wApplId, reg, a.cBefehl, a.wMsgNr, 0, 0x2001, uint8_t(a.dwController));
+                    break;
+                }
+                reg.bListen = true;
+                reg.wEAZMask = a.wEAZMask;
+                reg.wSIMask = a.wSIMask;
+                Confirm(wApplId, reg, a.cBefehl, a.wMsgNr, 0, 0);
+                break;
+            case sim::kCmdConnect:
+                TraceLine("Anrufen ist auf diesem Anschluss nicht m\xF6glich");
+                Confirm(wApplId, reg, a.cBefehl, a.wMsgNr, 0, kInfoNotSupported);
+                break;
+            case sim::kCmdDisconnect:
+                if (!bOwnLeg) {
+                    Confirm(wApplId, reg, a.cBefehl, a.wMsgNr, a.wId, sim::kInfoPLCI);
+                } else if (itLeg->second.bEnded) {
+                    Confirm(wApplId, reg, a.cBefehl, a.wMsgNr, a.wId, 0x3204);
+                } else {
+                    // The program lets go of the call; it goes on ringing
+                    // elsewhere.
+                    Confirm(wApplId, reg, a.cBefehl, a.wMsgNr, a.wId, 0);
+                    auto itCall = mapCall_.find(itLeg->second.nKey);
+                    if (itCall != mapCall_.end()) std::erase(itCall->second, a.wId);
+                    Disconnect(a.wId, itLeg->second, 0);
+                }
+                break;
+            case sim::kCmdInfo:
+                Confirm(wApplId, reg, a.cBefehl, a.wMsgNr, a.wId,
+                        bOwnLeg && !itLeg->second.bEnded ? 0 : sim::kInfoPLCI);
+                break;
+            default:
+                // B channel and data requests: this line carries no B channel.
+                Confirm(wApplId, reg, a.cBefehl, a.wMsgNr, a.wId, kInfoNotSupported, 0, a.wBlock);
+                break;
+        }
+        return 0;
+    }
+    switch (a.cBefehl) {
+        case sim::kCmdConnect:
+            if (!bOwnLeg || itLeg->second.bEnded) break;
+            TraceLine(a.wReject ? "Abweisen ist auf diesem Anschluss nicht m\xF6glich"
+                                : "Annehmen ist auf diesem Anschluss nicht m\xF6glich");
+            break;
+        case sim::kCmdDisconnect:
+            if (bOwnLeg && itLeg->second.bEnded) mapLeg_.erase(itLeg);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+uint16_t CapiFace::NewPLCI() {
+    for (uint32_t n = 0; n < 0xFFFF; ++n) {
+        uint16_t w = wNextPLCI_++;
+        if (wNextPLCI_ == 0) wNextPLCI_ = 1;
+        if (w != 0 && !mapLeg_.count(w)) return w;
+    }
+    return 0;
+}
+
+void CapiFace::OfferCall(uint32_t nKey, const std::string& strCaller,
+                         const std::string& strCalled) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    EndCallLocked(nKey);
+    std::vector<uint16_t>& aLegs = mapCall_[nKey];
+    // The EAZ is the called own number's last digit; none when unknown.
+    uint8_t cEAZ = 0;
+    if (!strCalled.empty() && strCalled.back() >= '0' && strCalled.back() <= '9')
+        cEAZ = uint8_t(strCalled.back());
+    const uint16_t wEAZBit = uint16_t(1u << (cEAZ ? cEAZ - '0' : 0));
+    const uint16_t wSIBit = 1u << 1;  // telephony
+    sim::Nummer nr;
+    if (!strCaller.empty()) {
+        nr.bDa = true;
+        nr.cTyp = TypeOctet(strCaller);
+        nr.strZiffern = strCaller.substr(0, kMaxDigits);
+        // Control bytes never reach the program's texts.
+        for (char& c : nr.strZiffern)
+            if (uint8_t(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    for (auto& [wApplId, reg] : mapReg_) {
+        if (!reg.bListen || !(reg.wEAZMask & wEAZBit) || !(reg.wSIMask & wSIBit)) continue;
+        const uint16_t wPLCI = NewPLCI();
+        if (wPLCI == 0) break;
+        sim::Meldung m;
+        m.cBefehl = sim::kCmdConnect;
+        m.cSub = sim::kSubInd;
+        m.wApplId = wApplId;
+        m.wMsgNr = reg.wMsgNr++;
+        m.wPLCI = wPLCI;
+        m.cSI = 1;
+        m.cEAZ = cEAZ;
+        m.nrRufend = nr;
+        uint8_t a[sim::kMaxMsgLen];
+        size_t n = kFormat.Schreibe(m, a);
+        mapLeg_[wPLCI] = Leg{wApplId, nKey, false};
+        aLegs.push_back(wPLCI);
+        Queue(wApplId, reg, std::vector<uint8_t>(a, a + n));
+    }
+}
+
+bool CapiFace::EndCallLocked(uint32_t nKey) {
+    auto it = mapCall_.find(nKey);
+    if (it == mapCall_.end()) return false;
+    for (uint16_t wPLCI : it->second) {
+        auto itLeg = mapLeg_.find(wPLCI);
+        if (itLeg != mapLeg_.end() && !itLeg->second.bEnded)
+            Disconnect(wPLCI, itLeg->second, kReasonNormal);
+    }
+    mapCall_.erase(it);
+    return true;
+}
+
+bool CapiFace::EndCall(uint32_t nKey) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    return EndCallLocked(nKey);
+}
+
+void CapiFace::EndAllCalls() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    while (!mapCall_.empty()) EndCallLocked(mapCall_.begin()->first);
+}
+
+}  // namespace lines

@@ -1,0 +1,86 @@
+// The CAPI 1.1 face of a real line's driver: the program's registrations
+// (each delivered message placed in the register buffer the program gave,
+// valid until its next GET_MESSAGE), their queues and LISTEN masks, and the
+// calls the line reports, offered as CONNECT IND and ended with one
+// DISCONNECT IND. A line that only observes carries out no request that
+// needs the network: those are confirmed with an info code. Safe to call
+// from the program's thread and the line's thread; no entry waits for the
+// network.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lines {
+
+class CapiFace {
+public:
+    using Trace = std::function<void(const std::string&)>;
+    // strName names the line in trace lines.
+    CapiFace(std::string strName, Trace fnTrace);
+
+    uint16_t Register(void* pBuffer, uint16_t nMessages, uint16_t nLevel3, uint16_t nDataBlocks,
+                      uint16_t nDataLen);
+    uint16_t Release(uint16_t wApplId);
+    uint16_t Put(uint16_t wApplId, const void* pMsg);
+    uint16_t Get(uint16_t wApplId, void** ppMsg);
+    uint16_t SetSignal(uint16_t wApplId, void (*pfnSignal)(void));
+
+    // A call rings: offered to every registration whose LISTEN masks take
+    // it. A call of a key still open ends first.
+    void OfferCall(uint32_t nKey, const std::string& strCaller, const std::string& strCalled);
+    // One DISCONNECT IND to each registration still offered the call; false
+    // when the key is not open.
+    bool EndCall(uint32_t nKey);
+    // Ends every open call (the line's connection was lost).
+    void EndAllCalls();
+
+    // The reason word of DISCONNECT IND for a call that ended on the line.
+    static constexpr uint16_t kReasonNormal = 0x3480;
+    // The info code of a request the line cannot carry out.
+    static constexpr uint16_t kInfoNotSupported = 0x3203;
+    // Digits of a caller's number that are kept (the message holds 180 bytes).
+    static constexpr size_t kMaxDigits = 160;
+
+private:
+    struct Registration {
+        uint8_t* pBase = nullptr;
+        uint16_t nMessages = 0;
+        uint16_t iNext = 0;
+        std::deque<std::vector<uint8_t>> queue;
+        bool bListen = false;
+        uint16_t wEAZMask = 0;
+        uint16_t wSIMask = 0;
+        uint16_t wMsgNr = 0;
+        void (*pfnSignal)(void) = nullptr;
+    };
+    struct Leg {
+        uint16_t wApplId = 0;
+        uint32_t nKey = 0;
+        bool bEnded = false;  // DISCONNECT IND sent, DISCONNECT RESP awaited
+    };
+
+    void Queue(uint16_t wApplId, Registration& reg, std::vector<uint8_t> aMsg);
+    void Confirm(uint16_t wApplId, Registration& reg, uint8_t cCmd, uint16_t wMsgNr, uint16_t wId,
+                 uint16_t wInfo, uint8_t cController = 0, uint16_t wBlock = 0);
+    void Disconnect(uint16_t wPLCI, Leg& leg, uint16_t wReason);
+    bool EndCallLocked(uint32_t nKey);
+    uint16_t NewPLCI();
+    void TraceLine(const std::string& strText);
+
+    const std::string strName_;
+    const Trace fnTrace_;
+    std::mutex mtx_;
+    std::map<uint16_t, Registration> mapReg_;
+    std::map<uint16_t, Leg> mapLeg_;                     // by PLCI
+    std::map<uint32_t, std::vector<uint16_t>> mapCall_;  // open calls: key -> PLCIs
+    uint16_t wNextApplId_ = 1;
+    uint16_t wNextPLCI_ = 1;
+};
+
+}  // namespace lines
