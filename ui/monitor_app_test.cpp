@@ -332,6 +332,10 @@ TEST_F(MonitorAppTest, DeletingAndEmptyingKeepListAndCallsInStep) {
     EXPECT_STREQ(pApp->aAnrufe.Eintrag(1)->szRufNr, "0893");
     EXPECT_EQ(Spalte(Zeilen()[1], 0), "0893");
     EXPECT_TRUE(pMenu->IsEnabled(CMD_ZEILE_LOESCHEN));
+    // No neighbour is chosen: a second Entf deletes nothing.
+    EXPECT_EQ(pApp->pListe->GetCurSel(), LB_ERR);
+    EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_ZEILE_LOESCHEN, 0), 0);
+    EXPECT_EQ(pApp->aAnrufe.GetCount(), 2u);
 
     EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_LISTE_LOESCHEN, 0), 1);
     EXPECT_EQ(pApp->pListe->GetCount(), 0);
