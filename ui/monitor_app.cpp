@@ -100,7 +100,11 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     pPane->bFarbAnzeige = 1;
     pListe = new zListBox(pPane, 150, zRect::FromSize(12, 30, 550, 160),
                           WS_VSCROLL | WS_BORDER | LBS_NOTIFY);
-    pListe->SetFont(zFont::SystemFixed());
+    // The system's fixed-pitch font of the layout: 8 pixels a character in
+    // the normal one, 10 in the large one, so that the line's columns of 25
+    // or 20 characters start under the headings 200 pixels apart.
+    pListe->SetFont(bLargeMode ? zFont::FromPixels("Fixedsys", 16, 10, 400)
+                               : zFont::FromPixels("Fixedsys", 13, 8, 400));
     pListe->EchoNewLines(bEcho);
     pListe->SetNotifyHandler(LBN_DBLCLK, [this] { PostMessage(WM_COMMAND, CMD_EINTRAG, 0); });
     zStaticText(pPane, -1, "&Rufnummer", zRect::FromSize(12, 9, 100, 19));

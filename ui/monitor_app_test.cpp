@@ -188,6 +188,7 @@ protected:
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -431,6 +432,25 @@ TEST_F(MonitorAppTest, AlertInOpenWindowAnimatesAndBlinksTheLine) {
     EXPECT_EQ(nAnzeigeRest, 0);
     EXPECT_EQ(pApp->GetTitle(), "Rufwacht");
     EXPECT_EQ(pApp->pIconAktuell, pApp->pIcon100);
+}
+
+// The list's font follows the layout with its columns: the name column (25
+// characters in, 20 in the large layout) starts 200 pixels to the right of
+// the number column, as the headings "&Rufnummer" and "Name" do.
+TEST_F(MonitorAppTest, ListColumnsLineUpWithTheHeadingsInBothLayouts) {
+    for (uint16_t bLarge : {0, 1}) {
+        bLargeMode = bLarge;
+        Bauen();
+        Anruf("0891234");
+        const std::string strZeile = Zeilen()[0];
+        const size_t nSpalte = bLarge ? 20 : 25;
+        EXPECT_EQ(strZeile.substr(nSpalte, 19), "<Anrufer unbekannt>") << strZeile;
+        QFontMetricsF fm(pApp->pListe->Widget()->font());
+        EXPECT_NEAR(fm.horizontalAdvance(QString::fromLatin1(strZeile.substr(0, nSpalte).c_str())),
+                    200.0, 0.5)
+            << "large layout " << bLarge;
+        pApp.reset();
+    }
 }
 
 TEST_F(MonitorAppTest, AlertWhileIconRingsTheIconAndTitlesIt) {
