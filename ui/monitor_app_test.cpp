@@ -512,6 +512,13 @@ TEST_F(MonitorAppTest, InvisibleModeBecomesIconOnCallAndHidesAgain) {
     Ticks(24);
     EXPECT_FALSE(pApp->IsVisible()) << "hidden again at the end of the alert";
 
+    // The next call finds a hidden icon: it is shown as an icon again.
+    Anruf("0891234");
+    EXPECT_TRUE(pApp->IsIconic());
+    EXPECT_TRUE(pApp->IsVisible());
+    Ticks(24);
+    EXPECT_FALSE(pApp->IsVisible());
+
     // rufzeige's command brings the window up.
     pApp->WindowMessagePosted(WM_COMMAND, CMD_ZEIGEN, {});
     Verarbeiten();
@@ -559,6 +566,24 @@ TEST_F(MonitorAppTest, DataFileWrittenOnceAtSessionEndAndDestruction) {
     pApp->SendMessage(WM_CLOSE, 0, 0);
     pApp.reset();
     EXPECT_FALSE(fs::exists(strDatei)) << "written once per run";
+}
+
+// The platform reports no place of an icon: a session as an icon, restored
+// and minimised again, writes the stored icon place back unchanged.
+TEST_F(MonitorAppTest, AnIconSessionKeepsTheStoredIconPlace) {
+    std::string strDatei = strProgDir + "Rufwacht.dat";
+    std::ofstream(strDatei, std::ios::binary) << "# 0 0 -1 1 1 1023 1\r\n$3 100 200 7 8\r\n";
+    delete pSettings;
+    pSettings = new MonitorEinstellungen(strProgDir, *services.pScreenMetrics, box);
+    nStartShow = SW_SHOWMINNOACTIVE;
+    Bauen();
+    ASSERT_TRUE(pApp->IsIconic());
+    pApp->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    pApp->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(pApp->IsIconic());
+    pApp.reset();
+    EXPECT_NE(ReadTestFile(strDatei).find("$3 100 200 7 8\r\n"), std::string::npos)
+        << ReadTestFile(strDatei);
 }
 
 }  // namespace
