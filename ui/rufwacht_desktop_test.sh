@@ -4,7 +4,8 @@
 # icon, hidden in invisible mode, ringing its icon on a call, restored and
 # made an icon again by its alerting values, shown by rufzeige and by the
 # command 4455, minimised and restored by the window manager. Runs inside
-# scripts/test-world; skipped (77) without Xvfb or openbox.
+# scripts/test-world; skipped (77) without Xvfb or the window manager
+# (openbox, or the one RUFWACHT_DESKTOP_WM names, for comparison).
 set -u
 B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
@@ -19,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_desktop || exit $?
+start_desktop "${RUFWACHT_DESKTOP_WM:-openbox}" || exit $?
 "$B/isdnsim" serve >"$W/isdnsim.log" 2>&1 &
 pids+=($!)
 wait_for '"$B/isdnsim" status >/dev/null 2>&1' 5 || exit 1
