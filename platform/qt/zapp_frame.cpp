@@ -49,6 +49,10 @@ protected:
         if (pEv->type() != QEvent::WindowStateChange || !pFrame || bKitChange ||
             pFrame->IsDestroyed())
             return;
+        // A hidden window's state changes are none of the user's: a window
+        // manager that forgets the state of a withdrawn icon must not
+        // restore it.
+        if (!isVisible()) return;
         auto* pState = static_cast<QWindowStateChangeEvent*>(pEv);
         bool bWasMin = pState->oldState() & Qt::WindowMinimized;
         bool bIsMin = windowState() & Qt::WindowMinimized;
