@@ -100,7 +100,11 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     pPane->bFarbAnzeige = 1;
     pListe = new zListBox(pPane, 150, zRect::FromSize(12, 30, 550, 160),
                           WS_VSCROLL | WS_BORDER | LBS_NOTIFY);
-    pListe->SetFont(zFont::SystemFixed());
+    // The system's fixed-pitch font of the layout: 8 pixels a character in
+    // the normal one, 10 in the large one, so that the line's columns of 25
+    // or 20 characters start under the headings 200 pixels apart.
+    pListe->SetFont(bLargeMode ? zFont::FromPixels("Fixedsys", 16, 10, 400)
+                               : zFont::FromPixels("Fixedsys", 13, 8, 400));
     pListe->EchoNewLines(bEcho);
     pListe->SetNotifyHandler(LBN_DBLCLK, [this] { PostMessage(WM_COMMAND, CMD_EINTRAG, 0); });
     zStaticText(pPane, -1, "&Rufnummer", zRect::FromSize(12, 9, 100, 19));
@@ -219,8 +223,10 @@ void MonitorApp::Platzieren() {
         SetTitle("");
         int16_t nX = pSettings->nIconX;
         int16_t nY = pSettings->nIconY;
-        Anzeigen(SW_SHOWMINNOACTIVE);
-        if (pAktionen->bUnsichtbar) Anzeigen(SW_HIDE);
+        // In invisible mode the icon is never mapped: a window mapped and
+        // unmapped at once may still be mapped by the window manager, which
+        // takes the map request after the unmap.
+        if (!pAktionen->bUnsichtbar) Anzeigen(SW_SHOWMINNOACTIVE);
         pSettings->nIconX = nX;
         pSettings->nIconY = nY;
         bMinimierung = 0;
@@ -271,32 +277,25 @@ intptr_t MonitorApp::Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lPar
         case WM_QUERYDRAGICON:
             return reinterpret_cast<intptr_t>(pIconAktuell);
         case WM_MOVE:
-            if (IsVisible()) {
+            // A minimised window keeps its normal place here: an icon has no
+            // place of its own to record.
+            if (IsVisible() && !IsIconic()) {
                 int nLinks = 0;
                 int nOben = 0;
                 zRect rc;
                 if (GetWindowRect(rc)) {
                     nLinks = rc.left;
                     nOben = rc.top;
-                    if (IsIconic()) {
-                        pSettings->nIconX = int16_t(nLinks);
-                        pSettings->nIconY = int16_t(nOben);
-                    } else {
-                        pSettings->nFensterX = int16_t(nLinks);
-                        pSettings->nFensterY = int16_t(nOben);
-                    }
+                    pSettings->nFensterX = int16_t(nLinks);
+                    pSettings->nFensterY = int16_t(nOben);
                 }
             }
             break;
         case WM_SYSCOMMAND:
             if (wParam == SC_RESTORE) {
+                // The stored icon place stays: the platform reports none.
                 IconSetzen(pIcon100);
                 SetTitle(szRufwacht);
-                int nX = pSettings->nIconX;
-                int nY = pSettings->nIconY;
-                if (IsIconic()) Merken(nX, nY);
-                pSettings->nIconX = int16_t(nX);
-                pSettings->nIconY = int16_t(nY);
                 Anzeigen(SW_SHOWNORMAL);
                 pListe->SetFocus();
                 int nFX = pSettings->nFensterX;
@@ -606,6 +605,9 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             LedAus();
             aAnrufe.RemoveAt(uint32_t(nZeile));
             pListe->DeleteString(nZeile);
+            // No line is chosen after a delete: a second Entf or F2 must not
+            // act on a line the user never selected.
+            pListe->SetCurSel(-1);
             if (aAnrufe.GetCount() == 0) MenueZustandNachAnruf(0);
             return 1;
         }
@@ -718,9 +720,11 @@ void MonitorApp::WaitCursorOff() {
 }
 
 bool MonitorApp::FensterLage(bool& bIkone, int& nLinks, int& nOben) const {
+    // A minimised or hidden window reports its normal place, which is no
+    // icon place: the stored values stay.
     zRect rc;
-    if (!GetWindowRect(rc)) return false;
-    bIkone = IsIconic() != 0;
+    if (IsIconic() || !IsVisible() || !GetWindowRect(rc)) return false;
+    bIkone = false;
     nLinks = rc.left;
     nOben = rc.top;
     return true;

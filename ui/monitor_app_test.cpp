@@ -188,6 +188,7 @@ protected:
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -332,6 +333,10 @@ TEST_F(MonitorAppTest, DeletingAndEmptyingKeepListAndCallsInStep) {
     EXPECT_STREQ(pApp->aAnrufe.Eintrag(1)->szRufNr, "0893");
     EXPECT_EQ(Spalte(Zeilen()[1], 0), "0893");
     EXPECT_TRUE(pMenu->IsEnabled(CMD_ZEILE_LOESCHEN));
+    // No neighbour is chosen: a second Entf deletes nothing.
+    EXPECT_EQ(pApp->pListe->GetCurSel(), LB_ERR);
+    EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_ZEILE_LOESCHEN, 0), 0);
+    EXPECT_EQ(pApp->aAnrufe.GetCount(), 2u);
 
     EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_LISTE_LOESCHEN, 0), 1);
     EXPECT_EQ(pApp->pListe->GetCount(), 0);
@@ -429,6 +434,25 @@ TEST_F(MonitorAppTest, AlertInOpenWindowAnimatesAndBlinksTheLine) {
     EXPECT_EQ(pApp->pIconAktuell, pApp->pIcon100);
 }
 
+// The list's font follows the layout with its columns: the name column (25
+// characters in, 20 in the large layout) starts 200 pixels to the right of
+// the number column, as the headings "&Rufnummer" and "Name" do.
+TEST_F(MonitorAppTest, ListColumnsLineUpWithTheHeadingsInBothLayouts) {
+    for (uint16_t bLarge : {0, 1}) {
+        bLargeMode = bLarge;
+        Bauen();
+        Anruf("0891234");
+        const std::string strZeile = Zeilen()[0];
+        const size_t nSpalte = bLarge ? 20 : 25;
+        EXPECT_EQ(strZeile.substr(nSpalte, 19), "<Anrufer unbekannt>") << strZeile;
+        QFontMetricsF fm(pApp->pListe->Widget()->font());
+        EXPECT_NEAR(fm.horizontalAdvance(QString::fromLatin1(strZeile.substr(0, nSpalte).c_str())),
+                    200.0, 0.5)
+            << "large layout " << bLarge;
+        pApp.reset();
+    }
+}
+
 TEST_F(MonitorAppTest, AlertWhileIconRingsTheIconAndTitlesIt) {
     Verzeichnis("0891234", "Meier", 0, 0);
     Bauen();
@@ -488,6 +512,13 @@ TEST_F(MonitorAppTest, InvisibleModeBecomesIconOnCallAndHidesAgain) {
     Ticks(24);
     EXPECT_FALSE(pApp->IsVisible()) << "hidden again at the end of the alert";
 
+    // The next call finds a hidden icon: it is shown as an icon again.
+    Anruf("0891234");
+    EXPECT_TRUE(pApp->IsIconic());
+    EXPECT_TRUE(pApp->IsVisible());
+    Ticks(24);
+    EXPECT_FALSE(pApp->IsVisible());
+
     // rufzeige's command brings the window up.
     pApp->WindowMessagePosted(WM_COMMAND, CMD_ZEIGEN, {});
     Verarbeiten();
@@ -535,6 +566,24 @@ TEST_F(MonitorAppTest, DataFileWrittenOnceAtSessionEndAndDestruction) {
     pApp->SendMessage(WM_CLOSE, 0, 0);
     pApp.reset();
     EXPECT_FALSE(fs::exists(strDatei)) << "written once per run";
+}
+
+// The platform reports no place of an icon: a session as an icon, restored
+// and minimised again, writes the stored icon place back unchanged.
+TEST_F(MonitorAppTest, AnIconSessionKeepsTheStoredIconPlace) {
+    std::string strDatei = strProgDir + "Rufwacht.dat";
+    std::ofstream(strDatei, std::ios::binary) << "# 0 0 -1 1 1 1023 1\r\n$3 100 200 7 8\r\n";
+    delete pSettings;
+    pSettings = new MonitorEinstellungen(strProgDir, *services.pScreenMetrics, box);
+    nStartShow = SW_SHOWMINNOACTIVE;
+    Bauen();
+    ASSERT_TRUE(pApp->IsIconic());
+    pApp->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    pApp->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(pApp->IsIconic());
+    pApp.reset();
+    EXPECT_NE(ReadTestFile(strDatei).find("$3 100 200 7 8\r\n"), std::string::npos)
+        << ReadTestFile(strDatei);
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 // input errors, the list lines, the buttons and the directory they leave.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QListWidget>
+#include <QProcess>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -467,6 +472,51 @@ TEST_F(RufNrNamenTest, HintShowsTheWildcardRule) {
               "Hinweis zur Rufnummer: \nGeben Sie zum Beispiel als Rufnummer '1234*' an, wird "
               "dieser Name bei allen Anrufen angezeigt, die mit dieser Ziffernfolge beginnen. Das "
               "Zeichen '*' darf nur am Ende stehen.\n");
+}
+
+// Names are shown whole: in the screen's layout a line with the longest
+// number and a long name fits the list box (normal layout at 96 dpi with a
+// name of the full 26 characters; the large layout at 120 dpi with one of
+// 20). The dpi is fixed when the application starts: a child run checks it.
+TEST_F(RufNrNamenTest, LinesWithLongNamesFitTheListInBothLayouts) {
+    struct Fall {
+        const char* szDpi;
+        const char* szLarge;
+        const char* szName;
+    } aFaelle[] = {{"96", "0", "Abcdefghijklmnopqrstuvwxyz"}, {"120", "1", "Abcdefghij-Klmnopqrs"}};
+    for (const Fall& f : aFaelle) {
+        QProcess kind;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_FONT_DPI", f.szDpi);
+        env.insert("RUFNR_DPI_KIND", QString("%1 %2").arg(f.szLarge, f.szName));
+        kind.setProcessEnvironment(env);
+        kind.setProcessChannelMode(QProcess::MergedChannels);
+        kind.start("/proc/self/exe",
+                   {"--gtest_filter=RufNrNamenTest.LinesFitTheListAtTheGivenDpi"});
+        ASSERT_TRUE(kind.waitForFinished(30000));
+        EXPECT_EQ(kind.exitCode(), 0) << f.szDpi << " dpi:\n" << kind.readAll().toStdString();
+    }
+}
+
+TEST_F(RufNrNamenTest, LinesFitTheListAtTheGivenDpi) {
+    const char* szKind = std::getenv("RUFNR_DPI_KIND");
+    if (!szKind) GTEST_SKIP() << "run by LinesWithLongNamesFitTheListInBothLayouts";
+    int bLarge = 0;
+    char szName[32] = "";
+    ASSERT_EQ(std::sscanf(szKind, "%d %31s", &bLarge, szName), 2);
+    aVerzeichnis.Anhaengen(Eintrag("012345678901234567890", szName, 0, 1));
+    Oeffnen(
+        [&](RufNrNamenDialog& d) {
+            auto* pListe = qobject_cast<QListWidget*>(d.Liste.Widget());
+            ASSERT_NE(pListe, nullptr);
+            const std::string strZeile = Zeilen(d.Liste)[0];
+            EXPECT_LE(QFontMetricsF(pListe->font())
+                          .horizontalAdvance(QString::fromLatin1(strZeile.c_str())),
+                      pListe->viewport()->width() - 4)
+                << strZeile;
+            d.Command(IDOK);
+        },
+        uint16_t(bLarge));
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
 #include <QMoveEvent>
 #include <QPointer>
 #include <QWindowStateChangeEvent>
+#if RUFWACHT_HAS_XCB
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#endif
 
 #include "platform/api/win_constants.h"
 #include "platform/api/window_registry.h"
@@ -44,6 +49,10 @@ protected:
         if (pEv->type() != QEvent::WindowStateChange || !pFrame || bKitChange ||
             pFrame->IsDestroyed())
             return;
+        // A hidden window's state changes are none of the user's: a window
+        // manager that forgets the state of a withdrawn icon must not
+        // restore it.
+        if (!isVisible()) return;
         auto* pState = static_cast<QWindowStateChangeEvent*>(pEv);
         bool bWasMin = pState->oldState() & Qt::WindowMinimized;
         bool bIsMin = windowState() & Qt::WindowMinimized;
@@ -105,6 +114,14 @@ void zAppFrame::SetInitMenuHandler(std::function<int()> fnHandler) {
 void zAppFrame::SetIcon(zIcon* pIcon) {
     p->pIcon = pIcon;
     p->pWidget->setWindowIcon(pIcon ? pIcon->Icon() : QIcon());
+    // A minimised window paints nothing, and nothing else may reach the X
+    // server before the next icon: each icon goes out at once.
+#if RUFWACHT_HAS_XCB
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (pX11 && pX11->connection()) xcb_flush(pX11->connection());
+    }
+#endif
 }
 
 void zAppFrame::SetTopmost(int bTopmost) {
@@ -176,7 +193,9 @@ intptr_t zAppFrame::DefaultProcessing(uint32_t nMessage, uint32_t wParam, intptr
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
                 case SC_MINIMIZE:
-                    if (!w->isMinimized()) {
+                    // A hidden window may be minimised already (hidden from
+                    // its icon): it is shown as an icon again.
+                    if (!w->isMinimized() || !w->isVisible()) {
                         w->bKitChange = 1;
                         w->showMinimized();
                         w->bKitChange = 0;

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -43,11 +44,24 @@ zFont::~zFont() {
     delete pFont;
 }
 
-zFont zFont::FromPixels(const char* szFace, int nHeight, int, int nWeight) {
+zFont zFont::FromPixels(const char* szFace, int nHeight, int nWidth, int nWeight) {
     zFont f;
-    *f.pFont = QFont(IsFixedFace(szFace) ? "DejaVu Sans Mono" : "DejaVu Sans");
+    const bool bFixed = IsFixedFace(szFace);
+    *f.pFont = QFont(bFixed ? "DejaVu Sans Mono" : "DejaVu Sans");
     f.pFont->setPixelSize(nHeight > 0 ? nHeight : 12);
     f.pFont->setBold(nWeight >= 600);
+    if (bFixed && nWidth > 0) {
+        // A fixed-pitch font of the given cell width, as Windows scales a
+        // font to the logical font's width: narrower characters are
+        // condensed; then the spacing makes every character exactly that
+        // wide, so that n characters take n times the width.
+        qreal rAdvance = QFontMetricsF(*f.pFont).horizontalAdvance(QLatin1Char('0'));
+        if (rAdvance > nWidth) {
+            f.pFont->setStretch(std::max(50, int(100 * nWidth / rAdvance)));
+            rAdvance = QFontMetricsF(*f.pFont).horizontalAdvance(QLatin1Char('0'));
+        }
+        f.pFont->setLetterSpacing(QFont::AbsoluteSpacing, nWidth - rAdvance);
+    }
     return f;
 }
 

@@ -16,7 +16,8 @@ public:
     zFont& operator=(const zFont&) = delete;
 
     // A font from logical-font values: height and width in pixels, weight
-    // (400 normal, 700 bold). "Courier" and fixed pitch map to DejaVu Sans Mono.
+    // (400 normal, 700 bold). "Courier" and fixed pitch map to DejaVu Sans
+    // Mono; for them a width above 0 is the exact width of every character.
     static zFont FromPixels(const char* szFace, int nHeight, int nWidth, int nWeight);
     // GetStockObject(SYSTEM_FIXED_FONT): DejaVu Sans Mono at 13 px.
     static zFont SystemFixed();

@@ -35,6 +35,9 @@ QListWidget* zListBox::NewListWidget(QWidget* pParent, uint32_t dwStyle) {
     // of one size, so the list never measures each line's text to lay out
     // (with 10,000 lines that made every selection cost a relayout of all).
     l->setUniformItemSizes(true);
+    // A line longer than the list is cut at its edge, not shortened with
+    // "...": what fits stays readable.
+    l->setTextElideMode(Qt::ElideNone);
     return l;
 }
 
