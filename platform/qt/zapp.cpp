@@ -53,7 +53,7 @@ struct zApp::Impl : public QObject {
             return false;
         QWidget* pTarget = pAccelTarget->Widget();
         QWidget* pWidget = static_cast<QWidget*>(pObj);
-        if (!pTarget || pWidget->window() != pTarget || !pTarget->isEnabled()) return false;
+        if (!pTarget || pWidget->window() != pTarget || !pAccelTarget->IsEnabled()) return false;
         uint32_t nCommand = pAccel->CommandOf(VirtualKeyOf(pKey->key()));
         if (nCommand == 0) return false;
         if (pEv->type() == QEvent::ShortcutOverride) {
