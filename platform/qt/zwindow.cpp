@@ -51,15 +51,30 @@ bool Owns(const QWidget* pOwner, const QWidget* pWindow) {
     return false;
 }
 
-// Keeps input away from disabled top-level windows, and hands the
-// activation of a window that waits for a modal one on to that modal window:
-// an owner never covers the dialog or message it waits for.
+// Keeps input away from disabled top-level windows, hands the activation of
+// a window that waits for a modal one on to that modal window (an owner never
+// covers the dialog or message it waits for), and keeps modal windows from
+// becoming icons.
 class InputGate : public QObject {
 public:
     bool eventFilter(QObject* pObj, QEvent* pEv) override {
         if (!pObj->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(pObj);
         if (IsInputEvent(pEv->type())) return !zWindow::IsTopLevelEnabled(w->window());
+        if (pEv->type() == QEvent::WindowStateChange && w->isWindow() && w->isModal() &&
+            (w->windowState() & Qt::WindowMinimized)) {
+            // A modal window is never an icon: its owner would wait for a
+            // window nobody sees. Some window managers minimise dialogs all
+            // the same.
+            QPointer<QWidget> pModal = w;
+            QTimer::singleShot(0, w, [pModal] {
+                if (!pModal || !pModal->isVisible()) return;
+                pModal->setWindowState(pModal->windowState() & ~Qt::WindowMinimized);
+                pModal->show();
+                pModal->raise();
+                pModal->activateWindow();
+            });
+        }
         if (pEv->type() == QEvent::WindowActivate && w->isWindow()) {
             QPointer<QWidget> pOwner = w;
             QTimer::singleShot(0, w, [pOwner] {
