@@ -4,9 +4,10 @@
 # belongs to from its first mapping (WM_TRANSIENT_FOR, modal) and lies above
 # it, also when the main window is topmost or becomes topmost while a dialog
 # is open; a click on a window that waits for a message never covers that
-# message; the main window keeps its size, dialogs offer no minimise or
-# maximise. Under openbox, and metacity where it is installed. Runs inside
-# scripts/test-world; skipped (77) without Xvfb or openbox.
+# message; the main window keeps its size, dialogs cannot be resized or
+# maximised, and a minimised dialog comes back at once. Under openbox, and
+# metacity where it is installed. Runs inside scripts/test-world; skipped
+# (77) without Xvfb, openbox or xdotool.
 set -u
 B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
@@ -167,7 +168,7 @@ run_desktop() { # window manager
 }
 
 run_desktop openbox || exit $?
-if [ -z "${KIT_OPENBOX_ONLY:-}" ] && command -v metacity >/dev/null; then
+if command -v metacity >/dev/null; then
     run_desktop metacity || fail "metacity does not start"
 else
     echo "no metacity: openbox only"
