@@ -120,6 +120,7 @@ zWindow::~zWindow() {
 }
 
 void zWindow::AttachWidget(QWidget* pOwnWidget) {
+    InstallInputGate();
     pRef->p = pOwnWidget;
     if (pOwnWidget)
         pOwnWidget->setProperty(kWindowProperty,
@@ -207,7 +208,7 @@ int zWindow::IsEnabled() const {
 void zWindow::EnableTopLevel(QWidget* pWindow, int bEnable) {
     // Qt's own disabling would grey every control of the window.
     if (!pWindow) return;
-    InstallInputGate();
+    InstallInputGate();  // also for windows the kit did not make
     pWindow->setProperty(kDisabledProperty, bEnable ? QVariant() : QVariant(true));
 }
 
