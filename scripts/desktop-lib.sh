@@ -111,7 +111,15 @@ stacked_above() {
     local order
     order=$(stacking_ids | tr '\n' ' ')
     case " $order" in
-    *" $2 "*" $1 "*) return 0 ;;
+    *" $2 "*"$1 "*) return 0 ;;
     esac
     return 1
+}
+
+# The actions the window manager offers for a window (_NET_WM_ALLOWED_ACTIONS),
+# one a line without the prefix: MOVE, RESIZE, MINIMIZE, MAXIMIZE_HORZ, ...
+allowed_actions() {
+    xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null |
+        sed -n 's/^_NET_WM_ALLOWED_ACTIONS(ATOM) = //p' | tr -d ' ' | tr ',' '\n' |
+        sed -n 's/^_NET_WM_ACTION_//p'
 }

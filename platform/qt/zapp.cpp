@@ -8,8 +8,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
@@ -53,7 +56,7 @@ struct zApp::Impl : public QObject {
             return false;
         QWidget* pTarget = pAccelTarget->Widget();
         QWidget* pWidget = static_cast<QWidget*>(pObj);
-        if (!pTarget || pWidget->window() != pTarget || !pTarget->isEnabled()) return false;
+        if (!pTarget || pWidget->window() != pTarget || !pAccelTarget->IsEnabled()) return false;
         uint32_t nCommand = pAccel->CommandOf(VirtualKeyOf(pKey->key()));
         if (nCommand == 0) return false;
         if (pEv->type() == QEvent::ShortcutOverride) {
@@ -65,6 +68,7 @@ struct zApp::Impl : public QObject {
     }
 
     QApplication qapp;
+    QTranslator qtTexts;  // Qt's own texts in German, as the program speaks
     zAccelTable* pAccel = nullptr;
     zAppFrame* pAccelTarget = nullptr;
     QSocketNotifier* pSignals = nullptr;
@@ -107,6 +111,11 @@ zApp::zApp(int& argc, char** argv) {
     }
 
     p->qapp.installEventFilter(p);
+    // Qt's own dialogs (the open-file dialog) speak German inside a German
+    // program; without the translations they stay English.
+    if (p->qtTexts.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        p->qapp.installTranslator(&p->qtTexts);
     p->qapp.setQuitOnLastWindowClosed(false);
     QObject::connect(&p->qapp, &QGuiApplication::commitDataRequest, p, [this](QSessionManager&) {
         // The desktop session's save request: the program writes its data.

@@ -2,6 +2,7 @@
 // messages of the message hook.
 #include "platform/qt/zapp_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -79,6 +80,8 @@ zAppFrame::zAppFrame(zWindow* pParent, const zRect& rc, uint32_t dwStyle, const 
     Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (dwStyle & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (dwStyle & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
+    if ((dwStyle & WS_MAXIMIZEBOX) && (dwStyle & WS_THICKFRAME)) f |= Qt::WindowMaximizeButtonHint;
+    bFixedSize = (dwStyle & WS_THICKFRAME) ? 0 : 1;
     p->pWidget->setWindowFlags(f);
     p->pWidget->setCentralWidget(new QWidget);
     SetTitle(szTitle);
@@ -127,14 +130,18 @@ void zAppFrame::SetIcon(zIcon* pIcon) {
 void zAppFrame::SetTopmost(int bTopmost) {
     p->bTopmost = bTopmost ? 1 : 0;
     QWidget* w = p->pWidget;
-    bool bVisible = w->isVisible();
-    bool bMin = w->isMinimized();
-    QPoint pt = w->pos();
-    p->pWidget->bKitChange = 1;
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, bTopmost != 0);
-    w->move(pt);
-    if (bVisible) bMin ? w->showMinimized() : w->show();
-    p->pWidget->bKitChange = 0;
+    int bOldKitChange = SetKitChange(1);
+    SetStaysOnTop(w, bTopmost);
+    // The windows it owns (an open dialog, a message over it) go with it and
+    // stay above it.
+    for (QWidget* pTop : QApplication::topLevelWidgets()) {
+        for (QWidget* o = pTop->parentWidget(); o; o = o->parentWidget())
+            if (o == w) {
+                SetStaysOnTop(pTop, bTopmost || OwnerStaysOnTop(pTop->parentWidget()));
+                break;
+            }
+    }
+    SetKitChange(bOldKitChange);
 }
 
 int zAppFrame::SetKitChange(int bKitChange) {

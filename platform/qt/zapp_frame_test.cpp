@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
@@ -77,6 +79,21 @@ TEST(zAppFrame, MenuItemsChecksGrayingAndInitMenu) {
     EXPECT_EQ(menu.IsChecked(300), 1);  // the check mark is the program's to change
     menu.CheckItem(300, 0);
     EXPECT_EQ(menu.IsChecked(300), 0);
+    // Only a checked item shows a check mark; the others no empty box.
+    std::vector<std::pair<std::string, bool>> aMarks;
+    auto* pBar = static_cast<QMainWindow*>(frame.Widget())->menuBar();
+    menu.CheckItem(300, 1);
+    menu.CheckItem(300, 0);
+    menu.CheckItem(120, 1);
+    for (QAction* pTop : pBar->actions())
+        if (pTop->menu())
+            for (QAction* a : pTop->menu()->actions())
+                if (!a->isSeparator())
+                    aMarks.push_back({a->text().toStdString(), a->isCheckable()});
+    EXPECT_EQ(aMarks, (std::vector<std::pair<std::string, bool>>{
+                          {"&Aktuellen Eintrag\tF2", true},
+                          {"&Alle Anrufer in Datei 'Rufwacht.Tel' eintragen", false}}));
+    menu.CheckItem(120, 0);
     EXPECT_EQ(frame.aCommands, (std::vector<uint32_t>{120, 900, 300}));
     EXPECT_EQ(nInitMenu, 3);
     EXPECT_EQ(menu.HasItem(4711), 0);

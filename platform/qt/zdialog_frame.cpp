@@ -2,6 +2,7 @@
 // Enter and Escape, button commands, the modal run and the centring rule.
 #include "platform/qt/zdialog_frame.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include "platform/qt/zfont.h"
 #include "platform/qt/zlist_box.h"
 #include "platform/qt/zmessage_box.h"
+#include "platform/qt/zstatic_label.h"
 
 namespace {
 
@@ -94,9 +96,32 @@ private:
     QString strLastGood;
 };
 
+// A drop-down list whose open list fills the rest of the template's
+// height, with a scroll bar for the entries beyond it.
+class zDropDownList : public QComboBox {
+public:
+    zDropDownList(QWidget* pParent, int nTemplateHeight)
+        : QComboBox(pParent), nTotalHeight(nTemplateHeight) {
+        // A list below the box, not a menu of every entry over it.
+        setStyleSheet("QComboBox { combobox-popup: 0; }");
+    }
+
+    void showPopup() override {
+        int nRow = count() > 0 ? view()->sizeHintForRow(0) : fontMetrics().height();
+        setMaxVisibleItems(std::max(1, (nTotalHeight - height()) / std::max(nRow, 1)));
+        QComboBox::showPopup();
+    }
+
+private:
+    int nTotalHeight;
+};
+
 class zDialogWidget : public QWidget {
 public:
-    explicit zDialogWidget(zDialogFrame* pOwner) : QWidget(nullptr, Qt::Dialog), pDialog(pOwner) {}
+    // A window of its own that the window manager keeps above pOwnerWindow
+    // (WM_TRANSIENT_FOR from the first mapping on).
+    zDialogWidget(zDialogFrame* pOwner, QWidget* pOwnerWindow)
+        : QWidget(pOwnerWindow, Qt::Dialog), pDialog(pOwner) {}
 
     zDialogFrame* pDialog;
 
@@ -142,13 +167,17 @@ struct zDialogFrame::Impl {
 
 zDialogFrame::zDialogFrame(zWindow* pParent, const zDialogTemplate& t)
     : zWindow(pParent), p(new Impl) {
-    p->pWidget = new zDialogWidget(this);
+    QWidget* pOwnerWindow = pParent && pParent->Widget() ? pParent->Widget()->window() : nullptr;
+    p->pWidget = new zDialogWidget(this, pOwnerWindow);
     AttachWidget(p->pWidget);
     zDialogWidget* w = p->pWidget;
-    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      ((t.dwStyle & WS_SYSMENU)
-                           ? Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                           : Qt::WindowFlags()));
+    // A title, and with a system menu the close button; never minimise or
+    // maximise buttons. Modal from its first mapping; above a topmost owner.
+    Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (t.dwStyle & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (OwnerStaysOnTop(pOwnerWindow)) f |= Qt::WindowStaysOnTopHint;
+    w->setWindowFlags(f);
+    w->setWindowModality(pOwnerWindow ? Qt::WindowModal : Qt::ApplicationModal);
     p->pFont = new zFont(t.szFont ? t.szFont : "System", t.nFontSize);
     w->setFont(p->pFont->Font());
     p->nBaseX = p->pFont->AverageCharWidth();
@@ -196,7 +225,7 @@ zDialogFrame::zDialogFrame(zWindow* pParent, const zDialogTemplate& t)
                 break;
             }
             case zControlKind::StaticText: {
-                auto* l = new QLabel(w);
+                auto* l = new zStaticLabel(w);
                 l->setWordWrap(true);
                 l->setAlignment(
                     ((item.dwStyle & 0x3) == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
@@ -223,7 +252,7 @@ zDialogFrame::zDialogFrame(zWindow* pParent, const zDialogTemplate& t)
                 break;
             }
             case zControlKind::DropDownList: {
-                auto* cb = new QComboBox(w);
+                auto* cb = new zDropDownList(w, r.height());
                 cb->setEditable(false);
                 // The template's height includes the open list.
                 r.setHeight(cb->sizeHint().height());
@@ -313,8 +342,8 @@ int zDialogFrame::RunModal() {
     QPointer<QWidget> pFocusBefore = QApplication::focusWidget();
     QList<QPointer<QWidget>> aDisabled;
     auto disable = [&aDisabled](QWidget* pOwner) {
-        if (pOwner && pOwner->isEnabled()) {
-            pOwner->setEnabled(false);
+        if (pOwner && IsTopLevelEnabled(pOwner)) {
+            EnableTopLevel(pOwner, 0);
             aDisabled.append(pOwner);
         }
     };
@@ -325,11 +354,6 @@ int zDialogFrame::RunModal() {
         disable(pApp->GetMainWindow()->Widget());
 
     zDialogWidget* w = p->pWidget;
-    if (pParentWidget) {
-        w->winId();
-        if (w->windowHandle() && pParentWidget->windowHandle())
-            w->windowHandle()->setTransientParent(pParentWidget->windowHandle());
-    }
     if (!w->isVisible()) w->show();
     w->raise();
     w->activateWindow();
@@ -350,7 +374,7 @@ int zDialogFrame::RunModal() {
     bEnded = 0;
 
     for (QPointer<QWidget>& pOwner : aDisabled)
-        if (pOwner) pOwner->setEnabled(true);
+        if (pOwner) EnableTopLevel(pOwner, 1);
     if (pFocusBefore) {
         pFocusBefore->window()->activateWindow();
         pFocusBefore->setFocus(Qt::OtherFocusReason);

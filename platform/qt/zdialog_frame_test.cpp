@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,6 +27,7 @@
 #include "platform/qt/zfont.h"
 #include "platform/qt/zlist_box.h"
 #include "platform/qt/zpane.h"
+#include "platform/qt/zstatic_label.h"
 #include "platform/qt/zstatic_text.h"
 #include "platform/qt/ztimer.h"
 
@@ -259,6 +264,135 @@ TEST(zDialogFrame, MessageWindowPrintsAndTakesOkInHeadlessRuns) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Eingabefehler: \nUngültige Dienstangabe !\n");
     EXPECT_EQ(dlg.aCommands, std::vector<uint32_t>{1});
+}
+
+TEST(zStaticText, LongTextsFitTheirTemplateRectanglesWholly) {
+    KitTestApp();
+    struct Case {
+        const char* szText;
+        int x, y, cx, cy;
+        uint32_t dwStyle;
+    } aCases[] = {
+        {"Hier k\xf6nnen Sie festlegen, welche Endziffern (EAZ's) \xfc"
+         "berwacht werden sollen.\nSie brauchen nur etwas einstellen, falls ein zweites "
+         "ISDN-Programm eine EAZ \xfc"
+         "berwacht (z.B. als Server) und es sonst zu einem Konflikt kommt.",
+         12, 10, 148, 49, SS_LEFT},
+        {"Um Datum und Uhrzeit aus dem ISDN-Netz zu ermitteln, mu\xdf Ihre ISDN-Karte sich "
+         "selbst anrufen, oder Sie lassen es einfach klingeln.\nBeachten Sie bei "
+         "Euro-ISDN-Anschl\xfcssen, da\xdf Ihre Karte die EAZ (letzte Ziffer der Rufnummer) "
+         "richtig umsetzt.\n\nFUNKTIONIERT BEI SEHR VIELEN EURO-ISDN ANSCHL\xdc"
+         "SSEN \xdc"
+         "BERHAUPT NICHT - SORRY\n(Oder wei\xdf jemand wie?)!",
+         10, 10, 187, 75, SS_CENTER},
+    };
+    for (const Case& c : aCases) {
+        zDialogTemplate t{
+            "Probe",
+            "System",
+            10,
+            0,
+            0,
+            210,
+            140,
+            WS_CAPTION,
+            {{101, zControlKind::StaticText, c.szText, c.x, c.y, c.cx, c.cy, c.dwStyle}}};
+        zDialogFrame dlg(nullptr, t);
+        auto* pLabel = static_cast<zStaticLabel*>(dlg.ControlWidget(101));
+        QFontMetrics fm(pLabel->font());
+        QStringList aRows = zStaticLabel::WrapRows(fm, pLabel->text(), pLabel->width(), false);
+        EXPECT_LE(aRows.size() * fm.height(), pLabel->height()) << aRows.join('|').toStdString();
+        // Every word is shown, each row within the width.
+        EXPECT_EQ(aRows.join(' ').simplified(), pLabel->text().simplified());
+        for (const QString& r : aRows)
+            EXPECT_LE(fm.horizontalAdvance(r.trimmed()), pLabel->width());
+    }
+}
+
+TEST(zComboBox, OpenListHasTheTemplatesHeightWithAScrollBar) {
+    KitTestApp();
+    RecordingDialog dlg(nullptr, SampleTemplate());
+    dlg.Show(SW_SHOWNORMAL);
+    zComboBox combo(&dlg, 830);
+    for (int n = 1; n <= 30; ++n) combo.AddString(std::to_string(n).c_str());
+    auto* pBox = static_cast<QComboBox*>(dlg.ControlWidget(830));
+    pBox->showPopup();
+    QAbstractItemView* pView = pBox->view();
+    ASSERT_TRUE(RunLoopUntil([&] { return pView->isVisible(); }));
+    const int nRow = pView->sizeHintForRow(0);
+    const int nListHeight = dlg.UnitsToPixelsY(39) - pBox->height();
+    EXPECT_LE(pView->height(), nListHeight + nRow);
+    EXPECT_GE(pView->height(), nListHeight - 2 * nRow);
+    EXPECT_TRUE(pView->verticalScrollBar()->isVisible());
+    pBox->hidePopup();
+}
+
+TEST(zDialogFrame, DialogsAreOwnedModalWindowsThatStayAboveATopmostOwner) {
+    zApp& app = KitTestApp();
+    zAppFrame frame(nullptr, zRect::FromSize(0, 0, 300, 200), WS_CAPTION | WS_SYSMENU, "Rufwacht");
+    app.SetMainWindow(&frame);
+    frame.Show(SW_SHOWNORMAL);
+    RecordingDialog dlg(&frame, SampleTemplate());
+    QWidget* w = dlg.Widget();
+    EXPECT_EQ(w->parentWidget(), frame.Widget());
+    EXPECT_EQ(w->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    // The owner becomes topmost while the dialog is open: the dialog goes
+    // with it and stays the same window.
+    dlg.Show(SW_SHOWNORMAL);
+    const WId id = w->winId();
+    frame.SetTopmost(1);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w->winId(), id);
+    EXPECT_TRUE(w->isVisible());
+    // A dialog opened over a topmost owner is topmost from the start.
+    RecordingDialog later(&frame, SampleTemplate());
+    EXPECT_TRUE(later.Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+    app.SetMainWindow(nullptr);
+}
+
+// Notes whether a mouse press reached the widget it watches.
+struct ClickSeen : QObject {
+    bool bSeen = false;
+    bool eventFilter(QObject*, QEvent* pEv) override {
+        if (pEv->type() == QEvent::MouseButtonPress) bSeen = true;
+        return false;
+    }
+};
+
+TEST(zDialogFrame, TheDisabledOwnerKeepsItsLookAndTakesNoInput) {
+    zApp& app = KitTestApp();
+    zAppFrame frame(nullptr, zRect::FromSize(0, 0, 300, 200), WS_CAPTION, "Rufwacht");
+    app.SetMainWindow(&frame);
+    zPane pane(&frame);
+    zStaticText heading(&pane, -1, "&Rufnummer", zRect::FromSize(12, 9, 100, 19));
+    zStaticText grey(&pane, -1, "grau", zRect::FromSize(12, 40, 100, 19));
+    grey.Enable(0);
+    frame.Show(SW_SHOWNORMAL);
+    RecordingDialog dlg(&frame, SampleTemplate());
+    int bOwner = -1;
+    bool bHeading = false, bGrey = true, bClickTaken = true;
+    QTimer::singleShot(0, [&] {
+        bOwner = frame.IsEnabled();
+        bHeading = heading.Widget()->isEnabled();
+        bGrey = grey.Widget()->isEnabled();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        ClickSeen seen;
+        heading.Widget()->installEventFilter(&seen);
+        QApplication::sendEvent(heading.Widget(), &press);
+        bClickTaken = seen.bSeen;
+        dlg.EndDialog(IDOK);
+    });
+    dlg.RunModal();
+    EXPECT_EQ(bOwner, 0);
+    EXPECT_TRUE(bHeading);  // painted as before, not greyed
+    EXPECT_FALSE(bGrey);    // a control disabled on its own stays grey
+    EXPECT_FALSE(bClickTaken);
+    EXPECT_EQ(frame.IsEnabled(), 1);
+    app.SetMainWindow(nullptr);
 }
 
 }  // namespace

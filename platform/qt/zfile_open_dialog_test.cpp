@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QListView>
+#include <QPushButton>
 #include <QTimer>
 
 #include "platform/qt/kit_test_app.h"
@@ -66,6 +68,60 @@ TEST(zFileOpenDialog, ShowsTheProgramsTextsAndHandsBackTheFullPath) {
                   QString::fromUtf8("Programm, daß bei Anruf gestartet wird auswählen"));
         EXPECT_EQ(seen.aFilterTexts, QStringList({"Programme (*.exe)", "Alle Dateien (*.*)"}));
     }
+}
+
+// The names the dialog's file list shows, sorted, joined by blanks.
+std::string ShownNames(QFileDialog* pDlg) {
+    QStringList aNames;
+    auto* pView = pDlg->findChild<QListView*>("listView");
+    if (!pView || !pView->model()) return std::string();
+    QModelIndex root = pView->rootIndex();
+    for (int i = 0; i < pView->model()->rowCount(root); ++i)
+        aNames << pView->model()->index(i, 0, root).data().toString();
+    aNames.sort();
+    return aNames.join(' ').toStdString();
+}
+
+TEST(zFileOpenDialog, ShowsLinuxProgramsUnderTheProgramFilterAndSpeaksGerman) {
+    KitTestApp();
+    QDir dir(QDir::currentPath());
+    ASSERT_TRUE(dir.mkpath("wahl/bin"));
+    dir.cd("wahl");
+    for (const char* szName : {"ruf.exe", "RUF2.EXE", "starter", "notiz.txt", "LIESMICH"}) {
+        QFile f(dir.filePath(szName));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        if (QString(szName) == "starter") f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+    QDir::setCurrent(dir.path());
+    zFileOpenDialog dlg(nullptr, "Programm",
+                        {{"Programme (*.exe)", "*.exe"}, {"Alle Dateien (*.*)", "*.*"}});
+    std::string strPrograms, strAll;
+    QString strOpen;
+    QTimer::singleShot(0, [&] {
+        auto* pDlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(pDlg, nullptr);
+        pDlg->setDirectory(QDir::currentPath());
+        RunLoopUntil([&] { return ShownNames(pDlg).find("starter") != std::string::npos; });
+        strPrograms = ShownNames(pDlg);
+        auto* pTypes = pDlg->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(pTypes, nullptr);
+        pTypes->setCurrentIndex(1);
+        emit pTypes->activated(1);
+        emit pTypes->textActivated(pTypes->itemText(1));
+        RunLoopUntil([&] { return ShownNames(pDlg).find("LIESMICH") != std::string::npos; });
+        strAll = ShownNames(pDlg);
+        for (QPushButton* b : pDlg->findChildren<QPushButton*>())
+            if (b->isDefault()) strOpen = b->text();
+        pDlg->reject();
+    });
+    EXPECT_EQ(dlg.Run(), 0);
+    QDir::setCurrent(QDir::cleanPath(dir.path() + "/.."));
+    EXPECT_EQ(strPrograms, "RUF2.EXE bin ruf.exe starter");
+    EXPECT_EQ(strAll, "LIESMICH RUF2.EXE bin notiz.txt ruf.exe starter");
+    // Qt's own texts come in German.
+    EXPECT_FALSE(strOpen.isEmpty());
+    EXPECT_NE(strOpen, "&Open");
+    EXPECT_EQ(strOpen, QCoreApplication::translate("QFileDialog", "&Open"));
 }
 
 }  // namespace

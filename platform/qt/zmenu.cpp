@@ -23,15 +23,20 @@ zMenu::~zMenu() {
 
 void zMenu::AppendItem(uint32_t nCommand, const char* szText, int bGrayed, int bChecked) {
     QAction* a = pQMenu->addAction(zAnsiText::ToUnicode(szText));
-    a->setCheckable(true);
-    a->setChecked(bChecked != 0);
+    SetCheckMark(a, bChecked);
     a->setEnabled(!bGrayed);
     QObject::connect(a, &QAction::triggered, pQMenu, [this, nCommand, a] {
         // A check mark is the program's to set, not the click's.
-        a->setChecked(!a->isChecked());
+        if (a->isCheckable()) a->setChecked(true);
         if (pFrame && !pFrame->IsDestroyed()) pFrame->SendMessage(WM_COMMAND, nCommand, 0);
     });
     aEntries.push_back({0, nCommand, a, nullptr, 0});
+}
+
+void zMenu::SetCheckMark(QAction* a, int bChecked) {
+    // Only a checked item is checkable: an unchecked one shows no empty box.
+    a->setCheckable(bChecked != 0);
+    a->setChecked(bChecked != 0);
 }
 
 void zMenu::AppendSeparator() {
@@ -59,7 +64,7 @@ int zMenu::HasItem(uint32_t nCommand) const {
 }
 
 void zMenu::CheckItem(uint32_t nCommand, int bChecked) {
-    if (QAction* a = Find(nCommand)) a->setChecked(bChecked != 0);
+    if (QAction* a = Find(nCommand)) SetCheckMark(a, bChecked);
 }
 
 int zMenu::IsChecked(uint32_t nCommand) const {

@@ -42,6 +42,7 @@ private:
     friend class zAppFrame;
     void AttachTo(zAppFrame* pFrame, QMenuBar* pBar);
     QAction* Find(uint32_t nCommand) const;
+    static void SetCheckMark(QAction* a, int bChecked);
 
     struct Entry {
         int nKind;  // 0 item, 1 separator, 2 popup

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,12 @@ int zMessageBox::Show(zWindow* pOwner, const char* szText, const char* szCaption
     }
     QWidget* pParent = pOwner && pOwner->Widget() ? pOwner->Widget()->window() : nullptr;
     QMessageBox box(pParent);
+    // Above its owner, also when that is topmost; only the close button.
+    box.setWindowFlags(
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+        Qt::WindowCloseButtonHint |
+        (zWindow::OwnerStaysOnTop(pParent) ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()));
+    box.setWindowModality(pParent ? Qt::WindowModal : Qt::ApplicationModal);
     box.setWindowTitle(zAnsiText::ToUnicode(szCaption ? szCaption : ""));
     box.setText(zAnsiText::ToUnicode(szText ? szText : ""));
     switch (wStyle & 0x00F0) {
@@ -80,7 +87,14 @@ int zMessageBox::Show(zWindow* pOwner, const char* szText, const char* szCaption
     if (aButtons.size() == 1) box.setEscapeButton(aQt[0]);
     for (size_t i = 0; i < aButtons.size(); ++i)
         if (aButtons[i].nAnswer == IDCANCEL) box.setEscapeButton(aQt[i]);
+    // The owner takes no input meanwhile, as under a modal dialog.
+    QPointer<QWidget> pDisabled;
+    if (pParent && zWindow::IsTopLevelEnabled(pParent)) {
+        pDisabled = pParent;
+        zWindow::EnableTopLevel(pParent, 0);
+    }
     box.exec();
+    if (pDisabled) zWindow::EnableTopLevel(pDisabled, 1);
     for (size_t i = 0; i < aButtons.size(); ++i)
         if (box.clickedButton() == aQt[i]) return aButtons[i].nAnswer;
     return (wStyle & 0x000F) == MB_YESNO ? IDNO : IDCANCEL;

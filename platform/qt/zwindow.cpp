@@ -5,18 +5,99 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 
 #include "platform/api/win_constants.h"
 #include "platform/qt/zansi_text.h"
+#include "platform/qt/zapp.h"
 #include "platform/qt/zapp_frame.h"
 #include "platform/qt/zicon.h"
 
 namespace {
 const char* const kWindowProperty = "zWindow";
+const char* const kDisabledProperty = "zInputDisabled";
+
+bool IsInputEvent(QEvent::Type e) {
+    switch (e) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+    }
 }
+
+// Whether pOwner owns pWindow, directly or through other windows.
+bool Owns(const QWidget* pOwner, const QWidget* pWindow) {
+    for (const QWidget* o = pWindow->parentWidget(); o; o = o->parentWidget())
+        if (o == pOwner) return true;
+    return false;
+}
+
+// Keeps input away from disabled top-level windows, hands the activation of
+// a window that waits for a modal one on to that modal window (an owner never
+// covers the dialog or message it waits for), and keeps modal windows from
+// becoming icons.
+class InputGate : public QObject {
+public:
+    bool eventFilter(QObject* pObj, QEvent* pEv) override {
+        if (!pObj->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(pObj);
+        if (IsInputEvent(pEv->type())) return !zWindow::IsTopLevelEnabled(w->window());
+        if (pEv->type() == QEvent::WindowStateChange && w->isWindow() && w->isModal() &&
+            (w->windowState() & Qt::WindowMinimized)) {
+            // A modal window is never an icon: its owner would wait for a
+            // window nobody sees. Some window managers minimise dialogs all
+            // the same.
+            QPointer<QWidget> pModal = w;
+            QTimer::singleShot(0, w, [pModal] {
+                if (!pModal || !pModal->isVisible()) return;
+                pModal->setWindowState(pModal->windowState() & ~Qt::WindowMinimized);
+                pModal->show();
+                pModal->raise();
+                pModal->activateWindow();
+            });
+        }
+        if (pEv->type() == QEvent::WindowActivate && w->isWindow()) {
+            QPointer<QWidget> pOwner = w;
+            QTimer::singleShot(0, w, [pOwner] {
+                QWidget* pModal = QApplication::activeModalWidget();
+                if (!pOwner || !pModal || !pModal->isVisible() ||
+                    QApplication::activeWindow() != pOwner || !Owns(pOwner, pModal))
+                    return;
+                pModal->raise();
+                pModal->activateWindow();
+            });
+        }
+        return false;
+    }
+};
+
+void InstallInputGate() {
+    static QPointer<InputGate> pGate;
+    if (pGate || !qApp) return;
+    pGate = new InputGate;
+    pGate->setParent(qApp);
+    qApp->installEventFilter(pGate);
+}
+}  // namespace
 
 struct zWindow::WidgetRef {
     QPointer<QWidget> p;
@@ -39,6 +120,7 @@ zWindow::~zWindow() {
 }
 
 void zWindow::AttachWidget(QWidget* pOwnWidget) {
+    InstallInputGate();
     pRef->p = pOwnWidget;
     if (pOwnWidget)
         pOwnWidget->setProperty(kWindowProperty,
@@ -109,12 +191,30 @@ int zWindow::IsIconic() const {
 }
 
 void zWindow::Enable(int bEnable) {
-    if (QWidget* w = Widget()) w->setEnabled(bEnable != 0);
+    QWidget* w = Widget();
+    if (!w) return;
+    if (w->isWindow())
+        EnableTopLevel(w, bEnable);
+    else
+        w->setEnabled(bEnable != 0);
 }
 
 int zWindow::IsEnabled() const {
     QWidget* w = Widget();
-    return w && w->isEnabled() ? 1 : 0;
+    if (!w) return 0;
+    return (w->isWindow() ? IsTopLevelEnabled(w) : w->isEnabled()) ? 1 : 0;
+}
+
+void zWindow::EnableTopLevel(QWidget* pWindow, int bEnable) {
+    // Qt's own disabling would grey every control of the window.
+    if (!pWindow) return;
+    InstallInputGate();  // also for windows the kit did not make
+    pWindow->setProperty(kDisabledProperty, bEnable ? QVariant() : QVariant(true));
+}
+
+int zWindow::IsTopLevelEnabled(const QWidget* pWindow) {
+    return pWindow && pWindow->isEnabled() && !pWindow->property(kDisabledProperty).toBool() ? 1
+                                                                                             : 0;
 }
 
 void zWindow::SetTitle(const char* szTitle) {
@@ -159,7 +259,13 @@ void zWindow::MoveWindow(int x, int y, int cx, int cy) {
     if (!w) return;
     if (w->isWindow()) {
         w->move(x, y);
-        w->resize(std::max(cx - nNonClientX, 1), std::max(cy - nNonClientY, 1));
+        QSize sz(std::max(cx - nNonClientX, 1), std::max(cy - nNonClientY, 1));
+        // A window without a sizing border keeps the size the program gives
+        // it: the window manager offers neither resizing nor maximising.
+        if (bFixedSize)
+            w->setFixedSize(sz);
+        else
+            w->resize(sz);
     } else {
         w->setGeometry(x, y, cx, cy);
     }
@@ -181,6 +287,32 @@ void zWindow::Activate() {
     if (!w) return;
     w->window()->raise();
     w->window()->activateWindow();
+}
+
+void zWindow::SetStaysOnTop(QWidget* w, int bOnTop) {
+    if (!w) return;
+    Qt::WindowFlags f = w->windowFlags();
+    f.setFlag(Qt::WindowStaysOnTopHint, bOnTop != 0);
+    if (f == w->windowFlags()) return;
+    if (QWindow* pHandle = w->windowHandle()) {
+        // QWidget::setWindowFlags would hide the window and map it anew.
+        w->overrideWindowFlags(f);
+        pHandle->setFlags(f);
+    } else {
+        w->setWindowFlags(f);
+    }
+}
+
+int zWindow::OwnerStaysOnTop(const QWidget* pOwner) {
+    if (!pOwner) {
+        zApp* pApp = zApp::Instance();
+        zAppFrame* pMain = pApp ? pApp->GetMainWindow() : nullptr;
+        pOwner = pMain ? pMain->Widget() : nullptr;
+    }
+    for (const QWidget* w = pOwner; w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w->windowFlags() & Qt::WindowStaysOnTopHint) return 1;
+    return 0;
 }
 
 zWindow* zWindow::GetActiveWindow() {

@@ -26,8 +26,13 @@ public:
     int IsVisible() const;
     int IsIconic() const;
 
+    // A disabled top-level window takes no input but keeps its look (its
+    // controls keep their own enabled states); a disabled control greys.
     void Enable(int bEnable);
     int IsEnabled() const;
+    // The same for a top-level Qt widget that may have no kit window.
+    static void EnableTopLevel(QWidget* pWindow, int bEnable);
+    static int IsTopLevelEnabled(const QWidget* pWindow);
 
     void SetTitle(const char* szTitle);
     std::string GetTitle() const;
@@ -53,6 +58,14 @@ public:
     void Invalidate(int bErase = 1);
     void Update();
 
+    // Stays-on-top for a top-level widget, changed in place: a mapped window
+    // is not mapped anew (it keeps its place, state and owner).
+    static void SetStaysOnTop(QWidget* pWindow, int bOnTop);
+    // Whether a window owned by pOwner (or, without one, by the program's
+    // main window) is to stay on top with it: owned windows lie above their
+    // owner, also when the owner is topmost.
+    static int OwnerStaysOnTop(const QWidget* pOwner);
+
     // The kit's window behind a Qt widget, or null.
     static zWindow* FromWidget(QWidget* pWidget);
     // The Qt widget (null once Qt destroyed it): for the kit and its tests.
@@ -70,6 +83,8 @@ protected:
     // What a top-level window's outer rectangle adds to its widget (the
     // frame: the border and the caption).
     int nNonClientX = 0;
+    // A top-level window without a sizing border: MoveWindow fixes its size.
+    int bFixedSize = 0;
     int nNonClientY = 0;
 
 private:
