@@ -344,6 +344,9 @@ void SimServer::Ergebnisse() {
 void SimServer::Demo() {
     int64_t t = JetztMs();
     if (t < tDemo_) return;
+    // The first demo call waits for a listener, so a monitor that starts
+    // slowly still shows the demo from its first caller on.
+    if (nDemo_ == 0 && !v_.bHatHoerer()) return;
     tDemo_ = t + o_.nDemoMs;
     const DemoRuf& d = kDemo[nDemo_++ % (sizeof kDemo / sizeof kDemo[0])];
     Vermittlung::Anrufwunsch w;

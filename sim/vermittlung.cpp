@@ -1034,6 +1034,12 @@ void Vermittlung::RufEnde(Ruf& r, Bein* pVon, Ende e, uint8_t cCause) {
 
 // --- status ------------------------------------------------------------------
 
+bool Vermittlung::bHatHoerer() const {
+    for (const auto& [wId, pApp] : mapAppl_)
+        if (pApp->bListen) return true;
+    return false;
+}
+
 std::string Vermittlung::Status() {
     Tick();
     std::string s;

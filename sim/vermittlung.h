@@ -111,6 +111,8 @@ public:
     bool bDown() { return fnJetzt_() < tDownBis_; }
 
     std::string Status();
+    // Whether any registration listens for calls.
+    bool bHatHoerer() const;
 
     // Runs the timers (ringing, answering, hanging up, charging) and
     // releases the indications that are due into the queues.
