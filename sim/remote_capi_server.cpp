@@ -29,7 +29,8 @@ constexpr uint16_t kQueue = 64;
 
 }  // namespace
 
-RemoteCapiServer::RemoteCapiServer(Vermittlung& v) : v_(v) {}
+RemoteCapiServer::RemoteCapiServer(Vermittlung& v, std::string strOwnNumber)
+    : v_(v), strOwnNumber_(std::move(strOwnNumber)) {}
 
 RemoteCapiServer::~RemoteCapiServer() {
     DropClients();
@@ -226,6 +227,16 @@ void RemoteCapiServer::Deliver() {
                     break;
                 }
                 if (wRc != 0) break;
+                // A call without EAZ rings at the own number: a router names
+                // it as the called number.
+                if (ab.aMsg.size() >= 15 && ab.aMsg[4] == 0x02 && ab.aMsg[5] == 0x82 &&
+                    ab.aMsg[14] == 0 && !strOwnNumber_.empty() && strOwnNumber_.size() < 32) {
+                    std::vector<uint8_t> aCalled{uint8_t(strOwnNumber_.size() + 1), 0x81};
+                    aCalled.insert(aCalled.end(), strOwnNumber_.begin(), strOwnNumber_.end());
+                    ab.aMsg.erase(ab.aMsg.begin() + 14);
+                    ab.aMsg.insert(ab.aMsg.begin() + 14, aCalled.begin(), aCalled.end());
+                    capi::PokeWord(ab.aMsg.data(), uint16_t(ab.aMsg.size()));
+                }
                 const size_t nLen = ab.aMsg.size() + ab.aData.size();
                 if (ab.aMsg.size() < 8 || nLen > kMaxFrame) continue;
                 std::vector<uint8_t> a{0x80, uint8_t(nLen), uint8_t(nLen >> 8)};

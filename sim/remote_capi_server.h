@@ -21,7 +21,8 @@ namespace sim {
 
 class RemoteCapiServer {
 public:
-    explicit RemoteCapiServer(Vermittlung& v);
+    // strOwnNumber: the called number of a call without EAZ.
+    RemoteCapiServer(Vermittlung& v, std::string strOwnNumber);
     ~RemoteCapiServer();
     RemoteCapiServer(const RemoteCapiServer&) = delete;
     RemoteCapiServer& operator=(const RemoteCapiServer&) = delete;
@@ -59,6 +60,7 @@ private:
     void Close(size_t i);
 
     Vermittlung& v_;
+    std::string strOwnNumber_;
     int fdListen_ = -1;
     int nNextClient_ = kFirstClient;
     std::vector<Client> aClients_;

@@ -129,7 +129,7 @@ int SimServer::Lauf() {
         v_.SetCallObserver([this](const Vermittlung::CallEvent& ev) { pFeed_->OnCall(ev); });
     }
     if (o_.nRemoteCapiPort >= 0) {
-        pRemote_ = std::make_unique<RemoteCapiServer>(v_);
+        pRemote_ = std::make_unique<RemoteCapiServer>(v_, o_.e.strEigeneNummer);
         if (!pRemote_->Listen(o_.strBind, uint16_t(o_.nRemoteCapiPort), &strFehler)) {
             std::fprintf(stderr, "isdnsim: %s\n", strFehler.c_str());
             return 1;
