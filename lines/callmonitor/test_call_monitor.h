@@ -169,7 +169,8 @@ public:
                 void* p = nullptr;
                 if (e_.fnGet(wApplId, &p) != 0) return false;
                 const uint8_t* pMsg = static_cast<const uint8_t*>(p);
-                if (pMsg < pBuf_ || pMsg + 180 > pBuf_ + (aBuffer_.empty() ? nBuf_ : aBuffer_.size()))
+                if (pMsg < pBuf_ ||
+                    pMsg + 180 > pBuf_ + (aBuffer_.empty() ? nBuf_ : aBuffer_.size()))
                     return true;  // outside: reported as an empty message
                 a.assign(pMsg, pMsg + (pMsg[0] | (pMsg[1] << 8)));
                 return true;

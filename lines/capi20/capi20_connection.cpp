@@ -268,7 +268,7 @@ void Capi20Connection::EndCalls() {
         Deliver(n.wAppl, m);
     }
     for (auto& [w, c] : mapCall_) {
-        if (c.bOwn) continue;
+        if (c.bOwn || c.bEnded) continue;
         sim::Meldung m;
         m.cBefehl = sim::kCmdDisconnect;
         m.cSub = sim::kSubInd;
@@ -544,6 +544,7 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
             o.cBefehl = sim::kCmdDisconnect;
             o.wPLCI = wPLCI;
             o.wInfo = Capi20Translation::Reason(m.wInfo);
+            pCall->bEnded = true;
             break;
         case k20Info:
             if (!pCall || (pCall->bOwn && !bConf)) return bConf ? void() : Answer(m.cCmd);
@@ -627,6 +628,7 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
     }
     std::vector<uint8_t> aFrame;
     bool bStarted = false;
+    bool bAnnounce = false;
     const auto tStart = std::chrono::steady_clock::now();
     for (;;) {
         pollfd aPoll[3] = {
@@ -666,7 +668,7 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
                 // waited follows (a REGISTER in it is one of those).
                 auto work = face_.TakeWork();
                 for (auto& [w, p] : face_.Registrations()) SendRegister(w);
-                ev.Connected();
+                bAnnounce = true;
                 for (auto& w : work) DoWork(w, ev);
             } else if (cOp == kHelperRegistered) {
                 uint16_t wAppl = r.GetWord();
@@ -711,6 +713,15 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
                 if (strReason.empty()) strReason = "Verbindung verloren";
                 bGone = true;
                 break;
+            }
+        }
+        // Connected once the registrations and their listens are back.
+        if (bAnnounce && mapListenWait_.empty() && mapWaiting_.empty()) {
+            bool bAll = true;
+            for (auto& [w, w20] : mapAppl20_) bAll = bAll && w20 != 0;
+            if (bAll) {
+                bAnnounce = false;
+                ev.Connected();
             }
         }
         if (bGone || kanal_.bKaputt()) {

@@ -57,7 +57,8 @@ private:
     struct Call {
         uint16_t wAppl = 0;  // the program's id
         uint32_t dwPLCI = 0;
-        bool bOwn = false;  // the driver answers it itself (its EAZ is not listened to)
+        bool bOwn = false;    // the driver answers it itself (its EAZ is not listened to)
+        bool bEnded = false;  // DISCONNECT IND delivered
         uint8_t cB2 = 1, cB3 = 4;
     };
     struct Ncci {

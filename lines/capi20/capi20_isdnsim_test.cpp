@@ -2,12 +2,12 @@
 // with its helper running the real Debian libcapi20 against `isdnsim serve
 // --remote-capi` on 127.0.0.1. The test world has a /dev/shm of its own
 // (scripts/shm-world) for libcapi20's table of application ids.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 
-#include <dirent.h>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -77,8 +77,8 @@ protected:
         EXPECT_TRUE(WaitFor([] { return Helpers().empty(); }, 5));  // ended with the driver
     }
     void StartExchange() {
-        pAmt_ = std::make_unique<TestIsdnsimAmt>(
-            std::vector<std::string>{"--remote-capi", std::to_string(wPort_), "--wirelog", "wire.log"});
+        pAmt_ = std::make_unique<TestIsdnsimAmt>(std::vector<std::string>{
+            "--remote-capi", std::to_string(wPort_), "--wirelog", "wire.log"});
         ASSERT_TRUE(pAmt_->Bereit());
     }
     void ConnectTo() {
@@ -154,8 +154,8 @@ TEST_F(Capi20Line, ASelfCallCarriesDateAndB3Data) {
     StartExchange();
     ConnectTo();
     // Low memory, as the program's arena: 32-bit pointers reach it.
-    void* pLow = mmap(nullptr, 65536, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT,
-                      -1, 0);
+    void* pLow = mmap(nullptr, 65536, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
     ASSERT_NE(pLow, MAP_FAILED);
     uint8_t* pArena = static_cast<uint8_t*>(pLow);
     CapiApp callee(Entries(), pArena);
@@ -164,8 +164,8 @@ TEST_F(Capi20Line, ASelfCallCarriesDateAndB3Data) {
     std::memcpy(pszText, "Hallo Hier!", 12);
     ASSERT_EQ(callee.Listen(0x0020, 0x0082), 0);
     // CONNECT REQ: controller 0, any channel, info mask, SI 7, to 12345.
-    caller.Put({0, 0, 0, 0, 0x02, 0x00, 1, 0, 0, 0, 0x3D, 0, 0, 0, 7, 0, 0, 6, 0x81, '1', '2',
-                '3', '4', '5'});
+    caller.Put({0, 0, 0, 0, 0x02, 0x00, 1,    0,   0,   0,   0x3D, 0,
+                0, 0, 7, 0, 0,    6,    0x81, '1', '2', '3', '4',  '5'});
     std::vector<uint8_t> a = caller.Next();
     ASSERT_TRUE(bIs(a, 0x02, 0x01)) << line_test::Hex(a);
     EXPECT_EQ(Word(a, 10), 0);
@@ -202,15 +202,16 @@ TEST_F(Capi20Line, ASelfCallCarriesDateAndB3Data) {
             bActive = true;
             callee.Put({0, 0, 0, 0, 0x83, 0x03, a[6], a[7], a[8], a[9]});
         } else if (bIs(a, 0x86, 0x02) && a.size() >= 19) {
-            const uint32_t dw = uint32_t(a[12] | (a[13] << 8) | (a[14] << 16)) | uint32_t(a[15]) << 24;
+            const uint32_t dw = uint32_t(a[12] | (a[13] << 8) | (a[14] << 16)) | uint32_t(a[15])
+                                                                                     << 24;
             strData.assign(reinterpret_cast<const char*>(uintptr_t(dw)), Word(a, 10));
         }
         // The caller side, step by step.
         for (std::vector<uint8_t> b = caller.Next(0); !b.empty(); b = caller.Next(0)) {
             if (bIs(b, 0x03, 0x02)) {
                 caller.Put({0, 0, 0, 0, 0x03, 0x03, b[6], b[7], b[8], b[9]});
-                caller.Put({0, 0, 0, 0, 0x82, 0x00, 9, 0, uint8_t(wPLCIOut),
-                            uint8_t(wPLCIOut >> 8), 0});
+                caller.Put(
+                    {0, 0, 0, 0, 0x82, 0x00, 9, 0, uint8_t(wPLCIOut), uint8_t(wPLCIOut >> 8), 0});
             } else if (bIs(b, 0x07, 0x02)) {
                 caller.Put({0, 0, 0, 0, 0x07, 0x03, b[6], b[7], b[8], b[9]});
             } else if (bIs(b, 0x83, 0x02)) {
@@ -245,6 +246,9 @@ TEST_F(Capi20Line, UnreachableAtStartThenTheLinkDropsAndComesBackKeepingTheId) {
     EXPECT_EQ(c.strDigits, "301234567");
     EXPECT_EQ(c.cEAZ, '2');
     call.Warten();
+    std::vector<uint8_t> a = app.Next();
+    ASSERT_TRUE(bIs(a, 0x04, 0x02)) << line_test::Hex(a);
+    app.Put({0, 0, 0, 0, 0x04, 0x03, a[6], a[7], a[8], a[9]});
 
     // The helper dies: another one takes over the same registration.
     std::vector<pid_t> aHelpers = Helpers();
