@@ -6,12 +6,14 @@ set(RUFWACHT_TEST_WORLD ${PROJECT_SOURCE_DIR}/scripts/test-world)
 # rufwacht_test(NAME SOURCES src... LIBS lib...)
 # One GoogleTest program, registered with CTest and run through test-world
 # (own session bus, isdnsim socket, runtime directory and RUFWACHT_HOME).
+# A folder may set RUFWACHT_TEST_WRAPPER to a command that runs the test
+# inside the world (scripts/shm-world: a /dev/shm of its own).
 function(rufwacht_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
                           Threads::Threads)
-    add_test(NAME ${name} COMMAND ${RUFWACHT_TEST_WORLD} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${RUFWACHT_TEST_WORLD} ${RUFWACHT_TEST_WRAPPER} $<TARGET_FILE:${name}>)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()

@@ -37,7 +37,7 @@ const char kHilfeServe[] =
     "usage: isdnsim serve [--socket PATH] [--own-number DIGITS] [--wirelog FILE] [--demo]\n"
     "                     [--ring SECONDS] [--answer-ms MS] [--gap-ms MS] [--hold-ms MS]\n"
     "                     [--unit-seconds SECONDS] [--demo-seconds SECONDS]\n"
-    "                     [--callmonitor PORT [--bind ADDR]]\n"
+    "                     [--callmonitor PORT] [--remote-capi PORT] [--bind ADDR]\n"
     "Runs the exchange until SIGTERM or SIGINT.\n"
     "  --own-number DIGITS    the line's own number (default 12345); a call to it\n"
     "                         comes back as an incoming call, its last digit the EAZ\n"
@@ -54,7 +54,8 @@ const char kHilfeServe[] =
     "  --demo-seconds SECONDS time between two demo calls (default 7)\n"
     "  --callmonitor PORT     report every call as a router's TCP call monitor does\n"
     "                         (RING, CONNECT, DISCONNECT lines) on PORT\n"
-    "  --bind ADDR            the IPv4 address it listens on (default 127.0.0.1)\n";
+    "  --remote-capi PORT     serve remote CAPI 2.0 as a router does, for libcapi20\n"
+    "  --bind ADDR            the IPv4 address they listen on (default 127.0.0.1)\n";
 
 const char kHilfeCall[] =
     "usage: isdnsim call FROM [--eaz D] [--si N] [--asi N] [--type OCTET]\n"
@@ -150,10 +151,10 @@ struct Argumente {
 
 // Options that take a value; the rest are flags.
 bool MitWert(const std::string& s) {
-    static const char* k[] = {"--socket",       "--own-number", "--wirelog",     "--ring",
-                              "--answer-ms",    "--gap-ms",     "--hold-ms",     "--unit-seconds",
-                              "--demo-seconds", "--eaz",        "--si",          "--asi",
-                              "--type",         "--hold",       "--callmonitor", "--bind"};
+    static const char* k[] = {
+        "--socket",  "--own-number",   "--wirelog",      "--ring", "--answer-ms",  "--gap-ms",
+        "--hold-ms", "--unit-seconds", "--demo-seconds", "--eaz",  "--si",         "--asi",
+        "--type",    "--hold",         "--callmonitor",  "--bind", "--remote-capi"};
     for (const char* p : k)
         if (s == p) return true;
     return false;
@@ -202,6 +203,8 @@ int Serve(const Argumente& a) {
             o.bDemo = true;
         } else if (n == "--callmonitor" && Zahl(w.c_str(), 65535, &nZahl)) {
             o.nCallMonitorPort = int(nZahl);
+        } else if (n == "--remote-capi" && Zahl(w.c_str(), 65535, &nZahl)) {
+            o.nRemoteCapiPort = int(nZahl);
         } else if (n == "--bind") {
             o.strBind = w;
         } else if (n == "--ring" && Sekunden(w.c_str(), 3600, &nMs)) {

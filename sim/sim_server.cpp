@@ -16,6 +16,7 @@
 
 #include "capi/capi_coding.h"
 #include "sim/call_monitor_feed.h"
+#include "sim/remote_capi_server.h"
 #include "sim/sim_auftrag.h"
 #include "sim/sim_kanal.h"
 #include "sim/sim_rahmen.h"
@@ -82,6 +83,7 @@ SimServer::SimServer(const Optionen& o) : o_(o), v_(o.e, JetztMs, Ortszeit) {
 SimServer::~SimServer() {
     mapKlient_.clear();
     pFeed_.reset();
+    pRemote_.reset();
     if (fdLausch_ >= 0) {
         close(fdLausch_);
         unlink(o_.strSocket.c_str());
@@ -126,6 +128,13 @@ int SimServer::Lauf() {
         }
         v_.SetCallObserver([this](const Vermittlung::CallEvent& ev) { pFeed_->OnCall(ev); });
     }
+    if (o_.nRemoteCapiPort >= 0) {
+        pRemote_ = std::make_unique<RemoteCapiServer>(v_, o_.e.strEigeneNummer);
+        if (!pRemote_->Listen(o_.strBind, uint16_t(o_.nRemoteCapiPort), &strFehler)) {
+            std::fprintf(stderr, "isdnsim: %s\n", strFehler.c_str());
+            return 1;
+        }
+    }
     struct sigaction sa {};
     sa.sa_handler = BeiSignal;
     sigemptyset(&sa.sa_mask);
@@ -148,6 +157,8 @@ int SimServer::Lauf() {
         }
         const size_t iFeed = aPoll.size();
         if (pFeed_) pFeed_->AddPollFds(aPoll);
+        const size_t iRemote = aPoll.size();
+        if (pRemote_) pRemote_->AddPollFds(aPoll);
         int nWarte = v_.Wartezeit(20);
         int nRc = poll(aPoll.data(), aPoll.size(), nWarte);
         if (nRc < 0 && errno != EINTR) break;
@@ -176,7 +187,9 @@ int SimServer::Lauf() {
             if (nRc > 0) pFeed_->Handle(aPoll, iFeed);
             pFeed_->Tick(JetztMs());
         }
+        if (pRemote_ && nRc > 0) pRemote_->Handle(aPoll, iRemote);
         v_.Tick();
+        if (pRemote_) pRemote_->Deliver();
         if (o_.bDemo) Demo();
         Ergebnisse();
         for (auto it = mapKlient_.begin(); it != mapKlient_.end();) {
@@ -308,6 +321,7 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
                     break;
                 case kFehlerDropTcp:
                     if (pFeed_) pFeed_->DropClients();
+                    if (pRemote_) pRemote_->DropClients();
                     break;
                 case kFehlerRefuseTcp:
                     if (pFeed_) pFeed_->Refuse(JetztMs(), int(dwWert));

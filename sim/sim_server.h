@@ -13,6 +13,7 @@ namespace sim {
 
 class SimKanal;
 class CallMonitorFeed;
+class RemoteCapiServer;
 
 class SimServer {
 public:
@@ -21,6 +22,7 @@ public:
         std::string strWireLog;
         bool bDemo = false;
         int nCallMonitorPort = -1;  // the TCP call monitor's port, -1 = none
+        int nRemoteCapiPort = -1;   // the remote CAPI port, -1 = none
         std::string strBind = "127.0.0.1";
         int nDemoMs = 7000;
         Vermittlung::Einstellungen e;
@@ -49,6 +51,7 @@ private:
     int nNaechster_ = 1;
     std::map<int, std::unique_ptr<Klient>> mapKlient_;
     std::unique_ptr<CallMonitorFeed> pFeed_;
+    std::unique_ptr<RemoteCapiServer> pRemote_;
     std::map<uint32_t, uint32_t> mapTicketSeq_;
     int64_t tDemo_ = 0;
     size_t nDemo_ = 0;

@@ -132,7 +132,14 @@ public:
     static constexpr uint16_t kMessages = 16;
 
     explicit CapiApp(CapiEntries e) : e_(std::move(e)), aBuffer_(kMessages * 180 + 128) {
-        wApplId = e_.fnRegister(aBuffer_.data(), kMessages, 1, 1, 128);
+        pBuf_ = aBuffer_.data();
+        wApplId = e_.fnRegister(pBuf_, kMessages, 1, 1, 128);
+    }
+    // With a register buffer the test gives (in low memory, for the 32-bit
+    // data pointers of B3 data), of kMessages * 180 + 2 * 128 bytes.
+    CapiApp(CapiEntries e, uint8_t* pBuffer) : e_(std::move(e)), pBuf_(pBuffer) {
+        nBuf_ = kMessages * 180 + 2 * 128;
+        wApplId = e_.fnRegister(pBuf_, kMessages, 1, 2, 128);
     }
     ~CapiApp() {
         if (wApplId) e_.fnRelease(wApplId);
@@ -162,7 +169,8 @@ public:
                 void* p = nullptr;
                 if (e_.fnGet(wApplId, &p) != 0) return false;
                 const uint8_t* pMsg = static_cast<const uint8_t*>(p);
-                if (pMsg < aBuffer_.data() || pMsg + 180 > aBuffer_.data() + aBuffer_.size())
+                if (pMsg < pBuf_ ||
+                    pMsg + 180 > pBuf_ + (aBuffer_.empty() ? nBuf_ : aBuffer_.size()))
                     return true;  // outside: reported as an empty message
                 a.assign(pMsg, pMsg + (pMsg[0] | (pMsg[1] << 8)));
                 return true;
@@ -177,6 +185,8 @@ public:
 private:
     CapiEntries e_;
     std::vector<uint8_t> aBuffer_;
+    uint8_t* pBuf_ = nullptr;
+    size_t nBuf_ = 0;
 };
 
 // The fields of a CONNECT IND in CAPI 1.1 layout.

@@ -1,0 +1,110 @@
+// The libcapi20 line's connection, run on the driver frame's thread: it
+// starts the helper process rufwacht-capi20, registers the program's
+// registrations there and listens again after every reconnect (keeping the
+// program's application ids), and translates the program's CAPI 1.1
+// messages into CAPI 2.0 and libcapi20's CAPI 2.0 messages back.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "lines/capi20/capi20_face.h"
+#include "lines/capi20/capi20_translation.h"
+#include "lines/line_driver/line_connection.h"
+#include "sim/sim_kanal.h"
+
+namespace lines {
+
+class Capi20Connection : public LineConnection {
+public:
+    // strHelper: the helper program's path.
+    Capi20Connection(Capi20Face& face, std::string strHelper);
+
+    bool bKnowsKey(const std::string& strKey) const override {
+        return strKey == "host" || strKey == "port";
+    }
+    std::string Missing(const LineSettings&) const override { return ""; }
+    std::string Target(const LineSettings& s) const override;
+    std::string Run(const LineSettings& s, LineEvents& ev, const StopSignal& stop) override;
+    const char* Name() const override { return "CAPI 2.0"; }
+    const char* Manufacturer() const override { return "Rufwacht: CAPI 2.0 (libcapi20)"; }
+    const char* Version() const override { return "CAPI 1.1, CAPI 2.0 (libcapi20)"; }
+    uint16_t Features() const override { return 3; }  // refuses, places calls, B channel
+
+    // The helper's process id while one runs (0 otherwise).
+    pid_t HelperPid() const { return pidHelper_; }
+
+    // How long the helper may take to answer start and registration.
+    static constexpr int kAnswerMs = 15000;
+
+private:
+    struct Listen {
+        uint32_t dwInfoMask = 0;
+        uint16_t wEAZMask = 0;
+        uint16_t wSIMask = 0;
+    };
+    struct ListenWait {
+        int nPending = 0;
+        uint16_t wFirst = 0;
+        uint16_t wMsgNr = 0;
+        uint8_t cController = 0;
+        bool bSilent = false;
+    };
+    struct Call {
+        uint16_t wAppl = 0;  // the program's id
+        uint32_t dwPLCI = 0;
+        bool bOwn = false;    // the driver answers it itself (its EAZ is not listened to)
+        bool bEnded = false;  // DISCONNECT IND delivered
+        uint8_t cB2 = 1, cB3 = 4;
+    };
+    struct Ncci {
+        uint16_t wAppl = 0;
+        uint32_t dwNCCI = 0;
+        uint16_t wPLCI = 0;
+    };
+
+    // Session (one helper).
+    bool Spawn(std::string* pstrReason);
+    void Stop();
+    bool Send(const uint8_t* p, size_t n);
+    void SendRegister(uint16_t wAppl);
+    void SendListens(uint16_t wAppl, uint16_t wMsgNr, uint8_t cController, bool bSilent);
+    void Put20(uint16_t wAppl, Message20 m, const std::vector<uint8_t>& aData = {});
+    void DoWork(Capi20Face::Work& w, LineEvents& ev);
+    void FromProgram(uint16_t wAppl, const std::vector<uint8_t>& aMsg,
+                     const std::vector<uint8_t>& aData, LineEvents& ev);
+    void FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aMsg,
+                  const std::vector<uint8_t>& aData, LineEvents& ev);
+    void Deliver(uint16_t wAppl, const sim::Meldung& m, const std::vector<uint8_t>& aData = {});
+    void Confirm(uint16_t wAppl, uint8_t cCmd, uint16_t wMsgNr, uint16_t wId, uint16_t wInfo,
+                 uint16_t wNCCI = 0, uint16_t wBlock = 0);
+    uint16_t PLCI11(uint32_t dwPLCI, uint16_t wAppl, bool bOwn);
+    uint16_t NCCI11(uint32_t dwNCCI, uint16_t wAppl);
+    void EndCalls();
+    void Forget(uint16_t wAppl);
+
+    Capi20Face& face_;
+    const std::string strHelper_;
+    std::map<uint16_t, Listen> mapListen_;  // kept across reconnects
+
+    sim::SimKanal kanal_;
+    pid_t pidHelper_ = 0;
+    uint16_t nControllers_ = 1;
+    std::map<uint16_t, uint16_t> mapAppl20_;                        // program's id -> libcapi20's
+    std::map<uint16_t, uint16_t> mapAppl11_;                        // libcapi20's -> program's
+    std::map<uint16_t, std::vector<Capi20Face::Work>> mapWaiting_;  // puts before registered
+    std::map<uint16_t, ListenWait> mapListenWait_;
+    std::map<uint16_t, Call> mapCall_;        // by the program's PLCI
+    std::map<uint32_t, uint16_t> mapPLCI_;    // 2.0 PLCI -> the program's
+    std::map<uint16_t, Ncci> mapNcci_;        // by the program's NCCI
+    std::map<uint32_t, uint16_t> mapNCCI_;    // 2.0 NCCI -> the program's
+    std::map<uint32_t, uint16_t> mapHandle_;  // (program's NCCI << 8 | block) -> 2.0 handle
+    uint16_t wNextPLCI_ = 1;
+    uint16_t wNextNCCI_ = 1;
+};
+
+}  // namespace lines

@@ -1,0 +1,265 @@
+// lib/rufwacht/capi20/CAPI.DLL loaded with dlopen as the program loads it,
+// with its helper running the real Debian libcapi20 against `isdnsim serve
+// --remote-capi` on 127.0.0.1. The test world has a /dev/shm of its own
+// (scripts/shm-world) for libcapi20's table of application ids.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+#include "lines/callmonitor/test_call_monitor.h"
+#include "platform/api/test_isdnsim_amt.h"
+
+namespace {
+
+using line_test::CapiApp;
+using line_test::ReadConnectInd;
+using line_test::WaitFor;
+
+std::string DriverPath() {
+    return TestBinDir() + "../lib/rufwacht/capi20/CAPI.DLL";
+}
+
+uint16_t Word(const std::vector<uint8_t>& a, size_t i) {
+    return i + 2 <= a.size() ? uint16_t(a[i] | (a[i + 1] << 8)) : 0xFFFF;
+}
+
+bool bIs(const std::vector<uint8_t>& a, uint8_t cCmd, uint8_t cSub) {
+    return a.size() >= 8 && a[4] == cCmd && a[5] == cSub;
+}
+
+// The helper processes this test started.
+std::vector<pid_t> Helpers() {
+    std::vector<pid_t> a;
+    DIR* d = opendir("/proc");
+    while (dirent* e = d ? readdir(d) : nullptr) {
+        pid_t pid = atoi(e->d_name);
+        if (pid <= 0) continue;
+        std::ifstream f("/proc/" + std::string(e->d_name) + "/stat");
+        std::string s;
+        std::getline(f, s);
+        if (s.find("(rufwacht-capi20)") == std::string::npos) continue;
+        size_t n = s.rfind(") ");
+        char cState = 0;
+        int nParent = 0;
+        if (n != std::string::npos && sscanf(s.c_str() + n + 2, "%c %d", &cState, &nParent) == 2 &&
+            nParent == getpid() && cState != 'Z')
+            a.push_back(pid);
+    }
+    if (d) closedir(d);
+    return a;
+}
+
+class Capi20Line : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wPort_ = line_test::ClosedPort();
+        pLib_ = dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(pLib_, nullptr) << dlerror();
+        auto Sym = [&](const char* psz) { return dlsym(pLib_, psz); };
+        reg_ = reinterpret_cast<PFN_API_REGISTER>(Sym("API_REGISTER"));
+        rel_ = reinterpret_cast<PFN_API_RELEASE>(Sym("API_RELEASE"));
+        put_ = reinterpret_cast<PFN_API_PUT_MESSAGE>(Sym("API_PUT_MESSAGE"));
+        get_ = reinterpret_cast<PFN_API_GET_MESSAGE>(Sym("API_GET_MESSAGE"));
+        configure_ = reinterpret_cast<PFN_RUFWACHT_CONFIGURE>(Sym("RUFWACHT_CONFIGURE"));
+        state_ = reinterpret_cast<PFN_RUFWACHT_LINE_STATE>(Sym("RUFWACHT_LINE_STATE"));
+        ASSERT_TRUE(reg_ && rel_ && put_ && get_ && configure_ && state_);
+    }
+    void TearDown() override {
+        pAmt_.reset();
+        if (pLib_) dlclose(pLib_);
+        EXPECT_EQ(dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+        EXPECT_TRUE(WaitFor([] { return Helpers().empty(); }, 5));  // ended with the driver
+    }
+    void StartExchange() {
+        pAmt_ = std::make_unique<TestIsdnsimAmt>(std::vector<std::string>{
+            "--remote-capi", std::to_string(wPort_), "--wirelog", "wire.log"});
+        ASSERT_TRUE(pAmt_->Bereit());
+    }
+    void ConnectTo() {
+        EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
+        EXPECT_EQ(configure_("port", std::to_string(wPort_).c_str()), 0);
+    }
+    std::string State(uint16_t* pw = nullptr) {
+        char a[200];
+        uint16_t w = state_(a, sizeof a);
+        if (pw) *pw = w;
+        return a;
+    }
+    bool WaitState(uint16_t wState, const std::string& strPart, int nSeconds = 15) {
+        return WaitFor(
+            [&] {
+                uint16_t w;
+                std::string s = State(&w);
+                return w == wState && s.find(strPart) != std::string::npos;
+            },
+            nSeconds);
+    }
+    line_test::CapiEntries Entries() { return {reg_, rel_, put_, get_}; }
+
+    uint16_t wPort_ = 0;
+    void* pLib_ = nullptr;
+    PFN_API_REGISTER reg_ = nullptr;
+    PFN_API_RELEASE rel_ = nullptr;
+    PFN_API_PUT_MESSAGE put_ = nullptr;
+    PFN_API_GET_MESSAGE get_ = nullptr;
+    PFN_RUFWACHT_CONFIGURE configure_ = nullptr;
+    PFN_RUFWACHT_LINE_STATE state_ = nullptr;
+    std::unique_ptr<TestIsdnsimAmt> pAmt_;
+};
+
+TEST_F(Capi20Line, NamedUnknownAndRefusedCallsWithTheListenedEAZsOnly) {
+    StartExchange();
+    ConnectTo();
+    ASSERT_TRUE(WaitState(0, "Verbunden mit 127.0.0.1:" + std::to_string(wPort_))) << State();
+    CapiApp app(Entries());
+    ASSERT_NE(app.wApplId, 0);
+    ASSERT_EQ(app.Listen(0x0028), 0);  // EAZ 3 and 5
+
+    // EAZ 4 is not listened to: the driver leaves it ringing elsewhere.
+    EXPECT_EQ(TestIsdnsimAmt::Ausgabe({"call", "0891234567", "--eaz", "4", "--ring", "0.5"}),
+              "unanswered\n");
+    TestKind call(TestIsdnsimAmt::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.5"}));
+    std::vector<uint8_t> a = app.Next();
+    line_test::ConnectInd c = ReadConnectInd(a);
+    ASSERT_TRUE(c.bOk) << line_test::Hex(a);
+    EXPECT_EQ(c.strDigits, "0891234567");
+    EXPECT_EQ(c.cType, 0x21);
+    EXPECT_EQ(c.cEAZ, '3');
+    EXPECT_EQ(c.cSI, 1);
+    a = app.Next();
+    ASSERT_TRUE(bIs(a, 0x04, 0x02)) << line_test::Hex(a);
+    EXPECT_EQ(Word(a, 8), c.wPLCI);
+    EXPECT_EQ(Word(a, 10), 0x34BA);  // no user responding
+    app.Put({0, 0, 0, 0, 0x04, 0x03, a[6], a[7], a[8], a[9]});
+    call.Warten();
+
+    // Refused with busy, a call without number at the own number (EAZ 5).
+    TestKind refused(TestIsdnsimAmt::Befehl({"call", "", "--ring", "5"}));
+    a = app.Next();
+    c = ReadConnectInd(a);
+    ASSERT_TRUE(c.bOk) << line_test::Hex(a);
+    EXPECT_FALSE(c.bNumber);
+    EXPECT_EQ(c.cEAZ, '5');
+    app.Put({0, 0, 0, 0, 0x02, 0x03, a[6], a[7], a[8], a[9], 1});
+    EXPECT_EQ(refused.Ausgabe(), "busy\n");
+}
+
+TEST_F(Capi20Line, ASelfCallCarriesDateAndB3Data) {
+    StartExchange();
+    ConnectTo();
+    // Low memory, as the program's arena: 32-bit pointers reach it.
+    void* pLow = mmap(nullptr, 65536, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+    ASSERT_NE(pLow, MAP_FAILED);
+    uint8_t* pArena = static_cast<uint8_t*>(pLow);
+    CapiApp callee(Entries(), pArena);
+    CapiApp caller(Entries(), pArena + 16384);
+    char* pszText = reinterpret_cast<char*>(pArena + 32768);
+    std::memcpy(pszText, "Hallo Hier!", 12);
+    ASSERT_EQ(callee.Listen(0x0020, 0x0082), 0);
+    // CONNECT REQ: controller 0, any channel, info mask, SI 7, to 12345.
+    caller.Put({0, 0, 0, 0, 0x02, 0x00, 1,    0,   0,   0,   0x3D, 0,
+                0, 0, 7, 0, 0,    6,    0x81, '1', '2', '3', '4',  '5'});
+    std::vector<uint8_t> a = caller.Next();
+    ASSERT_TRUE(bIs(a, 0x02, 0x01)) << line_test::Hex(a);
+    EXPECT_EQ(Word(a, 10), 0);
+    const uint16_t wPLCIOut = Word(a, 8);
+
+    a = callee.Next();
+    line_test::ConnectInd c = ReadConnectInd(a);
+    ASSERT_TRUE(c.bOk) << line_test::Hex(a);
+    EXPECT_EQ(c.cSI, 7);
+    EXPECT_EQ(c.cEAZ, '5');
+    const uint8_t p0 = a[8], p1 = a[9];
+    callee.Put({0, 0, 0, 0, 0x40, 0x00, 2, 0, p0, p1, 1, 0});  // SELECT_B2 X.75
+    EXPECT_TRUE(bIs(callee.Next(), 0x40, 0x01));
+    callee.Put({0, 0, 0, 0, 0x80, 0x00, 3, 0, p0, p1, 4, 0});  // SELECT_B3 transparent
+    EXPECT_TRUE(bIs(callee.Next(), 0x80, 0x01));
+    callee.Put({0, 0, 0, 0, 0x81, 0x00, 4, 0, p0, p1});  // LISTEN_B3
+    EXPECT_TRUE(bIs(callee.Next(), 0x81, 0x01));
+    callee.Put({0, 0, 0, 0, 0x02, 0x03, a[6], a[7], p0, p1, 0});
+
+    // The callee sees the network's date, the B3 connection and the data.
+    bool bDate = false, bActive = false;
+    std::string strData;
+    for (int i = 0; i < 12 && strData.empty(); ++i) {
+        a = callee.Next(5);
+        if (a.empty()) break;
+        if (bIs(a, 0x07, 0x02)) {
+            if (Word(a, 10) == 0x0603) bDate = true;
+            callee.Put({0, 0, 0, 0, 0x07, 0x03, a[6], a[7], a[8], a[9]});
+        } else if (bIs(a, 0x03, 0x02)) {
+            callee.Put({0, 0, 0, 0, 0x03, 0x03, a[6], a[7], a[8], a[9]});
+        } else if (bIs(a, 0x82, 0x02)) {
+            callee.Put({0, 0, 0, 0, 0x82, 0x03, a[6], a[7], a[8], a[9], 0, 0});
+        } else if (bIs(a, 0x83, 0x02)) {
+            bActive = true;
+            callee.Put({0, 0, 0, 0, 0x83, 0x03, a[6], a[7], a[8], a[9]});
+        } else if (bIs(a, 0x86, 0x02) && a.size() >= 19) {
+            const uint32_t dw = uint32_t(a[12] | (a[13] << 8) | (a[14] << 16)) | uint32_t(a[15])
+                                                                                     << 24;
+            strData.assign(reinterpret_cast<const char*>(uintptr_t(dw)), Word(a, 10));
+        }
+        // The caller side, step by step.
+        for (std::vector<uint8_t> b = caller.Next(0); !b.empty(); b = caller.Next(0)) {
+            if (bIs(b, 0x03, 0x02)) {
+                caller.Put({0, 0, 0, 0, 0x03, 0x03, b[6], b[7], b[8], b[9]});
+                caller.Put(
+                    {0, 0, 0, 0, 0x82, 0x00, 9, 0, uint8_t(wPLCIOut), uint8_t(wPLCIOut >> 8), 0});
+            } else if (bIs(b, 0x07, 0x02)) {
+                caller.Put({0, 0, 0, 0, 0x07, 0x03, b[6], b[7], b[8], b[9]});
+            } else if (bIs(b, 0x83, 0x02)) {
+                caller.Put({0, 0, 0, 0, 0x83, 0x03, b[6], b[7], b[8], b[9]});
+                const uint32_t dw = uint32_t(uintptr_t(pszText));
+                caller.Put({0, 0, 0, 0, 0x86, 0x00, 10, 0, b[8], b[9], 12, 0, uint8_t(dw),
+                            uint8_t(dw >> 8), uint8_t(dw >> 16), uint8_t(dw >> 24), 1, 0, 0});
+            }
+        }
+    }
+    EXPECT_TRUE(bDate);
+    EXPECT_TRUE(bActive);
+    EXPECT_EQ(strData, std::string("Hallo Hier!", 12));
+    munmap(pLow, 65536);
+}
+
+TEST_F(Capi20Line, UnreachableAtStartThenTheLinkDropsAndComesBackKeepingTheId) {
+    ConnectTo();
+    CapiApp app(Entries());
+    ASSERT_NE(app.wApplId, 0);
+    ASSERT_TRUE(WaitState(2, "Keine Verbindung zu 127.0.0.1:" + std::to_string(wPort_))) << State();
+    StartExchange();
+    // LISTEN waits for the line and is confirmed once it is up.
+    EXPECT_EQ(app.Listen(0x03FF), 0);
+    ASSERT_TRUE(WaitState(0, "Verbunden mit ", 30)) << State();
+
+    ASSERT_EQ(TestIsdnsimAmt::Lauf({"fault", "drop-tcp"}), 0);
+    EXPECT_TRUE(WaitState(2, "Keine Verbindung", 10)) << State();
+    EXPECT_TRUE(WaitState(0, "Verbunden mit ", 30)) << State();
+    TestKind call(TestIsdnsimAmt::Befehl({"call", "301234567", "--eaz", "2", "--ring", "0.5"}));
+    line_test::ConnectInd c = ReadConnectInd(app.Next(20));
+    EXPECT_EQ(c.strDigits, "301234567");
+    EXPECT_EQ(c.cEAZ, '2');
+    call.Warten();
+    std::vector<uint8_t> a = app.Next();
+    ASSERT_TRUE(bIs(a, 0x04, 0x02)) << line_test::Hex(a);
+    app.Put({0, 0, 0, 0, 0x04, 0x03, a[6], a[7], a[8], a[9]});
+
+    // The helper dies: another one takes over the same registration.
+    std::vector<pid_t> aHelpers = Helpers();
+    ASSERT_EQ(aHelpers.size(), 1u);
+    kill(aHelpers[0], SIGKILL);
+    EXPECT_TRUE(WaitFor([&] { return !Helpers().empty() && Helpers()[0] != aHelpers[0]; }, 10));
+    EXPECT_TRUE(WaitState(0, "Verbunden mit ", 30)) << State();
+    TestKind call2(TestIsdnsimAmt::Befehl({"call", "0711987654", "--eaz", "7", "--ring", "0.5"}));
+    c = ReadConnectInd(app.Next(20));
+    EXPECT_EQ(c.strDigits, "0711987654");
+    call2.Warten();
+}
+
+}  // namespace
