@@ -62,13 +62,16 @@ static std::string Verzeichnis(const std::string& strPfad) {
     return strPfad.substr(0, n);
 }
 
-bool DateiErsetzen(const std::string& strPfad, std::string_view sInhalt) {
+bool DateiErsetzen(const std::string& strPfad, std::string_view sInhalt, int nMode) {
     std::string strNeu = strPfad + ".neu";
-    int fd = open(strNeu.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = open(strNeu.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                  nMode >= 0 ? (nMode & 07777) : 0666);
     if (fd < 0) return false;
     struct stat st;
     bool bOk = true;
-    if (stat(strPfad.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (nMode >= 0)
+        bOk = fchmod(fd, nMode & 07777) == 0;
+    else if (stat(strPfad.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         bOk = fchmod(fd, st.st_mode & 07777) == 0;
     bOk = bOk && AllesSchreiben(fd, sInhalt) && fsync(fd) == 0;
     if (close(fd) != 0) bOk = false;

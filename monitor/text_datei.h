@@ -17,9 +17,10 @@ std::vector<std::string_view> ZeilenTeilen(std::string_view sInhalt);
 
 // Writes strInhalt to a new file beside strPfad, flushes it to the disk and
 // renames it over strPfad, so the old file stays whole until the new one is
-// complete. The old file's permission bits are kept. False when anything
-// failed; the old file is then untouched and the new one removed.
-bool DateiErsetzen(const std::string& strPfad, std::string_view sInhalt);
+// complete. The old file's permission bits are kept, unless nMode (0 to
+// 07777) gives them. False when anything failed; the old file is then
+// untouched and the new one removed.
+bool DateiErsetzen(const std::string& strPfad, std::string_view sInhalt, int nMode = -1);
 
 // Whether a file (or anything else) exists at the path.
 bool DateiExistiert(const std::string& strPfad);

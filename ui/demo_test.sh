@@ -12,7 +12,7 @@ S=${RUFWACHT_SOURCE_DIR:?}
 
 home=$PWD/demo-home/
 env -u DISPLAY -u WAYLAND_DISPLAY RUFWACHT_HOME="$home" RUFWACHT_SCREENSHOT="$PWD/demo.png" \
-    DEMO_SECONDS=4 DEMO_CALL_SECONDS=0.5 bash "$S/scripts/demo" "$B" >demo.out 2>demo.err
+    DEMO_SECONDS=8 DEMO_CALL_SECONDS=0.5 bash "$S/scripts/demo" "$B" >demo.out 2>demo.err
 rc=$?
 
 [ "$rc" -eq 0 ] || fail "status after the duration: $rc"
