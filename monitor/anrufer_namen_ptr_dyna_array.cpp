@@ -1,26 +1,111 @@
-// Lookup and naming in the caller directory.
+// Lookup and naming in the caller directory, and the index kept beside it.
 #include "monitor/anrufer_namen_ptr_dyna_array.h"
 
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include "monitor/feld_text.h"
+#include "monitor/nummern_form.h"
+
+AnruferNamenPtrDynaArray::AnruferNamenPtrDynaArray(const AnruferNamenPtrDynaArray& other)
+    : PtrDynaArray(other), pForm(other.pForm) {}
+
+AnruferNamenPtrDynaArray& AnruferNamenPtrDynaArray::operator=(
+    const AnruferNamenPtrDynaArray& other) {
+    if (&other == this) return *this;
+    PtrDynaArray::operator=(other);
+    pForm = other.pForm;
+    bIndexGueltig = false;
+    return *this;
+}
+
+void AnruferNamenPtrDynaArray::SetzeNummernForm(const NummernForm* p) {
+    pForm = p;
+    bIndexGueltig = false;
+}
+
+void AnruferNamenPtrDynaArray::IndexPruefen() {
+    if (bIndexGueltig && index.Anzahl() == GetCount() &&
+        nNaechsteOrdnung < std::numeric_limits<uint32_t>::max())
+        return;
+    index.Leeren(pForm);
+    const uint32_t n = GetCount();
+    for (uint32_t i = 0; i < n; ++i) index.Hinzufuegen(Eintrag(i), i);
+    nNaechsteOrdnung = n;
+    bIndexGueltig = true;
+}
+
+DynaSlot* AnruferNamenPtrDynaArray::Add(const void* pModel) {
+    DynaSlot* pSlot = PtrDynaArray::Add(pModel);
+    if (pSlot && bIndexGueltig) index.Hinzufuegen(Eintrag(GetCount() - 1), nNaechsteOrdnung++);
+    return pSlot;
+}
+
+DynaSlot* AnruferNamenPtrDynaArray::InsertAt(const void* pModel, uint32_t nPos) {
+    if (nPos >= GetCount()) return Add(pModel);
+    bIndexGueltig = false;
+    return PtrDynaArray::InsertAt(pModel, nPos);
+}
+
+DynaSlot* AnruferNamenPtrDynaArray::ElementAt(uint32_t nPos) {
+    if (nPos == GetCount()) bIndexGueltig = false;
+    return PtrDynaArray::ElementAt(nPos);
+}
+
+void AnruferNamenPtrDynaArray::RemoveAt(uint32_t nPos) {
+    if (nPos >= GetCount()) return;
+    if (bIndexGueltig) index.Entfernen(Eintrag(nPos));
+    PtrDynaArray::RemoveAt(nPos);
+}
+
+void AnruferNamenPtrDynaArray::RemoveAll() {
+    PtrDynaArray::RemoveAll();
+    bIndexGueltig = false;
+}
+
+void AnruferNamenPtrDynaArray::SortByValues(int nKeys, const int16_t* pWerte, size_t nWerte) {
+    PtrDynaArray::SortByValues(nKeys, pWerte, nWerte);
+    bIndexGueltig = false;
+}
+
+void AnruferNamenPtrDynaArray::Ersetzen(uint32_t nPos, const VerzeichnisEintrag& e) {
+    VerzeichnisEintrag* p = Eintrag(nPos);
+    if (!p) return;
+    if (!bIndexGueltig) {
+        std::memcpy(p, &e, sizeof e);
+        return;
+    }
+    const uint32_t nOrdnung = index.Entfernen(p);
+    std::memcpy(p, &e, sizeof e);
+    index.Hinzufuegen(p, nOrdnung);
+}
 
 VerzeichnisEintrag* AnruferNamenPtrDynaArray::Suche(const char* szNummer, int16_t nSI) {
+    IndexPruefen();
+    return index.Suche(szNummer, nSI);
+}
+
+VerzeichnisEintrag* AnruferNamenPtrDynaArray::SucheDurchlauf(const char* szNummer, int16_t nSI) {
+    std::string strNummer, strMuster;
+    if (pForm) pForm->Kanonisch(szNummer, strNummer);
+    const char* szForm = pForm ? strNummer.c_str() : szNummer;
     const uint32_t n = GetCount();
     for (uint32_t i = 0; i < n; ++i) {
         VerzeichnisEintrag* e = Eintrag(i);
-        if (Passt(szNummer, nSI, e->szNummer, e->nDienst)) return e;
+        const char* szMuster = e->szNummer;
+        if (pForm) {
+            pForm->Kanonisch(FeldText(e->szNummer), strMuster);
+            szMuster = strMuster.c_str();
+        }
+        if (Passt(szForm, nSI, szMuster, e->nDienst)) return e;
     }
     return nullptr;
 }
 
 VerzeichnisEintrag* AnruferNamenPtrDynaArray::Gleich(const char* szNummer) {
-    const uint32_t n = GetCount();
-    for (uint32_t i = 0; i < n; ++i) {
-        VerzeichnisEintrag* e = Eintrag(i);
-        if (std::strncmp(e->szNummer, szNummer, sizeof e->szNummer) == 0) return e;
-    }
-    return nullptr;
+    IndexPruefen();
+    return index.Gleich(szNummer);
 }
 
 void AnruferNamenPtrDynaArray::SetzeName(const char* szNummer, const char* szName) {
