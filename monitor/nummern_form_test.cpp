@@ -92,6 +92,20 @@ TEST_F(NummernFormTest, EveryCommonFormBecomesTheComparisonForm) {
     EXPECT_TRUE(bibliothek.Geladen());
 }
 
+TEST_F(NummernFormTest, TheDirectoryRulesSeeTheNumbersOfTheLineUnchanged) {
+    // National numbers, short numbers, zeros and wildcards as the directory
+    // and the actions have always compared them are their own form.
+    const char* const aNummern[] = {"0891234", "891234",  "089*",      "089",     "0089",  "*",
+                                    "0*",      "12*34",   "1299",      "1",       "12*",   "",
+                                    "0",       "0441555", "0301234",   "4411234", "0441*", "441",
+                                    "0441",    "00301*",  "000301234", "030*",    "0711*"};
+    const NummernForm mitBibliothek({"49", ""}, &bibliothek), ohne({"49", ""});
+    for (const char* sz : aNummern) {
+        EXPECT_EQ(mitBibliothek.Kanonisch(sz), sz);
+        EXPECT_EQ(ohne.Kanonisch(sz), sz);
+    }
+}
+
 TEST_F(NummernFormTest, TheLibraryKnowsWhatThePlainRuleCannot) {
     // A trunk '0' typed after the country code, and Italy's numbers, which
     // keep their leading zero after the country code.
