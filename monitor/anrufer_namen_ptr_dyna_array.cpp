@@ -7,9 +7,35 @@
 
 #include "monitor/feld_text.h"
 #include "monitor/nummern_form.h"
+#include "util/contract.h"
 
+// The base copy would make its records before this class's pool exists.
 AnruferNamenPtrDynaArray::AnruferNamenPtrDynaArray(const AnruferNamenPtrDynaArray& other)
-    : PtrDynaArray(other), pForm(other.pForm) {}
+    : PtrDynaArray(sizeof(VerzeichnisEintrag)) {
+    *this = other;
+}
+
+AnruferNamenPtrDynaArray::~AnruferNamenPtrDynaArray() {
+    RemoveAll();
+}
+
+void* AnruferNamenPtrDynaArray::CreateElement(const void* pModel) {
+    if (nElementSize != sizeof(VerzeichnisEintrag)) return PtrDynaArray::CreateElement(pModel);
+    void* pTmp = vorrat.Nehmen();
+    if (!RUFWACHT_ASSERT_AT(pTmp != nullptr, "pTmp > 0", "DARRAY", 211)) return nullptr;
+    if (pModel != nullptr)
+        std::memcpy(pTmp, pModel, sizeof(VerzeichnisEintrag));
+    else
+        std::memset(pTmp, cFuellByte, sizeof(VerzeichnisEintrag));
+    return pTmp;
+}
+
+void AnruferNamenPtrDynaArray::DeleteElement(void* pRecord) {
+    if (nElementSize != sizeof(VerzeichnisEintrag))
+        PtrDynaArray::DeleteElement(pRecord);
+    else
+        vorrat.Zurueckgeben(pRecord);
+}
 
 AnruferNamenPtrDynaArray& AnruferNamenPtrDynaArray::operator=(
     const AnruferNamenPtrDynaArray& other) {
@@ -60,13 +86,22 @@ void AnruferNamenPtrDynaArray::RemoveAt(uint32_t nPos) {
 }
 
 void AnruferNamenPtrDynaArray::RemoveAll() {
-    PtrDynaArray::RemoveAll();
+    // Every record lives in the pool: freeing its blocks deletes them all.
+    PointerArray->RemoveAll();
+    vorrat.Leeren();
     bIndexGueltig = false;
 }
 
 void AnruferNamenPtrDynaArray::SortByValues(int nKeys, const int16_t* pWerte, size_t nWerte) {
     PtrDynaArray::SortByValues(nKeys, pWerte, nWerte);
     bIndexGueltig = false;
+}
+
+bool AnruferNamenPtrDynaArray::PlatzFuer(uint32_t nWeitere) {
+    const uint64_t nNoetig = uint64_t(GetCount()) + nWeitere;
+    if (nWeitere == 0 || nNoetig <= PointerArray->GetCapacity()) return true;
+    if (nNoetig > std::numeric_limits<uint32_t>::max()) return false;
+    return PointerArray->Grow(uint32_t(nNoetig - 1));
 }
 
 void AnruferNamenPtrDynaArray::Ersetzen(uint32_t nPos, const VerzeichnisEintrag& e) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "monitor/eintrags_vorrat.h"
 #include "monitor/verzeichnis_eintrag.h"
 #include "monitor/verzeichnis_index.h"
 #include "util/ptr_dyna_array.h"
@@ -19,6 +20,11 @@ public:
     // Copies the records and the form; the index is built anew on first use.
     AnruferNamenPtrDynaArray(const AnruferNamenPtrDynaArray& other);
     AnruferNamenPtrDynaArray& operator=(const AnruferNamenPtrDynaArray& other);
+    ~AnruferNamenPtrDynaArray() override;
+
+    // The records come from a pool of blocks on the arrays' heap.
+    void* CreateElement(const void* pModel) override;
+    void DeleteElement(void* pRecord) override;
 
     // The form numbers are compared in (it must outlive the array); null
     // compares them as typed.
@@ -41,6 +47,9 @@ public:
         bIndexGueltig = false;
     }
     void SortByValues(int nKeys, const int16_t* pWerte, size_t nWerte);
+    // Makes room for nWeitere more entries at once (the slots grow by their
+    // step otherwise); false when the room could not be had.
+    bool PlatzFuer(uint32_t nWeitere);
     // Overwrites the entry at nPos (below the count) with e; its place in
     // the order and its address stay.
     void Ersetzen(uint32_t nPos, const VerzeichnisEintrag& e);
@@ -77,6 +86,7 @@ private:
     // Builds the index from the entries when it is not up to date.
     void IndexPruefen();
 
+    EintragsVorrat vorrat{sizeof(VerzeichnisEintrag)};
     const NummernForm* pForm = nullptr;
     VerzeichnisIndex index;
     bool bIndexGueltig = false;

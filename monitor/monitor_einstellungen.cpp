@@ -37,9 +37,84 @@ static std::string_view Wert(std::string_view sZeile) {
     return sZeile.size() > 3 ? sZeile.substr(3) : std::string_view();
 }
 
+// A directory line read eight bytes at a time: where its first three '|'
+// stand, and whether a CR or NUL comes before the third (such a line takes
+// the careful field copy of FeldSetzen).
+struct ZeilenStriche {
+    size_t a[3];
+    int n = 0;
+    bool bSauber = true;
+};
+
+// The high bit of every byte of w that is zero, and no other bit.
+static inline uint64_t NullBytes(uint64_t w) {
+    constexpr uint64_t k7F = 0x7F7F7F7F7F7F7F7Full;
+    return ~(((w & k7F) + k7F) | w | k7F);
+}
+
+static inline void StricheFinden(std::string_view s, ZeilenStriche& z) {
+    constexpr uint64_t kEins = 0x0101010101010101ull;
+    size_t i = 0;
+    for (; i + 8 <= s.size() && z.n < 3; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        uint64_t m = NullBytes(w ^ (kEins * '|'));
+        uint64_t mEnde = NullBytes(w) | NullBytes(w ^ (kEins * '\r'));
+        while (m && z.n < 3) {
+            const size_t nPos = i + size_t(__builtin_ctzll(m) >> 3);
+            if (z.n == 2 && mEnde && size_t(__builtin_ctzll(mEnde) >> 3) + i < nPos)
+                z.bSauber = false;
+            z.a[z.n++] = nPos;
+            m &= m - 1;
+        }
+        if (z.n < 3 && mEnde) z.bSauber = false;
+    }
+    for (; i < s.size() && z.n < 3; ++i) {
+        if (s[i] == '|')
+            z.a[z.n++] = i;
+        else if (s[i] == '\r' || s[i] == '\0')
+            z.bSauber = false;
+    }
+}
+
+// Copies n bytes (at most 32) with a few fixed-size moves.
+static inline void KurzKopieren(char* pZiel, const char* pQuelle, size_t n) {
+    if (n >= 16) {
+        std::memcpy(pZiel, pQuelle, 16);
+        std::memcpy(pZiel + n - 16, pQuelle + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(pZiel, pQuelle, 8);
+        std::memcpy(pZiel + n - 8, pQuelle + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(pZiel, pQuelle, 4);
+        std::memcpy(pZiel + n - 4, pQuelle + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) pZiel[i] = pQuelle[i];
+    }
+}
+
+// FeldSetzen for a zeroed field, from a text that holds no field-ending byte
+// when bSauber; otherwise FeldSetzen itself.
+template <size_t N>
+static inline void ZeilenFeld(char (&szFeld)[N], std::string_view sText, bool bSauber) {
+    static_assert(N <= 33);
+    if (bSauber)
+        KurzKopieren(szFeld, sText.data(), sText.size() < N - 1 ? sText.size() : N - 1);
+    else
+        FeldSetzen(szFeld, sText);
+}
+
 bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
     bool bAltesFormat = false;
-    for (std::string_view sZeile : ZeilenTeilen(sInhalt)) {
+    // The lines as ZeilenTeilen gives them, without a list of them.
+    size_t nAnfang = 0;
+    while (nAnfang < sInhalt.size()) {
+        const void* pEnde = std::memchr(sInhalt.data() + nAnfang, '\n', sInhalt.size() - nAnfang);
+        const size_t nEnde =
+            pEnde ? size_t(static_cast<const char*>(pEnde) - sInhalt.data()) : sInhalt.size();
+        std::string_view sZeile = sInhalt.substr(nAnfang, nEnde - nAnfang);
+        nAnfang = pEnde ? nEnde + 1 : nEnde;
+        if (pEnde && !sZeile.empty() && sZeile.back() == '\r') sZeile.remove_suffix(1);
         if (sZeile.empty()) continue;
         if (sZeile[0] == '#') {
             int16_t* apZiel[] = {&nAltX, &nAltY, &nAltFlag, nullptr, nullptr, nullptr, nullptr};
@@ -86,27 +161,29 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
                     break;
             }
         } else {
-            size_t n1 = sZeile.find('|');
-            if (n1 == std::string_view::npos) continue;
+            ZeilenStriche z;
+            StricheFinden(sZeile, z);
+            if (z.n == 0) continue;
             VerzeichnisEintrag e{};
-            FeldSetzen(e.szNummer, sZeile.substr(0, n1));
-            std::string_view sRest = sZeile.substr(n1 + 1);
-            size_t n2 = sRest.find('|');
-            if (n2 != std::string_view::npos) {
-                FeldSetzen(e.szName, sRest.substr(0, n2));
+            ZeilenFeld(e.szNummer, sZeile.substr(0, z.a[0]), z.bSauber);
+            if (z.n >= 2) {
+                ZeilenFeld(e.szName, sZeile.substr(z.a[0] + 1, z.a[1] - z.a[0] - 1), z.bSauber);
                 // The record is packed: its numbers are read through locals.
-                std::string_view sDienst = sRest.substr(n2 + 1);
                 int16_t nDienst = 0;
                 uint16_t bAbweisen = 0;
-                ZahlLesen(sDienst, nDienst);
-                size_t n3 = sDienst.find('|');
-                if (n3 != std::string_view::npos) ZahlLesen(sDienst.substr(n3 + 1), bAbweisen);
+                ZahlLesen(sZeile.substr(z.a[1] + 1), nDienst);
+                if (z.n == 3) ZahlLesen(sZeile.substr(z.a[2] + 1), bAbweisen);
                 e.nDienst = nDienst;
                 e.bAbweisen = bAbweisen;
             } else {
-                FeldSetzen(e.szName, sRest);
+                ZeilenFeld(e.szName, sZeile.substr(z.a[0] + 1), z.bSauber);
                 bAltesFormat = true;
             }
+            // The slots double while the file is read instead of growing by
+            // their step of ten.
+            const uint32_t nAnzahl = aVerzeichnis.GetCount();
+            if (nAnzahl == aVerzeichnis.GetPointerArray().GetCapacity())
+                aVerzeichnis.PlatzFuer(nAnzahl < 64 ? 64 : nAnzahl);
             aVerzeichnis.Anhaengen(e);
         }
     }
