@@ -97,6 +97,23 @@ void AnruferNamenPtrDynaArray::SortByValues(int nKeys, const int16_t* pWerte, si
     bIndexGueltig = false;
 }
 
+VerzeichnisEintrag* AnruferNamenPtrDynaArray::NeuerEintrag() {
+    if (nElementSize != sizeof(VerzeichnisEintrag)) {
+        DynaSlot* pSlot = Add(nullptr);
+        return pSlot ? static_cast<VerzeichnisEintrag*>(*pSlot) : nullptr;
+    }
+    void* p = vorrat.Nehmen();
+    if (!RUFWACHT_ASSERT_AT(p != nullptr, "pTmp > 0", "DARRAY", 211)) return nullptr;
+    std::memset(p, 0, sizeof(VerzeichnisEintrag));
+    if (!PointerArray->Add(p)) {
+        vorrat.Zurueckgeben(p);
+        return nullptr;
+    }
+    // The number is not there yet: the index takes the entry at the next lookup.
+    bIndexGueltig = false;
+    return static_cast<VerzeichnisEintrag*>(p);
+}
+
 bool AnruferNamenPtrDynaArray::PlatzFuer(uint32_t nWeitere) {
     const uint64_t nNoetig = uint64_t(GetCount()) + nWeitere;
     if (nWeitere == 0 || nNoetig <= PointerArray->GetCapacity()) return true;

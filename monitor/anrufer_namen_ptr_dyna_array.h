@@ -47,6 +47,9 @@ public:
         bIndexGueltig = false;
     }
     void SortByValues(int nKeys, const int16_t* pWerte, size_t nWerte);
+    // Appends an all-zero entry and returns it for filling in; null (reported)
+    // when no room could be had. Its number must be set before the next lookup.
+    VerzeichnisEintrag* NeuerEintrag();
     // Makes room for nWeitere more entries at once (the slots grow by their
     // step otherwise); false when the room could not be had.
     bool PlatzFuer(uint32_t nWeitere);

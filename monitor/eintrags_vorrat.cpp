@@ -5,7 +5,7 @@
 
 #include "util/dyna_heap.h"
 
-void* EintragsVorrat::Nehmen() {
+void* EintragsVorrat::NehmenLangsam() {
     if (pZurueck) {
         void* p = pZurueck;
         std::memcpy(&pZurueck, p, sizeof pZurueck);

@@ -18,13 +18,21 @@ public:
 
     // Room for one record (its bytes undefined), or nullptr when the heap
     // has no block left.
-    void* Nehmen();
+    void* Nehmen() {
+        if (pZurueck || nFrei == 0) return NehmenLangsam();
+        void* p = pFrei;
+        pFrei += nGroesse;
+        --nFrei;
+        return p;
+    }
     // Takes back a record this pool gave out.
     void Zurueckgeben(void* pRecord);
     // Frees every block; no record given out may be used afterwards.
     void Leeren();
 
 private:
+    void* NehmenLangsam();
+
     size_t nGroesse;
     std::vector<void*> aBloecke;
     char* pFrei = nullptr;     // the rest of the newest block

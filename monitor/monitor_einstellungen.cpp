@@ -58,16 +58,11 @@ static inline void StricheFinden(std::string_view s, ZeilenStriche& z) {
     for (; i + 8 <= s.size() && z.n < 3; i += 8) {
         uint64_t w;
         std::memcpy(&w, s.data() + i, 8);
-        uint64_t m = NullBytes(w ^ (kEins * '|'));
-        uint64_t mEnde = NullBytes(w) | NullBytes(w ^ (kEins * '\r'));
-        while (m && z.n < 3) {
-            const size_t nPos = i + size_t(__builtin_ctzll(m) >> 3);
-            if (z.n == 2 && mEnde && size_t(__builtin_ctzll(mEnde) >> 3) + i < nPos)
-                z.bSauber = false;
-            z.a[z.n++] = nPos;
-            m &= m - 1;
-        }
-        if (z.n < 3 && mEnde) z.bSauber = false;
+        // A CR or NUL anywhere in the words read so far (also past the third
+        // '|') sends the line to the careful copy: rare, and never wrong.
+        if (NullBytes(w) | NullBytes(w ^ (kEins * '\r'))) z.bSauber = false;
+        for (uint64_t m = NullBytes(w ^ (kEins * '|')); m && z.n < 3; m &= m - 1)
+            z.a[z.n++] = i + size_t(__builtin_ctzll(m) >> 3);
     }
     for (; i < s.size() && z.n < 3; ++i) {
         if (s[i] == '|')
@@ -112,7 +107,7 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
         const void* pEnde = std::memchr(sInhalt.data() + nAnfang, '\n', sInhalt.size() - nAnfang);
         const size_t nEnde =
             pEnde ? size_t(static_cast<const char*>(pEnde) - sInhalt.data()) : sInhalt.size();
-        std::string_view sZeile = sInhalt.substr(nAnfang, nEnde - nAnfang);
+        std::string_view sZeile(sInhalt.data() + nAnfang, nEnde - nAnfang);
         nAnfang = pEnde ? nEnde + 1 : nEnde;
         if (pEnde && !sZeile.empty() && sZeile.back() == '\r') sZeile.remove_suffix(1);
         if (sZeile.empty()) continue;
@@ -164,27 +159,33 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
             ZeilenStriche z;
             StricheFinden(sZeile, z);
             if (z.n == 0) continue;
-            VerzeichnisEintrag e{};
-            ZeilenFeld(e.szNummer, sZeile.substr(0, z.a[0]), z.bSauber);
-            if (z.n >= 2) {
-                ZeilenFeld(e.szName, sZeile.substr(z.a[0] + 1, z.a[1] - z.a[0] - 1), z.bSauber);
-                // The record is packed: its numbers are read through locals.
-                int16_t nDienst = 0;
-                uint16_t bAbweisen = 0;
-                ZahlLesen(sZeile.substr(z.a[1] + 1), nDienst);
-                if (z.n == 3) ZahlLesen(sZeile.substr(z.a[2] + 1), bAbweisen);
-                e.nDienst = nDienst;
-                e.bAbweisen = bAbweisen;
-            } else {
-                ZeilenFeld(e.szName, sZeile.substr(z.a[0] + 1), z.bSauber);
-                bAltesFormat = true;
-            }
             // The slots double while the file is read instead of growing by
-            // their step of ten.
+            // their step of ten; the entry is filled in where it lies.
             const uint32_t nAnzahl = aVerzeichnis.GetCount();
             if (nAnzahl == aVerzeichnis.GetPointerArray().GetCapacity())
                 aVerzeichnis.PlatzFuer(nAnzahl < 64 ? 64 : nAnzahl);
-            aVerzeichnis.Anhaengen(e);
+            VerzeichnisEintrag* pEintrag = aVerzeichnis.NeuerEintrag();
+            if (!pEintrag) continue;
+            VerzeichnisEintrag& e = *pEintrag;
+            // The positions are inside the line: its parts need no checks.
+            const char* p = sZeile.data();
+            auto teil = [p](size_t nVon, size_t nBis) {
+                return std::string_view(p + nVon, nBis - nVon);
+            };
+            ZeilenFeld(e.szNummer, teil(0, z.a[0]), z.bSauber);
+            if (z.n >= 2) {
+                ZeilenFeld(e.szName, teil(z.a[0] + 1, z.a[1]), z.bSauber);
+                // The record is packed: its numbers are read through locals.
+                int16_t nDienst = 0;
+                uint16_t bAbweisen = 0;
+                ZahlLesen(teil(z.a[1] + 1, sZeile.size()), nDienst);
+                if (z.n == 3) ZahlLesen(teil(z.a[2] + 1, sZeile.size()), bAbweisen);
+                e.nDienst = nDienst;
+                e.bAbweisen = bAbweisen;
+            } else {
+                ZeilenFeld(e.szName, teil(z.a[0] + 1, sZeile.size()), z.bSauber);
+                bAltesFormat = true;
+            }
         }
     }
     return bAltesFormat;
