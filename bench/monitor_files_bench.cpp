@@ -144,7 +144,14 @@ struct GrossesVerzeichnis {
     NummernForm form{NummernEinstellungen{"49", ""}};
     AnruferNamenPtrDynaArray a;
     std::vector<std::string> aFragen;
+    double dEintragBytes = 0;  // heap per entry: record and slot
+    double dIndexBytes = 0;    // heap per entry: the index
 };
+
+double HeapBytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
 
 GrossesVerzeichnis& Verzeichnis(int64_t n) {
     static std::unordered_map<int64_t, std::unique_ptr<GrossesVerzeichnis>> aFertig;
@@ -154,6 +161,7 @@ GrossesVerzeichnis& Verzeichnis(int64_t n) {
     p->a.SetzeNummernForm(&p->form);
     std::mt19937 gen(42);
     char sz[40];
+    const double dAnfang = HeapBytes();
     for (int64_t i = 0; i < n; ++i) {
         VerzeichnisEintrag e{};
         const uint32_t z = gen();
@@ -174,6 +182,10 @@ GrossesVerzeichnis& Verzeichnis(int64_t n) {
         e.nDienst = int16_t(i % 3 == 0 ? 7 : 0);
         p->a.Anhaengen(e);
     }
+    const double dEintraege = HeapBytes();
+    benchmark::DoNotOptimize(p->a.Suche("0301234567", 1));
+    p->dEintragBytes = (dEintraege - dAnfang) / double(n);
+    p->dIndexBytes = (HeapBytes() - dEintraege) / double(n);
     for (int i = 0; i < 1024; ++i) {
         if (i % 2 == 0 && n > 0) {
             std::string str(FeldText(p->a.Eintrag(uint32_t(gen() % uint64_t(n)))->szNummer));
@@ -209,20 +221,16 @@ BENCHMARK(BM_Suche_Durchlauf)
     ->Range(1000, 1000000)
     ->Unit(benchmark::kMicrosecond);
 
-// Building the index anew, as after reading or sorting; the heap it takes
-// per entry is printed beside the entries' own (53 bytes and a slot).
+// Building the index anew, as after reading or sorting; the heap per entry
+// of the records with their slots and of the index is printed beside it.
 void BM_IndexAufbauen(benchmark::State& state) {
     GrossesVerzeichnis& v = Verzeichnis(state.range(0));
-    double dBytes = 0;
     for (auto _ : state) {
         v.a.SetzeNummernForm(&v.form);  // drops the index
-        const struct mallinfo2 vorher = mallinfo2();
         benchmark::DoNotOptimize(v.a.Suche("0301234567", 1));
-        const struct mallinfo2 nachher = mallinfo2();
-        dBytes =
-            double(nachher.uordblks + nachher.hblkhd) - double(vorher.uordblks + vorher.hblkhd);
     }
-    state.counters["index_bytes_per_entry"] = dBytes / double(state.range(0));
+    state.counters["entry_bytes"] = v.dEintragBytes;
+    state.counters["index_bytes"] = v.dIndexBytes;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_IndexAufbauen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

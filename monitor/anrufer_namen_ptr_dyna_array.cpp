@@ -57,6 +57,7 @@ void AnruferNamenPtrDynaArray::IndexPruefen() {
         return;
     index.Leeren(pForm);
     const uint32_t n = GetCount();
+    index.Reservieren(n);
     for (uint32_t i = 0; i < n; ++i) index.Hinzufuegen(Eintrag(i), i);
     nNaechsteOrdnung = n;
     bIndexGueltig = true;

@@ -54,6 +54,22 @@ void VerzeichnisIndex::Leeren(const NummernForm* p) {
     nAnzahl = 0;
 }
 
+void VerzeichnisIndex::Reservieren(uint32_t n) {
+    size_t nFaecher = 16;
+    while (uint64_t(n) * 10 > uint64_t(nFaecher) * 7) nFaecher *= 2;
+    if (nFaecher <= aFaecher.size()) return;
+    std::vector<Fach> aAlt;
+    aAlt.swap(aFaecher);
+    aFaecher.resize(nFaecher);
+    const size_t nMaske = aFaecher.size() - 1;
+    for (const Fach& f : aAlt) {
+        if (!f.pEintrag) continue;
+        size_t i = f.nHash & nMaske;
+        while (aFaecher[i].pEintrag) i = (i + 1) & nMaske;
+        aFaecher[i] = f;
+    }
+}
+
 void VerzeichnisIndex::Schluessel(std::string_view sNummer, std::string& strKey,
                                   bool& bMuster) const {
     if (pForm)
@@ -87,16 +103,7 @@ void VerzeichnisIndex::Kandidaten(uint64_t nHash, F f) const {
 }
 
 void VerzeichnisIndex::Wachsen() {
-    std::vector<Fach> aAlt;
-    aAlt.swap(aFaecher);
-    aFaecher.resize(aAlt.empty() ? 16 : aAlt.size() * 2);
-    const size_t nMaske = aFaecher.size() - 1;
-    for (const Fach& f : aAlt) {
-        if (!f.pEintrag) continue;
-        size_t i = f.nHash & nMaske;
-        while (aFaecher[i].pEintrag) i = (i + 1) & nMaske;
-        aFaecher[i] = f;
-    }
+    Reservieren(uint32_t(aFaecher.size() < 16 ? 16 : aFaecher.size()));
 }
 
 void VerzeichnisIndex::Hinzufuegen(VerzeichnisEintrag* p, uint32_t nOrdnung) {

@@ -21,6 +21,8 @@ public:
     // Forgets every entry; the form (null: numbers as typed) decides the
     // comparison form of everything indexed from now on.
     void Leeren(const NummernForm* pForm);
+    // Sizes the table for n entries at once, so building it rehashes nothing.
+    void Reservieren(uint32_t n);
 
     // Takes the entry with an order number above every one indexed so far
     // (or the same as a removed entry had, when it is put back in its place).

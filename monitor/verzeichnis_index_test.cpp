@@ -13,10 +13,7 @@
 
 #include "monitor/anrufer_namen_ptr_dyna_array.h"
 #include "monitor/feld_text.h"
-#include "monitor/geladene_nummern_bibliothek.h"
 #include "monitor/nummern_form.h"
-#include "platform/api/posix_library_loader.h"
-#include "platform/api/test_kind.h"
 
 namespace {
 
@@ -143,9 +140,9 @@ void Pruefen(const NummernForm* pForm, uint32_t nSaat, const std::string& strFor
 }
 
 TEST(VerzeichnisIndex, FindsWhatTheWalkInDirectoryOrderFinds) {
-    PosixLibraryLoader loader(TestBinDir(), "");
-    GeladeneNummernBibliothek bibliothek(loader);
-    const NummernForm mitBibliothek({"49", "89"}, &bibliothek);
+    // The index takes the comparison form as it comes, so the plain rule
+    // shows every path; the library's forms are the form's own tests.
+    const NummernForm mitVorwahl({"49", "89"});
     const NummernForm ohneVorwahl({"49", ""});
     const NummernForm oesterreich({"43", "1"});
     const NummernForm ohneLand({"", "89"});
@@ -155,7 +152,7 @@ TEST(VerzeichnisIndex, FindsWhatTheWalkInDirectoryOrderFinds) {
     } aFormen[] = {{nullptr, "as typed"},
                    {&ohneLand, "Land empty"},
                    {&ohneVorwahl, "Land 49"},
-                   {&mitBibliothek, "Land 49, Vorwahl 89, library"},
+                   {&mitVorwahl, "Land 49, Vorwahl 89"},
                    {&oesterreich, "Land 43, Vorwahl 1"}};
     for (const auto& f : aFormen)
         for (uint32_t nSaat = 1; nSaat <= 20 && !HasFatalFailure(); ++nSaat)
