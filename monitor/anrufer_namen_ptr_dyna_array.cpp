@@ -82,7 +82,8 @@ DynaSlot* AnruferNamenPtrDynaArray::ElementAt(uint32_t nPos) {
 
 void AnruferNamenPtrDynaArray::RemoveAt(uint32_t nPos) {
     if (nPos >= GetCount()) return;
-    if (bIndexGueltig) index.Entfernen(Eintrag(nPos));
+    uint32_t nOrdnung = 0;
+    if (bIndexGueltig && !index.Entfernen(Eintrag(nPos), nOrdnung)) bIndexGueltig = false;
     PtrDynaArray::RemoveAt(nPos);
 }
 
@@ -129,9 +130,13 @@ void AnruferNamenPtrDynaArray::Ersetzen(uint32_t nPos, const VerzeichnisEintrag&
         std::memcpy(p, &e, sizeof e);
         return;
     }
-    const uint32_t nOrdnung = index.Entfernen(p);
+    uint32_t nOrdnung = 0;
+    const bool bGefunden = index.Entfernen(p, nOrdnung);
     std::memcpy(p, &e, sizeof e);
-    index.Hinzufuegen(p, nOrdnung);
+    if (bGefunden)
+        index.Hinzufuegen(p, nOrdnung);
+    else
+        bIndexGueltig = false;
 }
 
 VerzeichnisEintrag* AnruferNamenPtrDynaArray::Suche(const char* szNummer, int16_t nSI) {

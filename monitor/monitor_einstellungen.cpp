@@ -1,6 +1,7 @@
 // Reading and writing the data file "Rufwacht.dat".
 #include "monitor/monitor_einstellungen.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -37,13 +38,14 @@ static std::string_view Wert(std::string_view sZeile) {
     return sZeile.size() > 3 ? sZeile.substr(3) : std::string_view();
 }
 
-// A directory line read eight bytes at a time: where its first three '|'
-// stand, and whether a CR or NUL comes before the third (such a line takes
-// the careful field copy of FeldSetzen).
+// One line of the file read eight bytes at a time: its length up to the LF
+// (or the end), where its first three '|' stand, and where its first CR or
+// NUL stands (a line with one before its end takes the careful field copy
+// of FeldSetzen).
 struct ZeilenStriche {
     size_t a[3];
     int n = 0;
-    bool bSauber = true;
+    size_t nErstesEnde = SIZE_MAX;
 };
 
 // The high bit of every byte of w that is zero, and no other bit.
@@ -52,24 +54,42 @@ static inline uint64_t NullBytes(uint64_t w) {
     return ~(((w & k7F) + k7F) | w | k7F);
 }
 
-static inline void StricheFinden(std::string_view s, ZeilenStriche& z) {
+static inline void WortMerken(uint64_t mStrich, uint64_t mEnde, size_t i, ZeilenStriche& z) {
+    if (mEnde && z.nErstesEnde == SIZE_MAX) z.nErstesEnde = i + size_t(__builtin_ctzll(mEnde) >> 3);
+    for (; mStrich && z.n < 3; mStrich &= mStrich - 1)
+        z.a[z.n++] = i + size_t(__builtin_ctzll(mStrich) >> 3);
+}
+
+// Returns the line's length; bLF tells whether an LF ended it.
+static inline size_t ZeileLesen(const char* p, size_t n, ZeilenStriche& z, bool& bLF) {
     constexpr uint64_t kEins = 0x0101010101010101ull;
     size_t i = 0;
-    for (; i + 8 <= s.size() && z.n < 3; i += 8) {
+    for (; i + 8 <= n; i += 8) {
         uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        // A CR or NUL anywhere in the words read so far (also past the third
-        // '|') sends the line to the careful copy: rare, and never wrong.
-        if (NullBytes(w) | NullBytes(w ^ (kEins * '\r'))) z.bSauber = false;
-        for (uint64_t m = NullBytes(w ^ (kEins * '|')); m && z.n < 3; m &= m - 1)
-            z.a[z.n++] = i + size_t(__builtin_ctzll(m) >> 3);
+        std::memcpy(&w, p + i, 8);
+        const uint64_t mLF = NullBytes(w ^ (kEins * '\n'));
+        uint64_t mStrich = NullBytes(w ^ (kEins * '|'));
+        uint64_t mEnde = NullBytes(w) | NullBytes(w ^ (kEins * '\r'));
+        if (mLF) {
+            // Only the bytes before the LF belong to the line.
+            const uint64_t mVorher = (mLF & (0 - mLF)) - 1;
+            WortMerken(mStrich & mVorher, mEnde & mVorher, i, z);
+            bLF = true;
+            return i + size_t(__builtin_ctzll(mLF) >> 3);
+        }
+        WortMerken(mStrich, mEnde, i, z);
     }
-    for (; i < s.size() && z.n < 3; ++i) {
-        if (s[i] == '|')
-            z.a[z.n++] = i;
-        else if (s[i] == '\r' || s[i] == '\0')
-            z.bSauber = false;
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c == '\n') {
+            bLF = true;
+            return i;
+        }
+        if (c == '|' && z.n < 3) z.a[z.n++] = i;
+        if ((c == '\r' || c == '\0') && z.nErstesEnde == SIZE_MAX) z.nErstesEnde = i;
     }
+    bLF = false;
+    return n;
 }
 
 // Copies n bytes (at most 32) with a few fixed-size moves.
@@ -104,12 +124,13 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
     // The lines as ZeilenTeilen gives them, without a list of them.
     size_t nAnfang = 0;
     while (nAnfang < sInhalt.size()) {
-        const void* pEnde = std::memchr(sInhalt.data() + nAnfang, '\n', sInhalt.size() - nAnfang);
-        const size_t nEnde =
-            pEnde ? size_t(static_cast<const char*>(pEnde) - sInhalt.data()) : sInhalt.size();
-        std::string_view sZeile(sInhalt.data() + nAnfang, nEnde - nAnfang);
-        nAnfang = pEnde ? nEnde + 1 : nEnde;
-        if (pEnde && !sZeile.empty() && sZeile.back() == '\r') sZeile.remove_suffix(1);
+        ZeilenStriche z;
+        bool bLF = false;
+        const size_t nLaenge =
+            ZeileLesen(sInhalt.data() + nAnfang, sInhalt.size() - nAnfang, z, bLF);
+        std::string_view sZeile(sInhalt.data() + nAnfang, nLaenge);
+        nAnfang += nLaenge + (bLF ? 1 : 0);
+        if (bLF && !sZeile.empty() && sZeile.back() == '\r') sZeile.remove_suffix(1);
         if (sZeile.empty()) continue;
         if (sZeile[0] == '#') {
             int16_t* apZiel[] = {&nAltX, &nAltY, &nAltFlag, nullptr, nullptr, nullptr, nullptr};
@@ -156,9 +177,10 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
                     break;
             }
         } else {
-            ZeilenStriche z;
-            StricheFinden(sZeile, z);
+            // A '|' of the line stands before its CR; a CR or NUL inside
+            // the line takes the careful copy.
             if (z.n == 0) continue;
+            const bool bSauber = z.nErstesEnde >= sZeile.size();
             // The slots double while the file is read instead of growing by
             // their step of ten; the entry is filled in where it lies.
             const uint32_t nAnzahl = aVerzeichnis.GetCount();
@@ -172,9 +194,9 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
             auto teil = [p](size_t nVon, size_t nBis) {
                 return std::string_view(p + nVon, nBis - nVon);
             };
-            ZeilenFeld(e.szNummer, teil(0, z.a[0]), z.bSauber);
+            ZeilenFeld(e.szNummer, teil(0, z.a[0]), bSauber);
             if (z.n >= 2) {
-                ZeilenFeld(e.szName, teil(z.a[0] + 1, z.a[1]), z.bSauber);
+                ZeilenFeld(e.szName, teil(z.a[0] + 1, z.a[1]), bSauber);
                 // The record is packed: its numbers are read through locals.
                 int16_t nDienst = 0;
                 uint16_t bAbweisen = 0;
@@ -183,7 +205,7 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
                 e.nDienst = nDienst;
                 e.bAbweisen = bAbweisen;
             } else {
-                ZeilenFeld(e.szName, teil(z.a[0] + 1, sZeile.size()), z.bSauber);
+                ZeilenFeld(e.szName, teil(z.a[0] + 1, sZeile.size()), bSauber);
                 bAltesFormat = true;
             }
         }

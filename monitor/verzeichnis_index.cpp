@@ -126,17 +126,17 @@ void VerzeichnisIndex::Hinzufuegen(VerzeichnisEintrag* p, uint32_t nOrdnung) {
     ++nAnzahl;
 }
 
-uint32_t VerzeichnisIndex::Entfernen(VerzeichnisEintrag* p) {
+bool VerzeichnisIndex::Entfernen(VerzeichnisEintrag* p, uint32_t& nOrdnung) {
     std::string strPuffer;
     bool bMuster = false;
     const std::string_view sKey = EintragSchluessel(p, strPuffer, bMuster);
     const uint32_t nHash = KeyHash(sKey, bMuster);
-    if (aFaecher.empty()) return 0;
+    if (aFaecher.empty()) return false;
     const size_t nMaske = aFaecher.size() - 1;
     size_t i = nHash & nMaske;
     while (aFaecher[i].pEintrag && aFaecher[i].pEintrag != p) i = (i + 1) & nMaske;
-    if (!aFaecher[i].pEintrag) return 0;
-    const uint32_t nOrdnung = aFaecher[i].nOrdnung;
+    if (!aFaecher[i].pEintrag) return false;
+    nOrdnung = aFaecher[i].nOrdnung;
     if (bMuster && sKey.size() < aPraefixLaengen.size()) --aPraefixLaengen[sKey.size()];
     aAbweichend.erase(p);
     // Backward shift: later members of the probe run move up into the gap,
@@ -153,7 +153,7 @@ uint32_t VerzeichnisIndex::Entfernen(VerzeichnisEintrag* p) {
     }
     aFaecher[i] = Fach{};
     --nAnzahl;
-    return nOrdnung;
+    return true;
 }
 
 VerzeichnisEintrag* VerzeichnisIndex::Suche(std::string_view sNummer, int16_t nSI) const {

@@ -27,9 +27,10 @@ public:
     // Takes the entry with an order number above every one indexed so far
     // (or the same as a removed entry had, when it is put back in its place).
     void Hinzufuegen(VerzeichnisEintrag* pEintrag, uint32_t nOrdnung);
-    // Takes the entry out; the number must be the one it was indexed with.
-    // Returns its order number (0 when it was not indexed).
-    uint32_t Entfernen(VerzeichnisEintrag* pEintrag);
+    // Takes the entry out and gives its order number; false when it is not
+    // found under its number (changed behind the index's back), and then
+    // only a new build makes the index right again.
+    bool Entfernen(VerzeichnisEintrag* pEintrag, uint32_t& nOrdnung);
 
     // The first entry for which Passt(number, call service, entry number,
     // entry service) holds on the comparison forms; null when none.

@@ -88,7 +88,7 @@ void Pruefen(const NummernForm* pForm, uint32_t nSaat, const std::string& strFor
         const std::string strWo =
             strForm + ", seed " + std::to_string(nSaat) + ", step " + std::to_string(nSchritt);
         const uint32_t nPos = a.GetCount() ? uint32_t(z.Bis(a.GetCount())) : 0;
-        switch (z.Bis(8)) {
+        switch (z.Bis(9)) {
             case 0:
                 a.Anhaengen(z.Eintrag());
                 break;
@@ -127,6 +127,14 @@ void Pruefen(const NummernForm* pForm, uint32_t nSaat, const std::string& strFor
                 EXPECT_EQ(a.GetCount(), nVorher + (bDa ? 0 : 1)) << strWo << ": " << e.szNummer;
                 break;
             }
+            case 7:
+                // A number changed behind the index's back, then the entry
+                // removed: the index must not keep the record.
+                if (a.GetCount()) {
+                    FeldSetzen(a.Eintrag(nPos)->szNummer, z.Muster());
+                    a.RemoveAt(nPos);
+                }
+                break;
             default: {
                 AnruferNamenPtrDynaArray b;
                 b = a;
