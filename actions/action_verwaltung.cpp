@@ -8,6 +8,7 @@
 #include "dde/dde_anruf_service.h"
 #include "monitor/feld_text.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/nummern_form.h"
 #include "monitor/text_datei.h"
 #include "monitor/verzeichnis_eintrag.h"
 #include "platform/api/message_box.h"
@@ -35,6 +36,7 @@ ActionVerwaltung::ActionVerwaltung(const ActionDienste& d)
     : strDatei(d.strDatenDir + szActionDatei), pProgramStart(d.pProgramStart) {
     szDDERufNr[0] = '\0';
     szDDEName[0] = '\0';
+    if (d.pSettings) pNummernForm = &d.pSettings->GetNummernForm();
     if (d.pSettings && d.pMessageBox) {
         pDDEServer = std::make_unique<zDDEServer>(d.pDdeTransport, d.pSettings->szDDEServer);
         pDDEService =
@@ -131,9 +133,15 @@ void ActionVerwaltung::CopyFrom(const ActionVerwaltung& other) {
 
 uint32_t ActionVerwaltung::ActionWaehlen(const AnrufEintrag& anruf) const {
     const std::string strEAZ(FeldText(anruf.szEAZ));
-    std::string_view sNummer = FeldText(anruf.szRufNr);
+    std::string strForm;
+    if (pNummernForm)
+        pNummernForm->Kanonisch(FeldText(anruf.szRufNr), strForm);
+    else
+        strForm = FeldText(anruf.szRufNr);
+    std::string_view sNummer = strForm;
     if (!sNummer.empty() && sNummer[0] == '0') sNummer.remove_prefix(1);
     const std::string strNummer(sNummer);
+    std::string strMusterForm;
     const uint32_t n = aActions.GetCount();
     for (uint32_t i = 1; i < n; ++i) {
         const ActionEintrag& e = *aActions.Eintrag(i);
@@ -144,11 +152,18 @@ uint32_t ActionVerwaltung::ActionWaehlen(const AnrufEintrag& anruf) const {
                 return i;
             continue;
         }
+        const size_t nPfeil = sMuster.find("->");
+        const std::string_view sEAZ =
+            nPfeil == std::string_view::npos ? std::string_view() : sMuster.substr(nPfeil + 2);
+        sMuster = sMuster.substr(0, nPfeil);
+        if (pNummernForm) {
+            pNummernForm->Kanonisch(sMuster, strMusterForm);
+            sMuster = strMusterForm;
+        }
         if (!sMuster.empty() && sMuster[0] == '0') sMuster.remove_prefix(1);
-        size_t nPfeil = sMuster.find("->");
-        const std::string strMuster(sMuster.substr(0, nPfeil));
+        const std::string strMuster(sMuster);
         if (!Passt(strNummer.c_str(), anruf.nSI, strMuster.c_str(), e.nDienst)) continue;
-        if (nPfeil == std::string_view::npos || sMuster.substr(nPfeil + 2) == strEAZ) return i;
+        if (nPfeil == std::string_view::npos || sEAZ == strEAZ) return i;
     }
     return 0;
 }

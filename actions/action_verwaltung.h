@@ -16,6 +16,7 @@ class DDEAnrufService;
 class DdeTransport;
 class MessageBoxService;
 class MonitorEinstellungen;
+class NummernForm;
 class ProgramStart;
 class zDDEServer;
 
@@ -62,6 +63,10 @@ public:
     // from 1 on that fits, else 0 (the fallback).
     uint32_t ActionWaehlen(const AnrufEintrag& anruf) const;
 
+    // The form numbers and patterns are compared in (the settings' form for
+    // the main window's holder; null compares them as typed).
+    void SetzeNummernForm(const NummernForm* pForm) { pNummernForm = pForm; }
+
     // Reads action-file content as construction does (fields and list
     // after the defaults). True when a line of the old format was read.
     bool TextEinlesen(std::string_view sInhalt);
@@ -84,4 +89,5 @@ private:
     void ActionStarten(const ActionEintrag& e, const AnrufEintrag& anruf);
 
     ProgramStart* pProgramStart = nullptr;
+    const NummernForm* pNummernForm = nullptr;
 };

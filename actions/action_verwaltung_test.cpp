@@ -10,6 +10,7 @@
 #include "dde/dde_anruf_service.h"
 #include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/nummern_form.h"
 #include "monitor/test_verzeichnis.h"
 #include "platform/api/fake_dde_transport.h"
 #include "platform/api/fake_message_box.h"
@@ -183,9 +184,33 @@ TEST_F(ActionTest, Auswahl) {
         {Anruf(""), 0},
         {Anruf("<andere Anrufe>"), 0},  // entry 0's pattern is never compared
     };
-    for (const auto& f : aFaelle)
-        EXPECT_EQ(v.ActionWaehlen(f.anruf), f.nErwartet)
-            << f.anruf.szRufNr << " EAZ " << f.anruf.szEAZ << " SI " << f.anruf.nSI;
+    // The same selection as typed, with the own country 49 and with none.
+    const NummernForm land49({"49", ""}), ohneLand({"", "89"});
+    for (const NummernForm* pForm :
+         {static_cast<const NummernForm*>(nullptr), &land49, &ohneLand}) {
+        v.SetzeNummernForm(pForm);
+        for (const auto& f : aFaelle)
+            EXPECT_EQ(v.ActionWaehlen(f.anruf), f.nErwartet)
+                << f.anruf.szRufNr << " EAZ " << f.anruf.szEAZ << " SI " << f.anruf.nSI << " Land "
+                << (pForm ? pForm->Einstellungen().strLand : "as typed");
+    }
+}
+
+TEST_F(ActionTest, PatternsAreComparedInTheSettingsNumberForm) {
+    DateiSchreiben(Datei(),
+                   "# 0 0 1 0 24 0\r\n<andere Anrufe>||0\r\n+43 1*->5||0\r\n"
+                   "+49 (0)441 12*||0\r\n089 / 123 45 67||0\r\n");
+    ActionVerwaltung v(dienste);  // the settings' form: Land 49
+    EXPECT_EQ(v.ActionWaehlen(Anruf("004315055555", "5")), 1u);
+    EXPECT_EQ(v.ActionWaehlen(Anruf("004315055555", "3")), 0u);
+    EXPECT_EQ(v.ActionWaehlen(Anruf("04411234")), 2u);
+    EXPECT_EQ(v.ActionWaehlen(Anruf("+494411299")), 2u);
+    EXPECT_EQ(v.ActionWaehlen(Anruf("0891234567")), 3u);
+    EXPECT_EQ(v.ActionWaehlen(Anruf("0049891234567")), 3u);
+    settings.NummernSetzen({"49", "89"}, nullptr);  // a local caller in the own area
+    EXPECT_EQ(v.ActionWaehlen(Anruf("1234567")), 3u);
+    settings.NummernSetzen({"", ""}, nullptr);  // no country: compared as typed
+    EXPECT_EQ(v.ActionWaehlen(Anruf("04411234")), 0u);
 }
 
 TEST_F(ActionTest, StartDerGewaehltenAktion) {

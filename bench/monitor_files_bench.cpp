@@ -1,18 +1,27 @@
 // The caller directory and the action list at size: reading "Rufwacht.dat"
-// with 10,000 and 100,000 entries, Suche for a number that fits no entry
-// (the full walk), Save, and the action selection over 1,000 actions. Each
-// stands beside a plain baseline on the same data: splitting the file's
-// lines without parsing them, and an std::unordered_map lookup.
+// with 10,000 to 1,000,000 entries, Suche for a number that fits no entry,
+// the indexed lookup beside the walk in directory order (1,000 to 1,000,000
+// entries, a quarter of them wildcards), the renaming of 10,000 list lines
+// that command 7799 does, building the index, Save, and the action
+// selection over 1,000 actions. Each stands beside a plain baseline on the
+// same data: splitting the file's lines without parsing them, the walk, and
+// an std::unordered_map lookup.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "actions/action_verwaltung.h"
+#include "monitor/feld_text.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/nummern_form.h"
 #include "monitor/text_datei.h"
 #include "platform/api/fake_message_box.h"
 #include "platform/api/fake_screen_metrics.h"
@@ -65,7 +74,7 @@ void BM_DateiLesen(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DateiLesen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateiLesen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Baseline: the same file read and split into lines, nothing parsed.
 void BM_DateiLesen_NurZeilen(benchmark::State& state) {
@@ -77,7 +86,11 @@ void BM_DateiLesen_NurZeilen(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DateiLesen_NurZeilen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateiLesen_NurZeilen)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SucheOhneTreffer(benchmark::State& state) {
     FakeScreenMetrics screen;
@@ -121,6 +134,136 @@ void BM_Save_NurText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Save_NurText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A directory of n entries in the program's number form (country 49): three
+// quarters exact numbers (one in twenty typed as "+49 ..."), a quarter
+// wildcards with prefixes of 4 to 8 digits, a third of the entries for one
+// service only; and numbers to look up that hit exact entries, wildcards,
+// or nothing.
+struct GrossesVerzeichnis {
+    NummernForm form{NummernEinstellungen{"49", ""}};
+    AnruferNamenPtrDynaArray a;
+    std::vector<std::string> aFragen;
+    double dEintragBytes = 0;  // heap per entry: record and slot
+    double dIndexBytes = 0;    // heap per entry: the index
+};
+
+double HeapBytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+GrossesVerzeichnis& Verzeichnis(int64_t n) {
+    static std::unordered_map<int64_t, std::unique_ptr<GrossesVerzeichnis>> aFertig;
+    std::unique_ptr<GrossesVerzeichnis>& p = aFertig[n];
+    if (p) return *p;
+    p = std::make_unique<GrossesVerzeichnis>();
+    p->a.SetzeNummernForm(&p->form);
+    std::mt19937 gen(42);
+    char sz[40];
+    const double dAnfang = HeapBytes();
+    for (int64_t i = 0; i < n; ++i) {
+        VerzeichnisEintrag e{};
+        const uint32_t z = gen();
+        if (i % 4 == 3) {
+            const int nStellen = 4 + int(z % 5);
+            std::snprintf(sz, sizeof sz, "0%08u", unsigned(gen() % 100000000u));
+            sz[nStellen] = '*';
+            sz[nStellen + 1] = '\0';
+        } else if (i % 20 == 1) {
+            std::snprintf(sz, sizeof sz, "+49 %02u %08u", 20 + unsigned(z % 80),
+                          unsigned(gen() % 100000000u));
+        } else {
+            std::snprintf(sz, sizeof sz, "0%02u%08u", 20 + unsigned(z % 80),
+                          unsigned(gen() % 100000000u));
+        }
+        FeldSetzen(e.szNummer, sz);
+        std::snprintf(e.szName, sizeof e.szName, "Anrufer %d", int(i % 10000000));
+        e.nDienst = int16_t(i % 3 == 0 ? 7 : 0);
+        p->a.Anhaengen(e);
+    }
+    const double dEintraege = HeapBytes();
+    benchmark::DoNotOptimize(p->a.Suche("0301234567", 1));
+    p->dEintragBytes = (dEintraege - dAnfang) / double(n);
+    p->dIndexBytes = (HeapBytes() - dEintraege) / double(n);
+    for (int i = 0; i < 1024; ++i) {
+        if (i % 2 == 0 && n > 0) {
+            std::string str(FeldText(p->a.Eintrag(uint32_t(gen() % uint64_t(n)))->szNummer));
+            if (str.back() == '*') str.back() = '5';
+            p->aFragen.push_back(p->form.Kanonisch(str));
+        } else {
+            std::snprintf(sz, sizeof sz, "0%02u%08u", 20 + unsigned(gen() % 80),
+                          unsigned(gen() % 100000000u));
+            p->aFragen.push_back(sz);
+        }
+    }
+    return *p;
+}
+
+void BM_Suche_Index(benchmark::State& state) {
+    GrossesVerzeichnis& v = Verzeichnis(state.range(0));
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(v.a.Suche(v.aFragen[i++ & 1023].c_str(), 1));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Suche_Index)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the walk in directory order that the index replaces.
+void BM_Suche_Durchlauf(benchmark::State& state) {
+    GrossesVerzeichnis& v = Verzeichnis(state.range(0));
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(v.a.SucheDurchlauf(v.aFragen[i++ & 1023].c_str(), 1));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Suche_Durchlauf)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMicrosecond);
+
+// Building the index anew, as after reading or sorting; the heap per entry
+// of the records with their slots and of the index is printed beside it.
+void BM_IndexAufbauen(benchmark::State& state) {
+    GrossesVerzeichnis& v = Verzeichnis(state.range(0));
+    for (auto _ : state) {
+        v.a.SetzeNummernForm(&v.form);  // drops the index
+        benchmark::DoNotOptimize(v.a.Suche("0301234567", 1));
+    }
+    state.counters["entry_bytes"] = v.dEintragBytes;
+    state.counters["index_bytes"] = v.dIndexBytes;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_IndexAufbauen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Command 7799's renaming: every one of 10,000 list lines looks its number
+// up again and takes the entry's name, against 100,000 entries.
+void Umbenennen(benchmark::State& state, bool bIndex) {
+    GrossesVerzeichnis& v = Verzeichnis(100000);
+    std::vector<AnrufEintrag> aZeilen(10000);
+    for (size_t i = 0; i < aZeilen.size(); ++i) {
+        FeldSetzen(aZeilen[i].szRufNr, v.aFragen[i & 1023]);
+        aZeilen[i].nSI = 1;
+    }
+    for (auto _ : state) {
+        for (AnrufEintrag& z : aZeilen) {
+            const VerzeichnisEintrag* p =
+                bIndex ? v.a.Suche(z.szRufNr, z.nSI) : v.a.SucheDurchlauf(z.szRufNr, z.nSI);
+            std::snprintf(z.szName, sizeof z.szName, "%.*s", int(sizeof z.szName - 1),
+                          p ? p->szName : szAnruferUnbekannt);
+        }
+        benchmark::DoNotOptimize(aZeilen.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(aZeilen.size()));
+}
+void BM_Befehl7799_Umbenennen(benchmark::State& state) {
+    Umbenennen(state, true);
+}
+BENCHMARK(BM_Befehl7799_Umbenennen)->Unit(benchmark::kMillisecond);
+// Baseline: the same renaming by walking (a few runs only: seconds each).
+void BM_Befehl7799_Umbenennen_Durchlauf(benchmark::State& state) {
+    Umbenennen(state, false);
+}
+BENCHMARK(BM_Befehl7799_Umbenennen_Durchlauf)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 ActionVerwaltung& TausendAktionen() {
     static ActionVerwaltung v;

@@ -1,20 +1,64 @@
 // The caller directory: an owning array of VerzeichnisEintrag records in
 // directory order, with the lookup of a call's entry, the set-name operation
-// and the registration of callers that no entry names.
+// and the registration of callers that no entry names. Lookups go through an
+// index that every change made through this class keeps up to date; numbers
+// are compared in the comparison form of the given NummernForm.
 #pragma once
 
 #include <cstdint>
 
+#include "monitor/eintrags_vorrat.h"
 #include "monitor/verzeichnis_eintrag.h"
+#include "monitor/verzeichnis_index.h"
 #include "util/ptr_dyna_array.h"
+
+class NummernForm;
 
 class AnruferNamenPtrDynaArray : public PtrDynaArray {
 public:
     AnruferNamenPtrDynaArray() : PtrDynaArray(sizeof(VerzeichnisEintrag)) {}
+    // Copies the records and the form; the index is built anew on first use.
+    AnruferNamenPtrDynaArray(const AnruferNamenPtrDynaArray& other);
+    AnruferNamenPtrDynaArray& operator=(const AnruferNamenPtrDynaArray& other);
+    ~AnruferNamenPtrDynaArray() override;
+
+    // The records come from a pool of blocks on the arrays' heap.
+    void* CreateElement(const void* pModel) override;
+    void DeleteElement(void* pRecord) override;
+
+    // The form numbers are compared in (it must outlive the array); null
+    // compares them as typed.
+    void SetzeNummernForm(const NummernForm* pForm);
+    const NummernForm* GetNummernForm() const { return pForm; }
 
     // Appends a copy of the entry at the end.
     void Anhaengen(const VerzeichnisEintrag& e) { Add(&e); }
 
+    // Changes of the array, with the index kept up to date. The records
+    // keep their addresses; a changed number goes through Ersetzen.
+    DynaSlot* Add(const void* pModel);
+    DynaSlot* InsertAt(const void* pModel, uint32_t nPos);
+    DynaSlot* ElementAt(uint32_t nPos);
+    void RemoveAt(uint32_t nPos);
+    void RemoveAll();
+    template <typename... Werte>
+    void Sort(int nKeys, Werte... werte) {
+        PtrDynaArray::Sort(nKeys, werte...);
+        bIndexGueltig = false;
+    }
+    void SortByValues(int nKeys, const int16_t* pWerte, size_t nWerte);
+    // Appends an all-zero entry and returns it for filling in; null (reported)
+    // when no room could be had. Its number must be set before the next lookup.
+    VerzeichnisEintrag* NeuerEintrag();
+    // Makes room for nWeitere more entries at once (the slots grow by their
+    // step otherwise); false when the room could not be had.
+    bool PlatzFuer(uint32_t nWeitere);
+    // Overwrites the entry at nPos (below the count) with e; its place in
+    // the order and its address stay.
+    void Ersetzen(uint32_t nPos, const VerzeichnisEintrag& e);
+
+    // Read access; a number changed through this pointer must be written
+    // back with Ersetzen, or the lookups miss it.
     VerzeichnisEintrag* Eintrag(uint32_t nPos) {
         return static_cast<VerzeichnisEintrag*>(GetAt(nPos));
     }
@@ -24,8 +68,11 @@ public:
     }
 
     // The first entry, in directory order, whose pattern and service fit the
-    // number and the call's service (Passt); null when none fits.
+    // number and the call's service (Passt on the comparison forms); null
+    // when none fits.
     VerzeichnisEintrag* Suche(const char* szNummer, int16_t nSI);
+    // The same by walking the entries in directory order, without the index.
+    VerzeichnisEintrag* SucheDurchlauf(const char* szNummer, int16_t nSI);
 
     // Gives the name to the number: the first entry whose number equals it
     // byte for byte takes the name, else a new entry (service 0, not
@@ -39,4 +86,12 @@ public:
 
 private:
     VerzeichnisEintrag* Gleich(const char* szNummer);
+    // Builds the index from the entries when it is not up to date.
+    void IndexPruefen();
+
+    EintragsVorrat vorrat{sizeof(VerzeichnisEintrag)};
+    const NummernForm* pForm = nullptr;
+    VerzeichnisIndex index;
+    bool bIndexGueltig = false;
+    uint32_t nNaechsteOrdnung = 0;
 };

@@ -5,16 +5,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // True for the bytes that end a text field: '|' separates fields in the data
 // and action files, CR and LF end their lines, NUL ends every text.
-bool IstFeldEnde(char c);
+inline bool IstFeldEnde(char c) {
+    return c == '|' || c == '\r' || c == '\n' || c == '\0';
+}
 
 // Copies sText into pFeld (nGroesse bytes including the NUL): the text ends
 // at its first field-ending byte and at nGroesse - 1 characters. Returns the
 // number of characters kept.
-size_t FeldSetzen(char* pFeld, size_t nGroesse, std::string_view sText);
+// (Inline: the data file's reading copies three fields per line.)
+inline size_t FeldSetzen(char* pFeld, size_t nGroesse, std::string_view sText) {
+    if (nGroesse == 0) return 0;
+    size_t n = 0;
+    while (n + 1 < nGroesse && n < sText.size() && !IstFeldEnde(sText[n])) {
+        pFeld[n] = sText[n];
+        ++n;
+    }
+    std::memset(pFeld + n, 0, nGroesse - n);
+    return n;
+}
 
 template <size_t N>
 size_t FeldSetzen(char (&szFeld)[N], std::string_view sText) {
@@ -33,8 +46,27 @@ std::string_view FeldText(const char (&szFeld)[N]) {
 // Reads a decimal number as the files' 16-bit readers do: leading blanks
 // skipped, an optional sign, then digits; the value wraps at 16 bits.
 // Returns false (nWert untouched) when no digit follows.
-bool ZahlLesen(std::string_view sText, int16_t& nWert);
-bool ZahlLesen(std::string_view sText, uint16_t& wWert);
+inline bool ZahlLesen(std::string_view sText, uint16_t& wWert) {
+    size_t i = 0;
+    while (i < sText.size() && (sText[i] == ' ' || (sText[i] >= '\t' && sText[i] <= '\r'))) ++i;
+    bool bMinus = false;
+    if (i < sText.size() && (sText[i] == '+' || sText[i] == '-')) {
+        bMinus = sText[i] == '-';
+        ++i;
+    }
+    if (i >= sText.size() || sText[i] < '0' || sText[i] > '9') return false;
+    uint16_t w = 0;
+    for (; i < sText.size() && sText[i] >= '0' && sText[i] <= '9'; ++i)
+        w = uint16_t(w * 10u + unsigned(sText[i] - '0'));
+    wWert = bMinus ? uint16_t(0u - w) : w;
+    return true;
+}
+inline bool ZahlLesen(std::string_view sText, int16_t& nWert) {
+    uint16_t w = 0;
+    if (!ZahlLesen(sText, w)) return false;
+    nWert = int16_t(w);
+    return true;
+}
 
 // Walks a chain of numbers in a line as the file headers hold them: the
 // first is read at nStart; each further one from the first blank after the

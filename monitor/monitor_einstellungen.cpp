@@ -1,6 +1,7 @@
 // Reading and writing the data file "Rufwacht.dat".
 #include "monitor/monitor_einstellungen.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -19,10 +20,17 @@ static constexpr const char szAltesFormatTitel[] = "Meldung Rufwacht";
 MonitorEinstellungen::MonitorEinstellungen(const std::string& strDatenDir, ScreenMetrics& rScreen,
                                            MessageBoxService& rMessageBox)
     : strDatei(strDatenDir + szDatenDatei) {
+    aVerzeichnis.SetzeNummernForm(&nummernForm);
     std::string strInhalt;
     bool bAltesFormat = false;
     if (DateiLesen(strDatei, strInhalt)) bAltesFormat = TextEinlesen(strInhalt);
     NachLesen(bAltesFormat, rScreen, rMessageBox);
+}
+
+void MonitorEinstellungen::NummernSetzen(const NummernEinstellungen& einstellungen,
+                                         NummernBibliothek* pBibliothek) {
+    nummernForm = NummernForm(einstellungen, pBibliothek);
+    aVerzeichnis.SetzeNummernForm(&nummernForm);
 }
 
 // A setting line "$<digit> <value>": the value starts at the fourth character.
@@ -30,9 +38,99 @@ static std::string_view Wert(std::string_view sZeile) {
     return sZeile.size() > 3 ? sZeile.substr(3) : std::string_view();
 }
 
+// One line of the file read eight bytes at a time: its length up to the LF
+// (or the end), where its first three '|' stand, and where its first CR or
+// NUL stands (a line with one before its end takes the careful field copy
+// of FeldSetzen).
+struct ZeilenStriche {
+    size_t a[3];
+    int n = 0;
+    size_t nErstesEnde = SIZE_MAX;
+};
+
+// The high bit of every byte of w that is zero, and no other bit.
+static inline uint64_t NullBytes(uint64_t w) {
+    constexpr uint64_t k7F = 0x7F7F7F7F7F7F7F7Full;
+    return ~(((w & k7F) + k7F) | w | k7F);
+}
+
+static inline void WortMerken(uint64_t mStrich, uint64_t mEnde, size_t i, ZeilenStriche& z) {
+    if (mEnde && z.nErstesEnde == SIZE_MAX) z.nErstesEnde = i + size_t(__builtin_ctzll(mEnde) >> 3);
+    for (; mStrich && z.n < 3; mStrich &= mStrich - 1)
+        z.a[z.n++] = i + size_t(__builtin_ctzll(mStrich) >> 3);
+}
+
+// Returns the line's length; bLF tells whether an LF ended it.
+static inline size_t ZeileLesen(const char* p, size_t n, ZeilenStriche& z, bool& bLF) {
+    constexpr uint64_t kEins = 0x0101010101010101ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const uint64_t mLF = NullBytes(w ^ (kEins * '\n'));
+        uint64_t mStrich = NullBytes(w ^ (kEins * '|'));
+        uint64_t mEnde = NullBytes(w) | NullBytes(w ^ (kEins * '\r'));
+        if (mLF) {
+            // Only the bytes before the LF belong to the line.
+            const uint64_t mVorher = (mLF & (0 - mLF)) - 1;
+            WortMerken(mStrich & mVorher, mEnde & mVorher, i, z);
+            bLF = true;
+            return i + size_t(__builtin_ctzll(mLF) >> 3);
+        }
+        WortMerken(mStrich, mEnde, i, z);
+    }
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c == '\n') {
+            bLF = true;
+            return i;
+        }
+        if (c == '|' && z.n < 3) z.a[z.n++] = i;
+        if ((c == '\r' || c == '\0') && z.nErstesEnde == SIZE_MAX) z.nErstesEnde = i;
+    }
+    bLF = false;
+    return n;
+}
+
+// Copies n bytes (at most 32) with a few fixed-size moves.
+static inline void KurzKopieren(char* pZiel, const char* pQuelle, size_t n) {
+    if (n >= 16) {
+        std::memcpy(pZiel, pQuelle, 16);
+        std::memcpy(pZiel + n - 16, pQuelle + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(pZiel, pQuelle, 8);
+        std::memcpy(pZiel + n - 8, pQuelle + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(pZiel, pQuelle, 4);
+        std::memcpy(pZiel + n - 4, pQuelle + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) pZiel[i] = pQuelle[i];
+    }
+}
+
+// FeldSetzen for a zeroed field, from a text that holds no field-ending byte
+// when bSauber; otherwise FeldSetzen itself.
+template <size_t N>
+static inline void ZeilenFeld(char (&szFeld)[N], std::string_view sText, bool bSauber) {
+    static_assert(N <= 33);
+    if (bSauber)
+        KurzKopieren(szFeld, sText.data(), sText.size() < N - 1 ? sText.size() : N - 1);
+    else
+        FeldSetzen(szFeld, sText);
+}
+
 bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
     bool bAltesFormat = false;
-    for (std::string_view sZeile : ZeilenTeilen(sInhalt)) {
+    // The lines as ZeilenTeilen gives them, without a list of them.
+    size_t nAnfang = 0;
+    while (nAnfang < sInhalt.size()) {
+        ZeilenStriche z;
+        bool bLF = false;
+        const size_t nLaenge =
+            ZeileLesen(sInhalt.data() + nAnfang, sInhalt.size() - nAnfang, z, bLF);
+        std::string_view sZeile(sInhalt.data() + nAnfang, nLaenge);
+        nAnfang += nLaenge + (bLF ? 1 : 0);
+        if (bLF && !sZeile.empty() && sZeile.back() == '\r') sZeile.remove_suffix(1);
         if (sZeile.empty()) continue;
         if (sZeile[0] == '#') {
             int16_t* apZiel[] = {&nAltX, &nAltY, &nAltFlag, nullptr, nullptr, nullptr, nullptr};
@@ -79,28 +177,37 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
                     break;
             }
         } else {
-            size_t n1 = sZeile.find('|');
-            if (n1 == std::string_view::npos) continue;
-            VerzeichnisEintrag e{};
-            FeldSetzen(e.szNummer, sZeile.substr(0, n1));
-            std::string_view sRest = sZeile.substr(n1 + 1);
-            size_t n2 = sRest.find('|');
-            if (n2 != std::string_view::npos) {
-                FeldSetzen(e.szName, sRest.substr(0, n2));
+            // A '|' of the line stands before its CR; a CR or NUL inside
+            // the line takes the careful copy.
+            if (z.n == 0) continue;
+            const bool bSauber = z.nErstesEnde >= sZeile.size();
+            // The slots double while the file is read instead of growing by
+            // their step of ten; the entry is filled in where it lies.
+            const uint32_t nAnzahl = aVerzeichnis.GetCount();
+            if (nAnzahl == aVerzeichnis.GetPointerArray().GetCapacity())
+                aVerzeichnis.PlatzFuer(nAnzahl < 64 ? 64 : nAnzahl);
+            VerzeichnisEintrag* pEintrag = aVerzeichnis.NeuerEintrag();
+            if (!pEintrag) continue;
+            VerzeichnisEintrag& e = *pEintrag;
+            // The positions are inside the line: its parts need no checks.
+            const char* p = sZeile.data();
+            auto teil = [p](size_t nVon, size_t nBis) {
+                return std::string_view(p + nVon, nBis - nVon);
+            };
+            ZeilenFeld(e.szNummer, teil(0, z.a[0]), bSauber);
+            if (z.n >= 2) {
+                ZeilenFeld(e.szName, teil(z.a[0] + 1, z.a[1]), bSauber);
                 // The record is packed: its numbers are read through locals.
-                std::string_view sDienst = sRest.substr(n2 + 1);
                 int16_t nDienst = 0;
                 uint16_t bAbweisen = 0;
-                ZahlLesen(sDienst, nDienst);
-                size_t n3 = sDienst.find('|');
-                if (n3 != std::string_view::npos) ZahlLesen(sDienst.substr(n3 + 1), bAbweisen);
+                ZahlLesen(teil(z.a[1] + 1, sZeile.size()), nDienst);
+                if (z.n == 3) ZahlLesen(teil(z.a[2] + 1, sZeile.size()), bAbweisen);
                 e.nDienst = nDienst;
                 e.bAbweisen = bAbweisen;
             } else {
-                FeldSetzen(e.szName, sRest);
+                ZeilenFeld(e.szName, teil(z.a[0] + 1, sZeile.size()), bSauber);
                 bAltesFormat = true;
             }
-            aVerzeichnis.Anhaengen(e);
         }
     }
     return bAltesFormat;

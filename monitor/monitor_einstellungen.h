@@ -9,6 +9,7 @@
 
 #include "monitor/anrufer_namen_ptr_dyna_array.h"
 #include "monitor/monitor_window.h"
+#include "monitor/nummern_form.h"
 
 class MessageBoxService;
 class ScreenMetrics;
@@ -25,6 +26,14 @@ public:
     // icon position; the message box tells about an old-format directory.
     MonitorEinstellungen(const std::string& strDatenDir, ScreenMetrics& rScreen,
                          MessageBoxService& rMessageBox);
+    MonitorEinstellungen(const MonitorEinstellungen&) = delete;
+    MonitorEinstellungen& operator=(const MonitorEinstellungen&) = delete;
+
+    // The own country and area code the directory compares numbers by, and
+    // the library that reads international numbers (null: the plain rule;
+    // it must outlive the settings). Until called: country 49, no area code.
+    void NummernSetzen(const NummernEinstellungen& einstellungen, NummernBibliothek* pBibliothek);
+    const NummernForm& GetNummernForm() const { return nummernForm; }
 
     // Writes the data file, taking the main window's position first when a
     // window is given. Non-zero when the file was written; a failed write
@@ -63,6 +72,7 @@ public:
     int16_t nNullAbLaenge = 9;
 
 private:
+    NummernForm nummernForm;
     // The header's three legacy numbers: a window position and whether it
     // belonged to the icon; -1 while the header did not name them.
     int16_t nAltX = -1;

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "monitor/fake_monitor_window.h"
+#include "monitor/feld_text.h"
 #include "monitor/test_verzeichnis.h"
 #include "platform/api/fake_message_box.h"
 #include "platform/api/fake_screen_metrics.h"
@@ -222,6 +224,47 @@ TEST_F(EinstellungenTest, MisslungenesSpeichernLaesstDieAlteDateiGanz) {
     EXPECT_EQ(DateiInhalt(strDatei), strAlt);
     MonitorEinstellungen t(strDir + "fehlt/", screen, box);  // no such directory
     EXPECT_EQ(t.Save(nullptr), 0);
+}
+
+// The directory line as the format defines it, field by field.
+VerzeichnisEintrag ErwarteteZeile(std::string_view sZeile) {
+    VerzeichnisEintrag e{};
+    const size_t n1 = sZeile.find('|');
+    FeldSetzen(e.szNummer, sZeile.substr(0, n1));
+    std::string_view sRest = sZeile.substr(n1 + 1);
+    const size_t n2 = sRest.find('|');
+    FeldSetzen(e.szName, sRest.substr(0, n2));
+    if (n2 != std::string_view::npos) {
+        int16_t nDienst = 0;
+        uint16_t bAbweisen = 0;
+        std::string_view sDienst = sRest.substr(n2 + 1);
+        ZahlLesen(sDienst, nDienst);
+        const size_t n3 = sDienst.find('|');
+        if (n3 != std::string_view::npos) ZahlLesen(sDienst.substr(n3 + 1), bAbweisen);
+        e.nDienst = nDienst;
+        e.bAbweisen = bAbweisen;
+    }
+    return e;
+}
+
+TEST_F(EinstellungenTest, DirectoryLinesOfAnyShapeGiveTheFieldsTheFormatDefines) {
+    // Long and short fields, CR and NUL inside, separators anywhere.
+    std::mt19937 gen(7);
+    const std::string strZeichen = "0123456789||||\r\0a -*+";
+    for (int nDurchlauf = 0; nDurchlauf < 300; ++nDurchlauf) {
+        std::string strZeile = "0";
+        const size_t nLaenge = std::uniform_int_distribution<size_t>(0, 80)(gen);
+        for (size_t i = 0; i < nLaenge; ++i)
+            strZeile +=
+                strZeichen[std::uniform_int_distribution<size_t>(0, strZeichen.size() - 1)(gen)];
+        if (strZeile.find('|') == std::string::npos) strZeile += '|';
+        MonitorEinstellungen s = Lesen(szStandardDatei + strZeile + "\r\n");
+        ASSERT_EQ(s.aVerzeichnis.GetCount(), 1u);
+        std::string_view sZeile = strZeile;
+        const VerzeichnisEintrag erwartet = ErwarteteZeile(sZeile);
+        EXPECT_EQ(std::memcmp(s.aVerzeichnis.Eintrag(0), &erwartet, sizeof erwartet), 0)
+            << "line '" << strZeile << "'";
+    }
 }
 
 }  // namespace

@@ -17,15 +17,20 @@ bool DateiLesen(const std::string& strPfad, std::string& strInhalt) {
         close(fd);
         return false;
     }
-    char aPuffer[65536];
+    // Read straight into the text, sized by the file; a file that grows
+    // meanwhile is read to its end all the same.
     bool bOk = true;
+    size_t nGelesen = 0;
+    strInhalt.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? size_t(st.st_size) + 1 : 65536);
     for (;;) {
-        ssize_t n = read(fd, aPuffer, sizeof aPuffer);
+        if (nGelesen == strInhalt.size()) strInhalt.resize(strInhalt.size() * 2);
+        ssize_t n = read(fd, strInhalt.data() + nGelesen, strInhalt.size() - nGelesen);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) bOk = false;
         if (n <= 0) break;
-        strInhalt.append(aPuffer, size_t(n));
+        nGelesen += size_t(n);
     }
+    strInhalt.resize(nGelesen);
     close(fd);
     return bOk;
 }

@@ -9,6 +9,7 @@
 #include "capi/capi_access.h"
 #include "capi/capi_services.h"
 #include "capi/meldungs_ausgabe.h"
+#include "monitor/geladene_nummern_bibliothek.h"
 #include "monitor/monitor_einstellungen.h"
 #include "platform/api/contract_message_box.h"
 #include "platform/api/posix_module_path.h"
@@ -108,6 +109,11 @@ int RufwachtMain(zApp& app) {
 
     // 8. and 9.
     pSettings = new MonitorEinstellungen(strProgDir, metrics, *pMessageBox);
+    // The number library is loaded on the first number that needs it.
+    std::unique_ptr<GeladeneNummernBibliothek> pNummernBibliothek;
+    if (capiDienste.pLoader)
+        pNummernBibliothek = std::make_unique<GeladeneNummernBibliothek>(*capiDienste.pLoader);
+    pSettings->NummernSetzen(NummernEinstellungen{}, pNummernBibliothek.get());
     MonitorAppDienste dienste;
     dienste.pServices = &services;
     dienste.pMessageBox = pMessageBox.get();

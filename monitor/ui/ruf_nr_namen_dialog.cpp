@@ -130,7 +130,9 @@ void RufNrNamenDialog::OnOtherCommand(uint32_t nId) {
             if (nZeile == LB_ERR) return;
             VerzeichnisEintrag* e = pVerzeichnis->Eintrag(uint32_t(nZeile));
             if (e == nullptr || !ValidateEntryFields()) return;
-            FelderNach(*e);
+            VerzeichnisEintrag neu = *e;
+            FelderNach(neu);
+            pVerzeichnis->Ersetzen(uint32_t(nZeile), neu);
             Liste.DeleteString(nZeile);
             Liste.InsertString(nZeile, ListZeile(*e, bLargeMode).c_str());
             Liste.SetCurSel(nZeile);

@@ -345,11 +345,16 @@ TEST_F(RufNrNamenTest, ChangeReplacesTheSelectedEntryAndItsLine) {
     int nAuswahl = -2;
     Oeffnen([&](RufNrNamenDialog& d) {
         d.Liste.UserSelect(1);  // 0999 Meier
+        ASSERT_NE(aVerzeichnis.Suche("0999", 7), nullptr);
         d.EditNummer.SetText("0888");
         d.EditName.SetText("Zander");
         d.EditDienst.SetText("");
         d.CheckAbweisen.Check(1);
         d.Command(113);
+        // A call meanwhile finds the entry by its new number only.
+        EXPECT_EQ(aVerzeichnis.Suche("0999", 7), nullptr);
+        ASSERT_NE(aVerzeichnis.Suche("0888", 1), nullptr);
+        EXPECT_STREQ(aVerzeichnis.Suche("0888", 1)->szName, "Zander");
         aZeilen = Zeilen(d.Liste);
         nAuswahl = d.Liste.GetCurSel();
         d.Command(IDOK);

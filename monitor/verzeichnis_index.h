@@ -1,0 +1,67 @@
+// The index of the caller directory: exact entries by a hash of their
+// number's comparison form, wildcard entries by a hash of their prefix, so a
+// lookup costs one probe plus one per prefix length in use and still returns
+// the entry the walk in directory order would return. Each indexed entry
+// carries an order number that grows with its position; the first fitting
+// entry is the fitting one with the smallest order number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "monitor/verzeichnis_eintrag.h"
+
+class NummernForm;
+
+class VerzeichnisIndex {
+public:
+    // Forgets every entry; the form (null: numbers as typed) decides the
+    // comparison form of everything indexed from now on.
+    void Leeren(const NummernForm* pForm);
+    // Sizes the table for n entries at once, so building it rehashes nothing.
+    void Reservieren(uint32_t n);
+
+    // Takes the entry with an order number above every one indexed so far
+    // (or the same as a removed entry had, when it is put back in its place).
+    void Hinzufuegen(VerzeichnisEintrag* pEintrag, uint32_t nOrdnung);
+    // Takes the entry out and gives its order number; false when it is not
+    // found under its number (changed behind the index's back), and then
+    // only a new build makes the index right again.
+    bool Entfernen(VerzeichnisEintrag* pEintrag, uint32_t& nOrdnung);
+
+    // The first entry for which Passt(number, call service, entry number,
+    // entry service) holds on the comparison forms; null when none.
+    VerzeichnisEintrag* Suche(std::string_view sNummer, int16_t nSI) const;
+    // The first entry whose number equals the text byte for byte (at most
+    // the field's 21 characters); null when none.
+    VerzeichnisEintrag* Gleich(std::string_view sNummer) const;
+
+    uint32_t Anzahl() const { return nAnzahl; }
+
+private:
+    struct Fach {
+        uint32_t nHash = 0;
+        uint32_t nOrdnung = 0;
+        VerzeichnisEintrag* pEintrag = nullptr;
+    };
+    // An entry's key: its comparison form with one leading '0' dropped, cut
+    // at the first '*'; bMuster when the number had a '*'.
+    void Schluessel(std::string_view sNummer, std::string& strKey, bool& bMuster) const;
+    std::string_view EintragSchluessel(const VerzeichnisEintrag* p, std::string& strPuffer,
+                                       bool& bMuster) const;
+    void Wachsen();
+    // The candidates under one key: calls f(fach) for every fach whose hash fits.
+    template <class F>
+    void Kandidaten(uint64_t nHash, F f) const;
+
+    const NummernForm* pForm = nullptr;
+    std::vector<Fach> aFaecher;  // open addressing, linear probing
+    uint32_t nAnzahl = 0;
+    // How many wildcard entries have a prefix of each length.
+    std::vector<uint32_t> aPraefixLaengen;
+    // Keys of entries whose comparison form differs from their text.
+    std::unordered_map<const VerzeichnisEintrag*, std::string> aAbweichend;
+};
