@@ -1,5 +1,7 @@
 // The exchange of the simulated line: registrations, offers, calls, the B
-// channel, information elements and faults.
+// channel, information elements and faults, and the table that hands each
+// request or response to the handler of its command group (the B3 group's
+// handlers are in vermittlung_b3.cpp).
 #include "sim/vermittlung.h"
 
 #include <algorithm>
@@ -322,7 +324,7 @@ uint16_t Vermittlung::Get(int nKlient, uint16_t wApplId, Abholung& ab) {
     return 0;
 }
 
-// --- requests and responses ----------------------------------------------------
+// --- requests and responses --------------------------------------------------
 
 // One command group: what its requests and responses name (looked up before
 // the handler runs) and who handles them. A request without a handler is
@@ -334,14 +336,14 @@ struct Vermittlung::Route {
         Ncci,
         PlciOrController,  // a CAPI 2.0 application names its controller with PLCI 0
     };
-    uint8_t cBefehl;
+    uint8_t cCommand;
     Names req;
     Handler fnReq;
     Names resp;
     Handler fnResp;
 };
 
-const Vermittlung::Route& Vermittlung::FindRoute(uint8_t cBefehl) {
+const Vermittlung::Route& Vermittlung::FindRoute(uint8_t cCommand) {
     using V = Vermittlung;
     using enum Route::Names;
     static const Route kRoutes[] = {
@@ -370,7 +372,7 @@ const Vermittlung::Route& Vermittlung::FindRoute(uint8_t cBefehl) {
     // Any other command still names a PLCI of the application.
     static const Route kOther = {0, Plci, nullptr, Plci, nullptr};
     for (const Route& r : kRoutes)
-        if (r.cBefehl == cBefehl) return r;
+        if (r.cCommand == cCommand) return r;
     return kOther;
 }
 
@@ -383,7 +385,7 @@ uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten, co
     if (names == Names::PlciOrController)
         names = app.pFmt->bCAPI20() && a.wId == 0 ? Names::Nothing : Names::Plci;
     Context c;
-    c.cDaten = cDaten;
+    c.cData = cDaten;
     c.pData = pData;
     c.nData = nData;
     if (names != Names::Nothing) {
@@ -426,7 +428,7 @@ bool Vermittlung::FindTarget(Appl& app, const Auftrag& a, bool bNCCI, Context& c
     m.wPLCI = pb->wPLCI;
     c.pb = pb;
     c.pr = FindeRuf(pb->nRuf);
-    c.bLebt = pb->z != BeinZustand::Getrennt && c.pr && c.pr->z != Ruf::Z::Beendet;
+    c.bAlive = pb->z != BeinZustand::Getrennt && c.pr && c.pr->z != Ruf::Z::Beendet;
     return true;
 }
 
@@ -459,7 +461,7 @@ uint16_t Vermittlung::ConnectRequest(Appl& app, const Auftrag& a, Context&) {
 
 uint16_t Vermittlung::ConnectResponse(Appl& app, const Auftrag& a, Context& c) {
     Bein& b = *c.pb;
-    if (b.z != BeinZustand::Angeboten || !c.bLebt) return 0;
+    if (b.z != BeinZustand::Angeboten || !c.bAlive) return 0;
     Ende e = Ende::Normal;
     uint8_t cCause = 0;
     Antwort an = app.pFmt->Reject(a.wReject, &e, &cCause);
@@ -477,7 +479,7 @@ uint16_t Vermittlung::ConnectResponse(Appl& app, const Auftrag& a, Context& c) {
 
 uint16_t Vermittlung::DisconnectRequest(Appl& app, const Auftrag& a, Context& c) {
     Bestaetige(app, a, c.m);
-    if (!c.bLebt) return 0;
+    if (!c.bAlive) return 0;
     if (c.pb->z == BeinZustand::Angeboten) {
         BeinEnde(*c.pb, 0);
     } else {
@@ -502,8 +504,8 @@ uint16_t Vermittlung::InfoRequest(Appl& app, const Auftrag& a, Context& c) {
         Bestaetige(app, a, c.m);  // an INFO REQ for the controller: nothing to say
         return 0;
     }
-    if (c.bLebt) c.pb->dwInfoMask = a.dwInfoMask;
-    c.m.wInfo = c.bLebt ? 0 : Zustandsfehler(app);
+    if (c.bAlive) c.pb->dwInfoMask = a.dwInfoMask;
+    c.m.wInfo = c.bAlive ? 0 : Zustandsfehler(app);
     Bestaetige(app, a, c.m);
     return 0;
 }
@@ -512,7 +514,7 @@ uint16_t Vermittlung::SelectRequest(Appl& app, const Auftrag& a, Context& c) {
     // B2 protocols 1 to 9 and B3 protocols 1 to 5 are known; SELECT_B_PROTOCOL
     // of CAPI 2.0 takes what it is given.
     Meldung& m = c.m;
-    if (!c.bLebt)
+    if (!c.bAlive)
         m.wInfo = Zustandsfehler(app);
     else if (a.cBefehl == kCmdSelectB2)
         m.wInfo = (a.cB2 >= 1 && a.cB2 <= 9) ? 0 : kInfoB2Protokoll;
@@ -525,7 +527,7 @@ uint16_t Vermittlung::SelectRequest(Appl& app, const Auftrag& a, Context& c) {
 }
 
 uint16_t Vermittlung::AlertRequest(Appl& app, const Auftrag& a, Context& c) {
-    c.m.wInfo = c.bLebt ? 0 : Zustandsfehler(app);
+    c.m.wInfo = c.bAlive ? 0 : Zustandsfehler(app);
     Bestaetige(app, a, c.m);
     return 0;
 }

@@ -158,17 +158,17 @@ private:
     // rides with it, the leg it names with that leg's call, and the
     // confirmation with the leg's PLCI and NCCI filled in.
     struct Context {
-        uint8_t cDaten = 0;
+        uint8_t cData = 0;  // kDaten...: the state of the data block
         const uint8_t* pData = nullptr;
         size_t nData = 0;
         Bein* pb = nullptr;  // none when the message names no leg
         Ruf* pr = nullptr;
-        bool bLebt = false;  // the leg and its call are still up
+        bool bAlive = false;  // the leg and its call are still up
         Meldung m;
     };
     using Handler = uint16_t (Vermittlung::*)(Appl& app, const Auftrag& a, Context& c);
     struct Route;
-    static const Route& FindRoute(uint8_t cBefehl);
+    static const Route& FindRoute(uint8_t cCommand);
 
     // Hands a request or response to the handler of its command group.
     uint16_t Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten, const uint8_t* pData,

@@ -60,12 +60,12 @@ void Vermittlung::B3Ende(Bein& b, bool bAuchPartner) {
     }
 }
 
-// --- requests and responses ----------------------------------------------------
+// --- requests and responses --------------------------------------------------
 
 uint16_t Vermittlung::ListenB3Request(Appl& app, const Auftrag& a, Context& c) {
-    c.m.wInfo = c.bLebt ? 0 : Zustandsfehler(app);
+    c.m.wInfo = c.bAlive ? 0 : Zustandsfehler(app);
     Bestaetige(app, a, c.m);
-    if (!c.bLebt) return 0;
+    if (!c.bAlive) return 0;
     Bein& b = *c.pb;
     Ruf& r = *c.pr;
     b.bListenB3 = true;
@@ -84,7 +84,7 @@ uint16_t Vermittlung::ListenB3Request(Appl& app, const Auftrag& a, Context& c) {
 uint16_t Vermittlung::ConnectB3Request(Appl& app, const Auftrag& a, Context& c) {
     Bein& b = *c.pb;
     Meldung& m = c.m;
-    if (!c.bLebt || b.z != BeinZustand::Verbunden || b.b3 != B3Zustand::Keine) {
+    if (!c.bAlive || b.z != BeinZustand::Verbunden || b.b3 != B3Zustand::Keine) {
         m.wInfo = Zustandsfehler(app);
         Bestaetige(app, a, m);
         return 0;
@@ -139,13 +139,13 @@ uint16_t Vermittlung::DataB3Request(Appl& app, const Auftrag& a, Context& c) {
     Bein& b = *c.pb;
     Meldung& m = c.m;
     m.wBlock = a.wBlock;
-    if (c.cDaten == kDatenUnlesbar) return kInfoMsgLen;
+    if (c.cData == kDatenUnlesbar) return kInfoMsgLen;
     if (b.b3 != B3Zustand::Aktiv) {
         m.wInfo = b20 ? 0x2001 : kInfoNCCINichtAktiv;
         Bestaetige(app, a, m);
         return 0;
     }
-    if (c.cDaten == kDatenZuLang) {
+    if (c.cData == kDatenZuLang) {
         m.wInfo = b20 ? kInfoDataLength20 : kInfoDataLength11;
         Bestaetige(app, a, m);
         return 0;
