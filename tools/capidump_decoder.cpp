@@ -152,7 +152,7 @@ enum class Field : uint8_t {
     Rest,
 };
 
-struct FieldSpec {
+struct LayoutField {
     Field kind = Field::End;
     const char* szName = nullptr;
 };
@@ -165,7 +165,7 @@ struct Layout {
     uint8_t cCommand;
     uint8_t cSub;
     Version version;
-    FieldSpec aFields[8];
+    LayoutField aFields[8];
 };
 
 constexpr Field kByte = Field::Byte, kDec8 = Field::Dec8, kDec16 = Field::Dec16,
@@ -275,7 +275,7 @@ public:
 
     // Walks the fields of one layout.
     void Write(const Layout& layout) {
-        for (const FieldSpec& f : layout.aFields) {
+        for (const LayoutField& f : layout.aFields) {
             if (f.kind == Field::End) return;
             Write(f);
         }
@@ -300,7 +300,7 @@ public:
     }
 
 private:
-    void Write(const FieldSpec& f) {
+    void Write(const LayoutField& f) {
         switch (f.kind) {
             case Field::End:
                 break;
