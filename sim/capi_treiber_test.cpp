@@ -470,6 +470,79 @@ TEST_F(LeitungTest, MalformedMessagesAreRefusedWithInfoCodes) {
     EXPECT_EQ(r->Zeile(), "busy");
 }
 
+// Requests the line confirms without a B channel: the info word for each,
+// for an offered call and once its PLCI is cleared.
+TEST_F(LeitungTest, RequestsOnACallAreConfirmedWithTheirInfo) {
+    Anwendung a(3, 1, 2, 130);
+    ASSERT_EQ(a.Listen(0xFFFF, 0xFFFF), 0);
+    auto r = Anruf({"0891", "--ring", "1"});
+    const uint16_t wPLCI = a.Erwarte(0x02, 0x02).W(0);
+    struct Case {
+        const char* pszWhat;
+        std::vector<uint8_t> a;
+        uint16_t wInfo;
+    };
+    auto M = [](Baue& b) {
+        uint8_t* p = b.Msg();
+        return std::vector<uint8_t>(p, p + capi::PeekWord(p));
+    };
+    const Case aOffered[] = {
+        {"INFO REQ", M(Baue(a.wId, 0x07, 0, 1).W(wPLCI).D(0x3F)), 0},
+        {"GET_PARAMS REQ", M(Baue(a.wId, 0x06, 0, 2).W(wPLCI)), 0x3203},
+        {"DATA REQ", M(Baue(a.wId, 0x08, 0, 3).W(wPLCI).B(0)), 0x3203},
+        {"CONNECT_INFO REQ", M(Baue(a.wId, 0x09, 0, 4).W(wPLCI).B(0)), 0x3203},
+        {"B2 protocol 10", M(Baue(a.wId, 0x40, 0, 5).W(wPLCI).B(10).B(0)), 0x3206},
+        {"B3 protocol 6", M(Baue(a.wId, 0x80, 0, 6).W(wPLCI).B(6).B(0)), 0x3208},
+    };
+    for (const Case& f : aOffered) {
+        std::vector<uint8_t> v = f.a;
+        EXPECT_EQ(a.Put(v.data()), 0) << f.pszWhat;
+        Nachricht conf = a.Erwarte(v[4], 0x01);
+        EXPECT_EQ(conf.W(0), wPLCI) << f.pszWhat;
+        EXPECT_EQ(conf.W(2), f.wInfo) << f.pszWhat;
+    }
+    // B3 requests without a B3 connection name no NCCI.
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x85, 0, 7).W(0x8001).Msg()), 0x2003);
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x01, 0, 8).W(0x8001).Msg()), 0x2003);
+
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x04, 0, 9).W(wPLCI).B(0).Msg()), 0);
+    EXPECT_EQ(a.Erwarte(0x04, 0x01).W(2), 0);
+    EXPECT_EQ(a.Erwarte(0x04, 0x02).W(0), wPLCI);
+    const Case aCleared[] = {
+        {"INFO REQ", M(Baue(a.wId, 0x07, 0, 10).W(wPLCI).D(0x3F)), 0x3204},
+        {"B2 protocol 1", M(Baue(a.wId, 0x40, 0, 11).W(wPLCI).B(1).B(0)), 0x3204},
+        {"LISTEN_B3 REQ", M(Baue(a.wId, 0x81, 0, 12).W(wPLCI)), 0x3204},
+    };
+    for (const Case& f : aCleared) {
+        std::vector<uint8_t> v = f.a;
+        EXPECT_EQ(a.Put(v.data()), 0) << f.pszWhat;
+        EXPECT_EQ(a.Erwarte(v[4], 0x01).W(2), f.wInfo) << f.pszWhat;
+    }
+    EXPECT_EQ(r->Zeile(), "unanswered");
+}
+
+TEST_F(LeitungTest, Capi20RequestsOfTheirOwnAreConfirmed) {
+    Anwendung a(true);
+    ASSERT_EQ(a.Put(Baue(a.wId, 0x05, 0x80).D(0).D(0).D(0x16).Msg()), 0);
+    EXPECT_EQ(a.Erwarte(0x05, 0x81).W(4), 0);
+    auto r = Anruf({"0891", "--ring", "1"});
+    const uint32_t dwPLCI = a.Erwarte(0x02, 0x82).D(0);
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x01, 0x80, 1).D(dwPLCI).Msg()), 0);  // ALERT
+    EXPECT_EQ(a.Erwarte(0x01, 0x81).W(4), 0);
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x41, 0x80, 2).D(dwPLCI).Msg()), 0);  // SELECT_B_PROTOCOL
+    EXPECT_EQ(a.Erwarte(0x41, 0x81).W(4), 0);
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x80, 0x80, 3).D(dwPLCI).W(3).Msg()), 0);  // FACILITY
+    Nachricht fc = a.Erwarte(0x80, 0x81);
+    EXPECT_EQ(fc.W(4), 0x300B);
+    EXPECT_EQ(fc.W(6), 3);  // the selector
+    // INFO REQ for the controller.
+    EXPECT_EQ(a.Put(Baue(a.wId, 0x08, 0x80, 4).D(1).D(0).Msg()), 0);
+    Nachricht ic = a.Erwarte(0x08, 0x81);
+    EXPECT_EQ(ic.D(0), 1u);
+    EXPECT_EQ(ic.W(4), 0);
+    EXPECT_EQ(r->Zeile(), "unanswered");
+}
+
 TEST_F(LeitungTest, FaultsListenInfoLoseNextAndDown) {
     Anwendung a(3, 1, 2, 130);
     ASSERT_EQ(Starte({"isdnsim", "fault", "listen-info", "0x3202"}).nStatus, 0);

@@ -1,5 +1,7 @@
 // The exchange of the simulated line: registrations, offers, calls, the B
-// channel, information elements and faults.
+// channel, information elements and faults, and the table that hands each
+// request or response to the handler of its command group (the B3 group's
+// handlers are in vermittlung_b3.cpp).
 #include "sim/vermittlung.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "sim/format_capi11.h"
 #include "sim/format_capi20.h"
 #include "sim/sim_auftrag.h"
+#include "sim/vermittlung_state.h"
 
 namespace sim {
 
@@ -18,96 +21,9 @@ const FormatCapi11 kFormat11;
 const FormatCapi20 kFormat20;
 
 constexpr uint16_t kMaxAppl = 240;
-constexpr size_t kMaxWarte = 512;    // indications waiting for one application
-constexpr size_t kMaxGetrennt = 32;  // cleared PLCIs kept for their late responses
-
-// Info numbers and the info mask bits that ask for them.
-constexpr uint16_t kInfoNrEinheiten = 0x0602;
-constexpr uint16_t kInfoNrDatum = 0x0603;
-constexpr uint16_t kInfoNrDisplay = 0x0024;
-constexpr uint16_t kInfoNrUserUser = 0x007E;
-constexpr uint16_t kInfoNrCause = 0x0008;
-constexpr uint16_t kInfoNrCallState = 0x0018;
-
-// Info words of confirmations.
-constexpr uint16_t kInfoController11 = 0x2001;
-constexpr uint16_t kInfoController20 = 0x2002;
-constexpr uint16_t kInfoNichtUnterstuetzt = 0x3203;
-constexpr uint16_t kInfoB2Protokoll = 0x3206;
-constexpr uint16_t kInfoB3Protokoll = 0x3208;
-constexpr uint16_t kInfoNCCINichtAktiv = 0x3205;
-constexpr uint16_t kInfoDataLength11 = 0x320D;
-constexpr uint16_t kInfoDataLength20 = 0x3008;
-constexpr uint16_t kInfoFacility20 = 0x300B;
+constexpr size_t kMaxWarte = 512;  // indications waiting for one application
 
 }  // namespace
-
-enum class BeinZustand : uint8_t { Angeboten, Abgehend, Verbunden, Getrennt };
-enum class B3Zustand : uint8_t { Keine, Wartet, Angeboten, Aufbau, Aktiv };
-
-// One registration.
-struct Vermittlung::Appl {
-    uint16_t wId = 0;
-    int nKlient = -1;
-    AnmeldeDaten d;
-    const NachrichtenFormat* pFmt = nullptr;
-    bool bListen = false;
-    uint32_t dwController = 0;
-    uint32_t dwInfoMask = 0;
-    uint16_t wEAZMask = 0;
-    uint16_t wSIMask = 0;
-    uint32_t dwCIPMask = 0;
-    std::deque<Eintrag> queue;
-    std::deque<Warte> outbox;
-    Zeit tLetzte = -1000000;
-    bool bVerloren = false;
-    uint32_t nVerloren = 0;
-    std::vector<Slot> aSlots;
-    uint16_t wIndNr = 0;
-    std::deque<uint16_t> aGetrennt;  // cleared PLCIs, oldest first
-    std::deque<uint16_t> aNCCIAlt;   // cleared NCCIs, oldest first
-};
-
-// One application's side of a call: its PLCI.
-struct Vermittlung::Bein {
-    uint16_t wPLCI = 0;
-    uint16_t wAppl = 0;
-    uint32_t nRuf = 0;
-    BeinZustand z = BeinZustand::Angeboten;
-    bool bAnrufer = false;
-    uint32_t dwInfoMask = 0;
-    bool bListenB3 = false;
-    uint16_t wNCCI = 0;
-    B3Zustand b3 = B3Zustand::Keine;
-    uint16_t wBlockEin = 0;
-    int nEinheiten = 0;
-    Zeit tEinheit = 0;
-};
-
-// One call on the line.
-struct Vermittlung::Ruf {
-    uint32_t nId = 0;
-    enum class Z : uint8_t { Klingelt, Verbunden, Beendet } z = Z::Klingelt;
-    uint16_t wAnrufer = 0;   // PLCI of the application that placed it, 0 = the network
-    int nKlient = -1;        // the command line that offered it (-1: none or demo)
-    bool bFernende = false;  // placed to another number: the far end is simulated
-    Nummer nrVon;
-    Nummer nrGewaehlt;
-    uint8_t cEAZ = 0;
-    uint8_t cSI = 0;
-    uint8_t cASI = 0;
-    Zeit tKlingelEnde = 0;
-    Zeit tAntwort = 0;   // far end answers
-    Zeit tHaltEnde = 0;  // the network's caller hangs up
-    int nHaltMs = 0;
-    uint16_t wAngenommen = 0;  // PLCI of the application that answered
-    std::vector<uint16_t> aAngebote;
-    int nKanaele = 0;
-    bool bFernB3 = false;      // the simulated side's B3 connection
-    bool bAbgewiesen = false;  // an application refused it
-    bool bRinging = false;     // rang at this line: its observers hear how it ends
-    Zeit tConnected = 0;
-};
 
 Vermittlung::Vermittlung(const Einstellungen& e, std::function<Zeit()> fnJetzt,
                          std::function<std::string()> fnOrtszeit)
@@ -132,33 +48,12 @@ Vermittlung::Ruf* Vermittlung::FindeRuf(uint32_t nRuf) {
     return it == mapRuf_.end() ? nullptr : it->second.get();
 }
 
-Vermittlung::Bein* Vermittlung::FindeBeinNCCI(Appl& app, uint16_t wNCCI, uint16_t wPLCIdesNCCI) {
-    for (auto& [w, pb] : mapBein_) {
-        if (pb->wAppl != app.wId || pb->b3 == B3Zustand::Keine) continue;
-        if (wNCCI != 0 && pb->wNCCI == wNCCI) return pb.get();
-        if (wNCCI == 0 && wPLCIdesNCCI != 0 && pb->wPLCI == wPLCIdesNCCI) return pb.get();
-    }
-    return nullptr;
-}
-
 uint16_t Vermittlung::NeuePLCI(bool bCAPI20) {
     // CAPI 2.0 PLCIs carry their number in one byte; 1.1 ones in a word.
     const uint16_t wMax = bCAPI20 ? 0xFF : 0x7FFF;
     for (uint32_t i = 0; i < wMax; ++i) {
         wNaechstePLCI_ = uint16_t(wNaechstePLCI_ % wMax + 1);
         if (!mapBein_.count(wNaechstePLCI_)) return wNaechstePLCI_;
-    }
-    return 0;
-}
-
-uint16_t Vermittlung::NeueNCCI() {
-    for (uint32_t i = 0; i < 0x7FFF; ++i) {
-        wNaechsteNCCI_ = uint16_t(wNaechsteNCCI_ % 0x7FFF + 1);
-        uint16_t w = uint16_t(0x8000 | wNaechsteNCCI_);
-        bool bFrei = true;
-        for (auto& [p, pb] : mapBein_)
-            if (pb->b3 != B3Zustand::Keine && pb->wNCCI == w) bFrei = false;
-        if (bFrei) return w;
     }
     return 0;
 }
@@ -429,268 +324,225 @@ uint16_t Vermittlung::Get(int nKlient, uint16_t wApplId, Abholung& ab) {
     return 0;
 }
 
+// --- requests and responses --------------------------------------------------
+
+// One command group: what its requests and responses name (looked up before
+// the handler runs) and who handles them. A request without a handler is
+// refused (0x1004); a response without one is only taken note of.
+struct Vermittlung::Route {
+    enum class Names : uint8_t {
+        Nothing,
+        Plci,
+        Ncci,
+        PlciOrController,  // a CAPI 2.0 application names its controller with PLCI 0
+    };
+    uint8_t cCommand;
+    Names req;
+    Handler fnReq;
+    Names resp;
+    Handler fnResp;
+};
+
+const Vermittlung::Route& Vermittlung::FindRoute(uint8_t cCommand) {
+    using V = Vermittlung;
+    using enum Route::Names;
+    static const Route kRoutes[] = {
+        {kCmdListen, Nothing, &V::ListenRequest, Nothing, nullptr},
+        {kCmdConnect, Nothing, &V::ConnectRequest, Plci, &V::ConnectResponse},
+        {kCmdConnectActive, Plci, nullptr, Plci, nullptr},
+        {kCmdDisconnect, Plci, &V::DisconnectRequest, Plci, &V::DisconnectResponse},
+        {kCmdInfo, PlciOrController, &V::InfoRequest, Plci, nullptr},
+        {kCmdSelectB2, Plci, &V::SelectRequest, Plci, nullptr},
+        {kCmdSelectB3, Plci, &V::SelectRequest, Plci, nullptr},
+        {kCmdSelectB, Plci, &V::SelectRequest, Plci, nullptr},
+        {kCmdAlert, Plci, &V::AlertRequest, Plci, nullptr},
+        {kCmdFacility, Plci, &V::FacilityRequest, Plci, nullptr},
+        {kCmdGetParams, Plci, &V::UnsupportedRequest, Plci, nullptr},
+        {kCmdData, Plci, &V::UnsupportedRequest, Plci, nullptr},
+        {kCmdConnectInfo, Plci, &V::UnsupportedRequest, Plci, nullptr},
+        // the B3 half, in vermittlung_b3.cpp
+        {kCmdListenB3, Plci, &V::ListenB3Request, Plci, nullptr},
+        {kCmdConnectB3, Plci, &V::ConnectB3Request, Ncci, &V::ConnectB3Response},
+        {kCmdConnectB3Active, Ncci, nullptr, Ncci, nullptr},
+        {kCmdDataB3, Ncci, &V::DataB3Request, Ncci, &V::DataB3Response},
+        {kCmdDisconnectB3, Ncci, &V::DisconnectB3Request, Ncci, nullptr},
+        {kCmdResetB3, Ncci, &V::ResetB3Request, Ncci, nullptr},
+        {kCmdGetB3Params, Ncci, &V::UnsupportedRequest, Ncci, nullptr},
+    };
+    // Any other command still names a PLCI of the application.
+    static const Route kOther = {0, Plci, nullptr, Plci, nullptr};
+    for (const Route& r : kRoutes)
+        if (r.cCommand == cCommand) return r;
+    return kOther;
+}
+
 uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten, const uint8_t* pData,
                                  size_t nData) {
-    const bool b20 = app.pFmt->bCAPI20();
-    Meldung m;
+    const Route& route = FindRoute(a.cBefehl);
+    const bool bResp = a.cSub == kSubResp;
+    using Names = Route::Names;
+    Names names = bResp ? route.resp : route.req;
+    if (names == Names::PlciOrController)
+        names = app.pFmt->bCAPI20() && a.wId == 0 ? Names::Nothing : Names::Plci;
+    Context c;
+    c.cData = cDaten;
+    c.pData = pData;
+    c.nData = nData;
+    if (names != Names::Nothing) {
+        uint16_t wRc = 0;
+        if (!FindTarget(app, a, names == Names::Ncci, c, wRc)) return wRc;
+    }
+    const Handler fn = bResp ? route.fnResp : route.fnReq;
+    if (!fn) return bResp ? 0 : kInfoCommand;
+    return (this->*fn)(app, a, c);
+}
 
-    if (a.cBefehl == kCmdListen) {
-        m.dwController = a.dwController;
-        uint32_t dwCtrl = b20 ? (a.dwController & 0x7F) : a.dwController;
-        if (wListenFehler_) {
-            m.wInfo = wListenFehler_;
-            wListenFehler_ = 0;
-        } else if (dwCtrl > (b20 ? 1u : 0u)) {
-            m.wInfo = b20 ? kInfoController20 : kInfoController11;
-        } else {
-            app.dwController = a.dwController;
-            app.dwInfoMask = a.dwInfoMask;
-            app.wEAZMask = a.wEAZMask;
-            app.wSIMask = a.wSIMask;
-            app.dwCIPMask = a.dwCIPMask;
-            app.bListen = b20 ? a.dwCIPMask != 0 : (a.wEAZMask != 0 && a.wSIMask != 0);
-        }
-        Bestaetige(app, a, m);
-        return 0;
-    }
-    if (a.cBefehl == kCmdConnect && a.cSub == kSubReq) {
-        Waehle(app, a);
-        return 0;
-    }
-    if (a.cBefehl == kCmdInfo && a.cSub == kSubReq && b20 && a.wId == 0) {
-        Bestaetige(app, a, m);  // an INFO REQ for the controller: nothing to say
-        return 0;
-    }
-
-    // Everything else names a PLCI or an NCCI of this application.
-    const bool bNCCI = a.cBefehl == kCmdConnectB3Active || a.cBefehl == kCmdDisconnectB3 ||
-                       a.cBefehl == kCmdDataB3 || a.cBefehl == kCmdResetB3 ||
-                       a.cBefehl == kCmdGetB3Params ||
-                       (a.cBefehl == kCmdConnectB3 && a.cSub == kSubResp);
+bool Vermittlung::FindTarget(Appl& app, const Auftrag& a, bool bNCCI, Context& c, uint16_t& wRc) {
+    Meldung& m = c.m;
     Bein* pb = nullptr;
     if (bNCCI) {
         pb = FindeBeinNCCI(app, a.wId, a.wPLCIdesNCCI);
         if (!pb) {
             bool bAlt =
                 std::find(app.aNCCIAlt.begin(), app.aNCCIAlt.end(), a.wId) != app.aNCCIAlt.end();
-            if (bAlt && a.cSub == kSubResp) return 0;  // late answer to a cleared NCCI
-            if (!bAlt) return kInfoNCCI;
+            wRc = 0;
+            if (bAlt && a.cSub == kSubResp) return false;  // late answer to a cleared NCCI
+            if (!bAlt) {
+                wRc = kInfoNCCI;
+                return false;
+            }
             m.wNCCI = a.wId;
             if (a.cBefehl == kCmdDataB3) m.wBlock = a.wBlock;
-            m.wInfo = b20 ? 0x2001 : kInfoNCCINichtAktiv;
+            m.wInfo = app.pFmt->bCAPI20() ? 0x2001 : kInfoNCCINichtAktiv;
             Bestaetige(app, a, m);
-            return 0;
+            return false;
         }
         m.wNCCI = pb->wNCCI;
     } else {
         pb = FindeBein(a.wId);
-        if (!pb || pb->wAppl != app.wId) return kInfoPLCI;
+        if (!pb || pb->wAppl != app.wId) {
+            wRc = kInfoPLCI;
+            return false;
+        }
     }
     m.wPLCI = pb->wPLCI;
-    Bein& b = *pb;
-    Ruf* pr = FindeRuf(b.nRuf);
-    const bool bLebt = b.z != BeinZustand::Getrennt && pr && pr->z != Ruf::Z::Beendet;
+    c.pb = pb;
+    c.pr = FindeRuf(pb->nRuf);
+    c.bAlive = pb->z != BeinZustand::Getrennt && c.pr && c.pr->z != Ruf::Z::Beendet;
+    return true;
+}
 
-    if (a.cSub == kSubResp) {
-        switch (a.cBefehl) {
-            case kCmdConnect:
-                if (b.z != BeinZustand::Angeboten || !bLebt) return 0;
-                {
-                    Ende e = Ende::Normal;
-                    uint8_t cCause = 0;
-                    Antwort an = app.pFmt->Reject(a.wReject, &e, &cCause);
-                    if (an == Antwort::Annehmen) {
-                        Annehmen(b, *pr);
-                    } else if (an == Antwort::Abweisen) {
-                        if (pr->z == Ruf::Z::Klingelt) {
-                            pr->bAbgewiesen = true;
-                            RufEnde(*pr, nullptr, e, cCause);
-                        } else
-                            BeinEnde(b, app.pFmt->Grund(Ende::Vergeben, 0));
-                    }
-                }
-                return 0;
-            case kCmdDisconnect:
-                if (b.z == BeinZustand::Getrennt) {
-                    auto& g = app.aGetrennt;
-                    g.erase(std::remove(g.begin(), g.end(), b.wPLCI), g.end());
-                    mapBein_.erase(b.wPLCI);
-                }
-                return 0;
-            case kCmdConnectB3:
-                if (b.b3 != B3Zustand::Angeboten) return 0;
-                if (a.wReject == 0) {
-                    b.b3 = B3Zustand::Aktiv;
-                    Meldung mi;
-                    mi.cBefehl = kCmdConnectB3Active;
-                    MeldeBein(b, mi);
-                    Bein* pp = Partner(b);
-                    if (pp && pp->b3 == B3Zustand::Aufbau) {
-                        pp->b3 = B3Zustand::Aktiv;
-                        pp->wBlockEin = 0;
-                        MeldeBein(*pp, mi);
-                    } else if (!pp && pr) {
-                        pr->bFernB3 = true;
-                    }
-                    b.wBlockEin = 0;
-                } else {
-                    B3Ende(b, true);
-                }
-                return 0;
-            case kCmdDataB3:
-                for (auto& s : app.aSlots)
-                    if (s.bBelegt && s.wNCCI == b.wNCCI && s.wBlock == a.wBlock) {
-                        s.bBelegt = false;
-                        break;
-                    }
-                return 0;
-            default:
-                return 0;  // the other responses only acknowledge
-        }
+uint16_t Vermittlung::ListenRequest(Appl& app, const Auftrag& a, Context& c) {
+    const bool b20 = app.pFmt->bCAPI20();
+    Meldung& m = c.m;
+    m.dwController = a.dwController;
+    uint32_t dwCtrl = b20 ? (a.dwController & 0x7F) : a.dwController;
+    if (wListenFehler_) {
+        m.wInfo = wListenFehler_;
+        wListenFehler_ = 0;
+    } else if (dwCtrl > (b20 ? 1u : 0u)) {
+        m.wInfo = b20 ? kInfoController20 : kInfoController11;
+    } else {
+        app.dwController = a.dwController;
+        app.dwInfoMask = a.dwInfoMask;
+        app.wEAZMask = a.wEAZMask;
+        app.wSIMask = a.wSIMask;
+        app.dwCIPMask = a.dwCIPMask;
+        app.bListen = b20 ? a.dwCIPMask != 0 : (a.wEAZMask != 0 && a.wSIMask != 0);
     }
+    Bestaetige(app, a, m);
+    return 0;
+}
 
-    // Requests.
-    switch (a.cBefehl) {
-        case kCmdDisconnect:
-            Bestaetige(app, a, m);
-            if (!bLebt) return 0;
-            if (b.z == BeinZustand::Angeboten) {
-                BeinEnde(b, 0);
-            } else {
-                RufEnde(*pr, &b, Ende::Normal, a.cCause);
-            }
-            return 0;
-        case kCmdSelectB2:
-            m.wInfo = !bLebt                       ? Zustandsfehler(app)
-                      : (a.cB2 >= 1 && a.cB2 <= 9) ? 0
-                                                   : kInfoB2Protokoll;
-            Bestaetige(app, a, m);
-            return 0;
-        case kCmdSelectB3:
-            m.wInfo = !bLebt                       ? Zustandsfehler(app)
-                      : (a.cB3 >= 1 && a.cB3 <= 5) ? 0
-                                                   : kInfoB3Protokoll;
-            Bestaetige(app, a, m);
-            return 0;
-        case kCmdSelectB:
-        case kCmdAlert:
-            m.wInfo = bLebt ? 0 : Zustandsfehler(app);
-            Bestaetige(app, a, m);
-            return 0;
-        case kCmdFacility:
-            m.wInfo = kInfoFacility20;
-            m.wSelector = a.wSelector;
-            Bestaetige(app, a, m);
-            return 0;
-        case kCmdListenB3:
-            m.wInfo = bLebt ? 0 : Zustandsfehler(app);
-            Bestaetige(app, a, m);
-            if (bLebt) {
-                b.bListenB3 = true;
-                Bein* pp = Partner(b);
-                if (pr->z == Ruf::Z::Verbunden && b.b3 == B3Zustand::Keine) {
-                    if (pp && pp->b3 == B3Zustand::Wartet) {
-                        pp->b3 = B3Zustand::Aufbau;
-                        B3Anbieten(b);
-                    } else if (!pp && !pr->bFernende && !b.bAnrufer) {
-                        B3Anbieten(b);  // the network's caller opens the B3 connection
-                    }
-                }
-            }
-            return 0;
-        case kCmdInfo:
-            if (bLebt) b.dwInfoMask = a.dwInfoMask;
-            m.wInfo = bLebt ? 0 : Zustandsfehler(app);
-            Bestaetige(app, a, m);
-            return 0;
-        case kCmdConnectB3: {
-            if (!bLebt || b.z != BeinZustand::Verbunden || b.b3 != B3Zustand::Keine) {
-                m.wInfo = Zustandsfehler(app);
-                Bestaetige(app, a, m);
-                return 0;
-            }
-            b.wNCCI = NeueNCCI();
-            b.b3 = B3Zustand::Aufbau;
-            m.wNCCI = b.wNCCI;
-            Bestaetige(app, a, m);
-            Bein* pp = Partner(b);
-            if (pp) {
-                if (pp->bListenB3 || FindeAppl(pp->wAppl)->pFmt->bCAPI20())
-                    B3Anbieten(*pp);
-                else
-                    b.b3 = B3Zustand::Wartet;
-            } else {
-                // The simulated side takes the B3 connection at once.
-                b.b3 = B3Zustand::Aktiv;
-                b.wBlockEin = 0;
-                pr->bFernB3 = true;
-                Meldung mi;
-                mi.cBefehl = kCmdConnectB3Active;
-                MeldeBein(b, mi);
-            }
-            return 0;
-        }
-        case kCmdDataB3: {
-            m.wBlock = a.wBlock;
-            if (cDaten == kDatenUnlesbar) return kInfoMsgLen;
-            if (b.b3 != B3Zustand::Aktiv) {
-                m.wInfo = b20 ? 0x2001 : kInfoNCCINichtAktiv;
-                Bestaetige(app, a, m);
-                return 0;
-            }
-            if (cDaten == kDatenZuLang) {
-                m.wInfo = b20 ? kInfoDataLength20 : kInfoDataLength11;
-                Bestaetige(app, a, m);
-                return 0;
-            }
-            Bestaetige(app, a, m);
-            Bein* pp = Partner(b);
-            if (!pp || pp->b3 != B3Zustand::Aktiv) return 0;  // the simulated side takes it
-            Appl* pPartner = FindeAppl(pp->wAppl);
-            if (!pPartner) return 0;
-            // Blocks longer than the receiver's buffers arrive in pieces.
-            size_t nStueck = pPartner->d.nDataLen ? pPartner->d.nDataLen : nData;
-            size_t nPos = 0;
-            do {
-                size_t nDies = std::min(nStueck, nData - nPos);
-                Meldung mi;
-                mi.cBefehl = kCmdDataB3;
-                mi.wPLCI = pp->wPLCI;
-                mi.wNCCI = pp->wNCCI;
-                mi.wDataLen = uint16_t(nDies);
-                mi.wBlock = pp->wBlockEin;
-                mi.wFlags = a.wFlags;
-                pp->wBlockEin = uint16_t(pPartner->pFmt->bCAPI20() ? pp->wBlockEin + 1
-                                                                   : (pp->wBlockEin + 1) & 0xFF);
-                Melde(*pPartner, mi, std::vector<uint8_t>(pData + nPos, pData + nPos + nDies));
-                nPos += nDies;
-            } while (nPos < nData);
-            return 0;
-        }
-        case kCmdDisconnectB3:
-            Bestaetige(app, a, m);
-            B3Ende(b, true);
-            return 0;
-        case kCmdResetB3: {
-            Bestaetige(app, a, m);
-            Bein* pp = Partner(b);
-            if (pp && pp->b3 == B3Zustand::Aktiv) {
-                Meldung mi;
-                mi.cBefehl = kCmdResetB3;
-                MeldeBein(*pp, mi);
-            }
-            return 0;
-        }
-        case kCmdGetParams:
-        case kCmdGetB3Params:
-        case kCmdData:
-        case kCmdConnectInfo:
-            m.wInfo = kInfoNichtUnterstuetzt;
-            Bestaetige(app, a, m);
-            return 0;
-        default:
-            return kInfoCommand;
+uint16_t Vermittlung::ConnectRequest(Appl& app, const Auftrag& a, Context&) {
+    Waehle(app, a);
+    return 0;
+}
+
+uint16_t Vermittlung::ConnectResponse(Appl& app, const Auftrag& a, Context& c) {
+    Bein& b = *c.pb;
+    if (b.z != BeinZustand::Angeboten || !c.bAlive) return 0;
+    Ende e = Ende::Normal;
+    uint8_t cCause = 0;
+    Antwort an = app.pFmt->Reject(a.wReject, &e, &cCause);
+    if (an == Antwort::Annehmen) {
+        Annehmen(b, *c.pr);
+    } else if (an == Antwort::Abweisen) {
+        if (c.pr->z == Ruf::Z::Klingelt) {
+            c.pr->bAbgewiesen = true;
+            RufEnde(*c.pr, nullptr, e, cCause);
+        } else
+            BeinEnde(b, app.pFmt->Grund(Ende::Vergeben, 0));
     }
+    return 0;
+}
+
+uint16_t Vermittlung::DisconnectRequest(Appl& app, const Auftrag& a, Context& c) {
+    Bestaetige(app, a, c.m);
+    if (!c.bAlive) return 0;
+    if (c.pb->z == BeinZustand::Angeboten) {
+        BeinEnde(*c.pb, 0);
+    } else {
+        RufEnde(*c.pr, c.pb, Ende::Normal, a.cCause);
+    }
+    return 0;
+}
+
+uint16_t Vermittlung::DisconnectResponse(Appl& app, const Auftrag&, Context& c) {
+    // The answered PLCI of a cleared call is forgotten.
+    Bein& b = *c.pb;
+    if (b.z == BeinZustand::Getrennt) {
+        auto& g = app.aGetrennt;
+        g.erase(std::remove(g.begin(), g.end(), b.wPLCI), g.end());
+        mapBein_.erase(b.wPLCI);
+    }
+    return 0;
+}
+
+uint16_t Vermittlung::InfoRequest(Appl& app, const Auftrag& a, Context& c) {
+    if (!c.pb) {
+        Bestaetige(app, a, c.m);  // an INFO REQ for the controller: nothing to say
+        return 0;
+    }
+    if (c.bAlive) c.pb->dwInfoMask = a.dwInfoMask;
+    c.m.wInfo = c.bAlive ? 0 : Zustandsfehler(app);
+    Bestaetige(app, a, c.m);
+    return 0;
+}
+
+uint16_t Vermittlung::SelectRequest(Appl& app, const Auftrag& a, Context& c) {
+    // B2 protocols 1 to 9 and B3 protocols 1 to 5 are known; SELECT_B_PROTOCOL
+    // of CAPI 2.0 takes what it is given.
+    Meldung& m = c.m;
+    if (!c.bAlive)
+        m.wInfo = Zustandsfehler(app);
+    else if (a.cBefehl == kCmdSelectB2)
+        m.wInfo = (a.cB2 >= 1 && a.cB2 <= 9) ? 0 : kInfoB2Protokoll;
+    else if (a.cBefehl == kCmdSelectB3)
+        m.wInfo = (a.cB3 >= 1 && a.cB3 <= 5) ? 0 : kInfoB3Protokoll;
+    else
+        m.wInfo = 0;
+    Bestaetige(app, a, m);
+    return 0;
+}
+
+uint16_t Vermittlung::AlertRequest(Appl& app, const Auftrag& a, Context& c) {
+    c.m.wInfo = c.bAlive ? 0 : Zustandsfehler(app);
+    Bestaetige(app, a, c.m);
+    return 0;
+}
+
+uint16_t Vermittlung::FacilityRequest(Appl& app, const Auftrag& a, Context& c) {
+    c.m.wInfo = kInfoFacility20;
+    c.m.wSelector = a.wSelector;
+    Bestaetige(app, a, c.m);
+    return 0;
+}
+
+uint16_t Vermittlung::UnsupportedRequest(Appl& app, const Auftrag& a, Context& c) {
+    c.m.wInfo = kInfoNichtUnterstuetzt;
+    Bestaetige(app, a, c.m);
+    return 0;
 }
 
 // --- calls -------------------------------------------------------------------
@@ -905,34 +757,6 @@ void Vermittlung::Infos(Bein& b) {
              "\x04"
              "isdnsim");
     if (b.dwInfoMask & 0x20) Info(kInfoNrCallState, "\x0A");
-}
-
-void Vermittlung::B3Anbieten(Bein& b) {
-    b.wNCCI = NeueNCCI();
-    b.b3 = B3Zustand::Angeboten;
-    Meldung m;
-    m.cBefehl = kCmdConnectB3;
-    MeldeBein(b, m);
-}
-
-void Vermittlung::B3Ende(Bein& b, bool bAuchPartner) {
-    auto Ende1 = [&](Bein& x) {
-        if (x.b3 == B3Zustand::Keine) return;
-        Meldung m;
-        m.cBefehl = kCmdDisconnectB3;
-        m.wNCCI = x.wNCCI;
-        MeldeBein(x, m);
-        if (Appl* pApp = FindeAppl(x.wAppl)) {
-            pApp->aNCCIAlt.push_back(x.wNCCI);
-            if (pApp->aNCCIAlt.size() > kMaxGetrennt) pApp->aNCCIAlt.pop_front();
-        }
-        x.b3 = B3Zustand::Keine;
-    };
-    Ende1(b);
-    if (bAuchPartner) {
-        if (Bein* pp = Partner(b)) Ende1(*pp);
-        if (Ruf* pr = FindeRuf(b.nRuf)) pr->bFernB3 = false;
-    }
 }
 
 Vermittlung::Bein* Vermittlung::Partner(Bein& b) {

@@ -154,8 +154,47 @@ private:
     void MeldeBein(Bein& b, Meldung m);
     uint16_t Zustandsfehler(const Appl& app) const;
 
+    // A request or response on its way to its handler: the data block that
+    // rides with it, the leg it names with that leg's call, and the
+    // confirmation with the leg's PLCI and NCCI filled in.
+    struct Context {
+        uint8_t cData = 0;  // kDaten...: the state of the data block
+        const uint8_t* pData = nullptr;
+        size_t nData = 0;
+        Bein* pb = nullptr;  // none when the message names no leg
+        Ruf* pr = nullptr;
+        bool bAlive = false;  // the leg and its call are still up
+        Meldung m;
+    };
+    using Handler = uint16_t (Vermittlung::*)(Appl& app, const Auftrag& a, Context& c);
+    struct Route;
+    static const Route& FindRoute(uint8_t cCommand);
+
+    // Hands a request or response to the handler of its command group.
     uint16_t Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten, const uint8_t* pData,
                         size_t nData);
+    // Looks up the PLCI or NCCI a message names; false when the message is
+    // answered already (wRc for the driver).
+    bool FindTarget(Appl& app, const Auftrag& a, bool bNCCI, Context& c, uint16_t& wRc);
+    uint16_t ListenRequest(Appl& app, const Auftrag& a, Context& c);
+    uint16_t ConnectRequest(Appl& app, const Auftrag& a, Context& c);
+    uint16_t ConnectResponse(Appl& app, const Auftrag& a, Context& c);
+    uint16_t DisconnectRequest(Appl& app, const Auftrag& a, Context& c);
+    uint16_t DisconnectResponse(Appl& app, const Auftrag& a, Context& c);
+    uint16_t InfoRequest(Appl& app, const Auftrag& a, Context& c);
+    uint16_t SelectRequest(Appl& app, const Auftrag& a, Context& c);
+    uint16_t AlertRequest(Appl& app, const Auftrag& a, Context& c);
+    uint16_t FacilityRequest(Appl& app, const Auftrag& a, Context& c);
+    uint16_t UnsupportedRequest(Appl& app, const Auftrag& a, Context& c);
+    // The B3 half (vermittlung_b3.cpp).
+    uint16_t ListenB3Request(Appl& app, const Auftrag& a, Context& c);
+    uint16_t ConnectB3Request(Appl& app, const Auftrag& a, Context& c);
+    uint16_t ConnectB3Response(Appl& app, const Auftrag& a, Context& c);
+    uint16_t DataB3Request(Appl& app, const Auftrag& a, Context& c);
+    uint16_t DataB3Response(Appl& app, const Auftrag& a, Context& c);
+    uint16_t DisconnectB3Request(Appl& app, const Auftrag& a, Context& c);
+    uint16_t ResetB3Request(Appl& app, const Auftrag& a, Context& c);
+
     void Waehle(Appl& app, const Auftrag& a);
     void Biete(Ruf& r);
     void Annehmen(Bein& b, Ruf& r);

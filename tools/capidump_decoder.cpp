@@ -1,6 +1,76 @@
 // The capidump decoder: message layouts as the program sends and reads
 // them (CAPI 1.1, and with --capi20 the few 2.0 layouts it uses), field
 // names of the message tables, code texts in UTF-8.
+//
+// The layouts, as the table kLayouts codes them and the field writer walks
+// them. Numbers are little-endian; a struct is a length byte and that many
+// bytes. Rows marked 1.1 hold without --capi20, rows marked 2.0 with it; the
+// others hold in both.
+//
+//   message := length:word applid:word command:byte subcommand:byte msgno:word params
+//
+// Sent by the program:
+//   CONNECT REQ                 := controller:byte Bchannel:byte infomask:dword SI:dec8
+//                                  addSI:dec8 EAZ:char party
+//   CONNECT RESP (1.1)          := PLCI:word reject:byte
+//   CONNECT RESP (2.0)          := PLCI:dword reject:word
+//   CONNECT_ACTIVE RESP         := PLCI:id
+//   DISCONNECT REQ              := PLCI:word cause:byte
+//   DISCONNECT RESP             := PLCI:id
+//   LISTEN REQ (1.1)            := controller:byte infomask:dword EAZmask:word SImask:word
+//   LISTEN REQ (2.0)            := controller:dword infomask:dword CIPmask:dword
+//   INFO REQ                    := PLCI:word infomask:dword
+//   INFO RESP                   := PLCI:id
+//   DATA RESP                   := PLCI:id
+//   SELECT_B2_PROTOCOL REQ      := PLCI:word B2:byte DLPD:struct
+//   SELECT_B3_PROTOCOL REQ      := PLCI:word B3:byte NCPD:struct
+//   LISTEN_B3 REQ               := PLCI:id
+//   CONNECT_B3 REQ              := PLCI:word NCPI:struct
+//   CONNECT_B3 RESP             := NCCI:word reject:byte NCPI:struct
+//   CONNECT_B3_ACTIVE RESP      := NCCI:id
+//   DISCONNECT_B3 REQ           := NCCI:word NCPI:struct
+//   DISCONNECT_B3 RESP          := NCCI:id
+//   DATA_B3 REQ                 := NCCI:word datalength:dec16 data:dword blocknumber:dec8
+//                                  flags:word
+//   DATA_B3 RESP                := NCCI:word blocknumber:dec8
+//   RESET_B3 RESP               := NCCI:id
+// Read by the program:
+//   CONNECT CONF                := PLCI:word info
+//   CONNECT IND (1.1)           := PLCI:word controller:byte SI:dec8 addSI:dec8 EAZ:char party
+//   CONNECT IND (2.0)           := PLCI:dword CIP:word called:struct party20
+//   CONNECT_ACTIVE IND          := PLCI:word party
+//   DISCONNECT CONF             := PLCI:word info
+//   DISCONNECT IND              := PLCI:word info
+//   LISTEN CONF (1.1)           := controller:byte info
+//   LISTEN CONF (2.0)           := controller:dword info
+//   INFO CONF                   := PLCI:word info
+//   INFO IND                    := PLCI:word infonumber:word element:quoted
+//   DATA IND                    := PLCI:word params:rest
+//   SELECT_B2_PROTOCOL CONF     := PLCI:word info
+//   SELECT_B3_PROTOCOL CONF     := PLCI:word info
+//   LISTEN_B3 CONF              := PLCI:word info
+//   CONNECT_B3 CONF             := PLCI:word NCCI:word info
+//   CONNECT_B3 IND              := NCCI:word PLCI:word
+//   CONNECT_B3_ACTIVE IND       := NCCI:word
+//   DISCONNECT_B3 CONF          := NCCI:word info
+//   DISCONNECT_B3 IND           := NCCI:word info
+//   DATA_B3 CONF                := NCCI:word blocknumber:dec8 info
+//   DATA_B3 IND                 := NCCI:word datalength:dec16 data:dword blocknumber:dec8
+//   RESET_B3 IND                := NCCI:word
+// Any other message:
+//   params                      := params:rest
+//
+//   id      := word, or with --capi20 a dword where the message holds one: the
+//              program's own one-value messages keep the 1.1 length of 10 bytes
+//   info    := word, printed with its text
+//   party   := struct of type:byte digits, printed as number= and type=;
+//              the empty struct is "<unbekannt>"
+//   party20 := struct of type:byte presentation:byte digits, the type " --"
+//   CIP     := also printed as the SI the program derives from it
+//   byte, word, dword and id print in hex; dec8 and dec16 in decimal; char
+//   and quoted in double quotes; struct as hex bytes with its length byte;
+//   rest is the remaining bytes in hex. Where a field does not lie wholly
+//   inside the message, the line stops there and ends in " (cut short)".
 #include "tools/capidump_decoder.h"
 
 #include <cstdio>
@@ -62,22 +132,235 @@ std::string Utf8(const char* sz) {
     return Windows1252ToUtf8(sz, std::strlen(sz));
 }
 
+// The kinds of fields of the grammar above.
+enum class Field : uint8_t {
+    End,  // closes a layout's fields
+    Byte,
+    Dec8,
+    Dec16,
+    Word,
+    Dword,
+    Id,
+    Info,
+    Char,
+    Struct,
+    Quoted,
+    SkipStruct,
+    Party,
+    Party20,
+    Cip,
+    Rest,
+};
+
+struct LayoutField {
+    Field kind = Field::End;
+    const char* szName = nullptr;
+};
+
+enum class Version : uint8_t { Both, Capi11, Capi20 };
+
+// One row of the table: the message, the driver version it holds for, and
+// its fields in order.
+struct Layout {
+    uint8_t cCommand;
+    uint8_t cSub;
+    Version version;
+    LayoutField aFields[8];
+};
+
+constexpr Field kByte = Field::Byte, kDec8 = Field::Dec8, kDec16 = Field::Dec16,
+                kWord = Field::Word, kDword = Field::Dword, kId = Field::Id, kInfo = Field::Info,
+                kChar = Field::Char, kStruct = Field::Struct, kQuoted = Field::Quoted,
+                kSkipStruct = Field::SkipStruct, kParty = Field::Party, kParty20 = Field::Party20,
+                kCip = Field::Cip, kRest = Field::Rest;
+constexpr Version kBoth = Version::Both, k11 = Version::Capi11, k20 = Version::Capi20;
+
+constexpr Layout kLayouts[] = {
+    // ---- sent by the program
+    {CMD_CONNECT,
+     SUB_REQ,
+     kBoth,
+     {{kByte, "controller"},
+      {kByte, "Bchannel"},
+      {kDword, "infomask"},
+      {kDec8, "SI"},
+      {kDec8, "addSI"},
+      {kChar, "EAZ"},
+      {kParty}}},
+    {CMD_CONNECT, SUB_RESP, k11, {{kWord, "PLCI"}, {kByte, "reject"}}},
+    {CMD_CONNECT, SUB_RESP, k20, {{kDword, "PLCI"}, {kWord, "reject"}}},
+    {CMD_CONNECT_ACTIVE, SUB_RESP, kBoth, {{kId, "PLCI"}}},
+    {CMD_DISCONNECT, SUB_REQ, kBoth, {{kWord, "PLCI"}, {kByte, "cause"}}},
+    {CMD_DISCONNECT, SUB_RESP, kBoth, {{kId, "PLCI"}}},
+    {CMD_LISTEN,
+     SUB_REQ,
+     k11,
+     {{kByte, "controller"}, {kDword, "infomask"}, {kWord, "EAZmask"}, {kWord, "SImask"}}},
+    {CMD_LISTEN, SUB_REQ, k20, {{kDword, "controller"}, {kDword, "infomask"}, {kDword, "CIPmask"}}},
+    {CMD_INFO, SUB_REQ, kBoth, {{kWord, "PLCI"}, {kDword, "infomask"}}},
+    {CMD_INFO, SUB_RESP, kBoth, {{kId, "PLCI"}}},
+    {CMD_DATA, SUB_RESP, kBoth, {{kId, "PLCI"}}},
+    {CMD_SELECT_B2_PROTOCOL, SUB_REQ, kBoth, {{kWord, "PLCI"}, {kByte, "B2"}, {kStruct, "DLPD"}}},
+    {CMD_SELECT_B3_PROTOCOL, SUB_REQ, kBoth, {{kWord, "PLCI"}, {kByte, "B3"}, {kStruct, "NCPD"}}},
+    {CMD_LISTEN_B3, SUB_REQ, kBoth, {{kId, "PLCI"}}},
+    {CMD_CONNECT_B3, SUB_REQ, kBoth, {{kWord, "PLCI"}, {kStruct, "NCPI"}}},
+    {CMD_CONNECT_B3, SUB_RESP, kBoth, {{kWord, "NCCI"}, {kByte, "reject"}, {kStruct, "NCPI"}}},
+    {CMD_CONNECT_B3_ACTIVE, SUB_RESP, kBoth, {{kId, "NCCI"}}},
+    {CMD_DISCONNECT_B3, SUB_REQ, kBoth, {{kWord, "NCCI"}, {kStruct, "NCPI"}}},
+    {CMD_DISCONNECT_B3, SUB_RESP, kBoth, {{kId, "NCCI"}}},
+    {CMD_DATA_B3,
+     SUB_REQ,
+     kBoth,
+     {{kWord, "NCCI"},
+      {kDec16, "datalength"},
+      {kDword, "data"},
+      {kDec8, "blocknumber"},
+      {kWord, "flags"}}},
+    {CMD_DATA_B3, SUB_RESP, kBoth, {{kWord, "NCCI"}, {kDec8, "blocknumber"}}},
+    {CMD_RESET_B3, SUB_RESP, kBoth, {{kId, "NCCI"}}},
+    // ---- read by the program
+    {CMD_CONNECT, SUB_CONF, kBoth, {{kWord, "PLCI"}, {kInfo, "info"}}},
+    {CMD_CONNECT,
+     SUB_IND,
+     k11,
+     {{kWord, "PLCI"},
+      {kByte, "controller"},
+      {kDec8, "SI"},
+      {kDec8, "addSI"},
+      {kChar, "EAZ"},
+      {kParty}}},
+    {CMD_CONNECT, SUB_IND, k20, {{kDword, "PLCI"}, {kCip, "CIP"}, {kSkipStruct}, {kParty20}}},
+    {CMD_CONNECT_ACTIVE, SUB_IND, kBoth, {{kWord, "PLCI"}, {kParty}}},
+    {CMD_DISCONNECT, SUB_CONF, kBoth, {{kWord, "PLCI"}, {kInfo, "info"}}},
+    {CMD_DISCONNECT, SUB_IND, kBoth, {{kWord, "PLCI"}, {kInfo, "info"}}},
+    {CMD_LISTEN, SUB_CONF, k11, {{kByte, "controller"}, {kInfo, "info"}}},
+    {CMD_LISTEN, SUB_CONF, k20, {{kDword, "controller"}, {kInfo, "info"}}},
+    {CMD_INFO, SUB_CONF, kBoth, {{kWord, "PLCI"}, {kInfo, "info"}}},
+    {CMD_INFO, SUB_IND, kBoth, {{kWord, "PLCI"}, {kWord, "infonumber"}, {kQuoted, "element"}}},
+    {CMD_DATA, SUB_IND, kBoth, {{kWord, "PLCI"}, {kRest, "params"}}},
+    {CMD_SELECT_B2_PROTOCOL, SUB_CONF, kBoth, {{kWord, "PLCI"}, {kInfo, "info"}}},
+    {CMD_SELECT_B3_PROTOCOL, SUB_CONF, kBoth, {{kWord, "PLCI"}, {kInfo, "info"}}},
+    {CMD_LISTEN_B3, SUB_CONF, kBoth, {{kWord, "PLCI"}, {kInfo, "info"}}},
+    {CMD_CONNECT_B3, SUB_CONF, kBoth, {{kWord, "PLCI"}, {kWord, "NCCI"}, {kInfo, "info"}}},
+    {CMD_CONNECT_B3, SUB_IND, kBoth, {{kWord, "NCCI"}, {kWord, "PLCI"}}},
+    {CMD_CONNECT_B3_ACTIVE, SUB_IND, kBoth, {{kWord, "NCCI"}}},
+    {CMD_DISCONNECT_B3, SUB_CONF, kBoth, {{kWord, "NCCI"}, {kInfo, "info"}}},
+    {CMD_DISCONNECT_B3, SUB_IND, kBoth, {{kWord, "NCCI"}, {kInfo, "info"}}},
+    {CMD_DATA_B3, SUB_CONF, kBoth, {{kWord, "NCCI"}, {kDec8, "blocknumber"}, {kInfo, "info"}}},
+    {CMD_DATA_B3,
+     SUB_IND,
+     kBoth,
+     {{kWord, "NCCI"}, {kDec16, "datalength"}, {kDword, "data"}, {kDec8, "blocknumber"}}},
+    {CMD_RESET_B3, SUB_IND, kBoth, {{kWord, "NCCI"}}},
+};
+
+// A message the program neither sends nor reads: its bytes.
+constexpr Layout kUnknownLayout = {0, 0, kBoth, {{kRest, "params"}}};
+
+const Layout& FindLayout(uint8_t cCommand, uint8_t cSub, bool bCAPI20) {
+    const Version own = bCAPI20 ? Version::Capi20 : Version::Capi11;
+    for (const Layout& l : kLayouts)
+        if (l.cCommand == cCommand && l.cSub == cSub &&
+            (l.version == Version::Both || l.version == own))
+            return l;
+    return kUnknownLayout;
+}
+
 // Writes the parameters of one message as name=value pairs, stopping at the
 // first field that does not lie wholly inside the message.
 class FieldWriter {
 public:
-    FieldWriter(const uint8_t* pMsg, size_t nLen, std::string& strOut)
-        : pMsg_(pMsg), nLen_(nLen), nPos_(kHeaderLen), s_(strOut) {}
+    FieldWriter(const uint8_t* pMsg, size_t nLen, bool bCAPI20, std::string& strOut)
+        : pMsg_(pMsg), nLen_(nLen), nPos_(kHeaderLen), bCAPI20_(bCAPI20), s_(strOut) {}
+
+    // Walks the fields of one layout.
+    void Write(const Layout& layout) {
+        for (const LayoutField& f : layout.aFields) {
+            if (f.kind == Field::End) return;
+            Write(f);
+        }
+    }
 
     bool bCut() const { return bCut_; }
+
+    static void PutParty(const uint8_t* p, size_t n, uint8_t cLen, bool bCAPI20Layout,
+                         std::string& s) {
+        if (cLen == 0 || (!bCAPI20Layout && n == 0)) {
+            s += " number=\"<unbekannt>\" type=\" --\"";
+            return;
+        }
+        if (bCAPI20Layout) {
+            size_t nSkip = n < 2 ? n : 2;
+            s += " number=" + Quoted(p + nSkip, n - nSkip) + " type=\" --\"";
+            return;
+        }
+        char szType[kPartyTypeSize];
+        PartyTypeText(p[0], szType);
+        s += " number=" + Quoted(p + 1, n - 1) + " type=" + QuotedText(szType);
+    }
+
+private:
+    void Write(const LayoutField& f) {
+        switch (f.kind) {
+            case Field::End:
+                break;
+            case Field::Byte:
+                Int(f.szName, 1, 2, false);
+                break;
+            case Field::Dec8:
+                Int(f.szName, 1, 0, true);
+                break;
+            case Field::Dec16:
+                Int(f.szName, 2, 0, true);
+                break;
+            case Field::Word:
+                Int(f.szName, 2, 4, false);
+                break;
+            case Field::Dword:
+                Int(f.szName, 4, 8, false);
+                break;
+            case Field::Id:
+                // With a 2.0 driver the one-value messages carry a 32-bit
+                // identifier, but the program's own keep the 1.1 length of 10
+                // bytes: then the identifier is the low word inside the message.
+                if (bCAPI20_ && Remaining() >= 4)
+                    Int(f.szName, 4, 8, false);
+                else
+                    Int(f.szName, 2, 4, false);
+                break;
+            case Field::Info:
+                Info(f.szName);
+                break;
+            case Field::Char:
+                Char(f.szName);
+                break;
+            case Field::Struct:
+                StructHex(f.szName);
+                break;
+            case Field::Quoted:
+                StructQuoted(f.szName);
+                break;
+            case Field::SkipStruct:
+                SkipStruct();
+                break;
+            case Field::Party:
+                Party(false);
+                break;
+            case Field::Party20:
+                Party(true);
+                break;
+            case Field::Cip:
+                Cip(f.szName);
+                break;
+            case Field::Rest:
+                Rest(f.szName);
+                break;
+        }
+    }
+
     // Bytes of the message not yet written.
     size_t Remaining() const { return bCut_ || nPos_ >= nLen_ ? 0 : nLen_ - nPos_; }
 
-    void Id16(const char* szName) { Int(szName, 2, 4, false); }
-    void Id32(const char* szName) { Int(szName, 4, 8, false); }
-    void Byte(const char* szName) { Int(szName, 1, 2, false); }
-    void Dec8(const char* szName) { Int(szName, 1, 0, true); }
-    void Dec16(const char* szName) { Int(szName, 2, 0, true); }
     void Info(const char* szName) {
         uint32_t w;
         if (!Take(2, w)) return;
@@ -132,30 +415,14 @@ public:
         Put(szName, v);
         nPos_ = nLen_;
     }
-    // Reads an integer without printing it (for derived values).
-    bool Peek16(uint32_t& w) const {
-        if (bCut_ || nPos_ + 2 > nLen_) return false;
-        w = PeekWord(pMsg_ + nPos_);
-        return true;
+    // The CIP value, and the SI the program derives from it.
+    void Cip(const char* szName) {
+        uint32_t w;
+        if (!Take(2, w)) return;
+        Put(szName, Hex(w, 4));
+        Put("SI", std::to_string(SIFromCIP(uint16_t(w))));
     }
 
-    static void PutParty(const uint8_t* p, size_t n, uint8_t cLen, bool bCAPI20Layout,
-                         std::string& s) {
-        if (cLen == 0 || (!bCAPI20Layout && n == 0)) {
-            s += " number=\"<unbekannt>\" type=\" --\"";
-            return;
-        }
-        if (bCAPI20Layout) {
-            size_t nSkip = n < 2 ? n : 2;
-            s += " number=" + Quoted(p + nSkip, n - nSkip) + " type=\" --\"";
-            return;
-        }
-        char szType[kPartyTypeSize];
-        PartyTypeText(p[0], szType);
-        s += " number=" + Quoted(p + 1, n - 1) + " type=" + QuotedText(szType);
-    }
-
-private:
     bool Room(size_t n) {
         if (bCut_) return false;
         if (nPos_ + n > nLen_) {
@@ -199,6 +466,7 @@ private:
     size_t nLen_;
     size_t nPos_;
     size_t nStructAt_ = 0;
+    bool bCAPI20_;
     std::string& s_;
     bool bCut_ = false;
 };
@@ -323,185 +591,8 @@ std::string CapidumpDecoder::DecodeMessage(const uint8_t* pMsg, size_t nLen, boo
     s += " len=" + std::to_string(PeekWord(pMsg)) + " appl=" + std::to_string(PeekWord(pMsg + 2)) +
          " msgno=" + std::to_string(PeekWord(pMsg + 6));
 
-    FieldWriter f(pMsg, nLen, s);
-    auto OneId = [&](const char* szName) {
-        // With a 2.0 driver the one-value messages carry a 32-bit identifier,
-        // but the program's own keep the 1.1 length of 10 bytes: then the
-        // identifier is the low word that lies inside the message.
-        if (bCAPI20 && f.Remaining() >= 4)
-            f.Id32(szName);
-        else
-            f.Id16(szName);
-    };
-    switch ((cCommand << 8) | cSub) {
-        // ---- sent by the program
-        case (CMD_CONNECT << 8) | SUB_REQ:
-            f.Byte("controller");
-            f.Byte("Bchannel");
-            f.Id32("infomask");
-            f.Dec8("SI");
-            f.Dec8("addSI");
-            f.Char("EAZ");
-            f.Party(false);
-            break;
-        case (CMD_CONNECT << 8) | SUB_RESP:
-            if (bCAPI20) {
-                f.Id32("PLCI");
-                f.Id16("reject");
-            } else {
-                f.Id16("PLCI");
-                f.Byte("reject");
-            }
-            break;
-        case (CMD_CONNECT_ACTIVE << 8) | SUB_RESP:
-        case (CMD_DISCONNECT << 8) | SUB_RESP:
-        case (CMD_INFO << 8) | SUB_RESP:
-        case (CMD_DATA << 8) | SUB_RESP:
-        case (CMD_LISTEN_B3 << 8) | SUB_REQ:
-            OneId("PLCI");
-            break;
-        case (CMD_CONNECT_B3_ACTIVE << 8) | SUB_RESP:
-        case (CMD_DISCONNECT_B3 << 8) | SUB_RESP:
-        case (CMD_RESET_B3 << 8) | SUB_RESP:
-            OneId("NCCI");
-            break;
-        case (CMD_DISCONNECT << 8) | SUB_REQ:
-            f.Id16("PLCI");
-            f.Byte("cause");
-            break;
-        case (CMD_LISTEN << 8) | SUB_REQ:
-            if (bCAPI20) {
-                f.Id32("controller");
-                f.Id32("infomask");
-                f.Id32("CIPmask");
-            } else {
-                f.Byte("controller");
-                f.Id32("infomask");
-                f.Id16("EAZmask");
-                f.Id16("SImask");
-            }
-            break;
-        case (CMD_INFO << 8) | SUB_REQ:
-            f.Id16("PLCI");
-            f.Id32("infomask");
-            break;
-        case (CMD_SELECT_B2_PROTOCOL << 8) | SUB_REQ:
-            f.Id16("PLCI");
-            f.Byte("B2");
-            f.StructHex("DLPD");
-            break;
-        case (CMD_SELECT_B3_PROTOCOL << 8) | SUB_REQ:
-            f.Id16("PLCI");
-            f.Byte("B3");
-            f.StructHex("NCPD");
-            break;
-        case (CMD_CONNECT_B3 << 8) | SUB_REQ:
-            f.Id16("PLCI");
-            f.StructHex("NCPI");
-            break;
-        case (CMD_CONNECT_B3 << 8) | SUB_RESP:
-            f.Id16("NCCI");
-            f.Byte("reject");
-            f.StructHex("NCPI");
-            break;
-        case (CMD_DISCONNECT_B3 << 8) | SUB_REQ:
-            f.Id16("NCCI");
-            f.StructHex("NCPI");
-            break;
-        case (CMD_DATA_B3 << 8) | SUB_REQ:
-            f.Id16("NCCI");
-            f.Dec16("datalength");
-            f.Id32("data");
-            f.Dec8("blocknumber");
-            f.Id16("flags");
-            break;
-        case (CMD_DATA_B3 << 8) | SUB_RESP:
-            f.Id16("NCCI");
-            f.Dec8("blocknumber");
-            break;
-        // ---- read by the program
-        case (CMD_CONNECT << 8) | SUB_IND:
-            if (bCAPI20) {
-                f.Id32("PLCI");
-                uint32_t wCIP = 0;
-                bool bCIP = f.Peek16(wCIP);
-                f.Id16("CIP");
-                if (bCIP) s += " SI=" + std::to_string(SIFromCIP(uint16_t(wCIP)));
-                f.SkipStruct();  // called party number
-                f.Party(true);
-            } else {
-                f.Id16("PLCI");
-                f.Byte("controller");
-                f.Dec8("SI");
-                f.Dec8("addSI");
-                f.Char("EAZ");
-                f.Party(false);
-            }
-            break;
-        case (CMD_CONNECT_ACTIVE << 8) | SUB_IND:
-            f.Id16("PLCI");
-            f.Party(false);
-            break;
-        case (CMD_CONNECT << 8) | SUB_CONF:
-        case (CMD_DISCONNECT << 8) | SUB_CONF:
-        case (CMD_DISCONNECT << 8) | SUB_IND:
-        case (CMD_INFO << 8) | SUB_CONF:
-        case (CMD_SELECT_B2_PROTOCOL << 8) | SUB_CONF:
-        case (CMD_SELECT_B3_PROTOCOL << 8) | SUB_CONF:
-        case (CMD_LISTEN_B3 << 8) | SUB_CONF:
-            f.Id16("PLCI");
-            f.Info("info");
-            break;
-        case (CMD_DISCONNECT_B3 << 8) | SUB_CONF:
-        case (CMD_DISCONNECT_B3 << 8) | SUB_IND:
-            f.Id16("NCCI");
-            f.Info("info");
-            break;
-        case (CMD_LISTEN << 8) | SUB_CONF:
-            if (bCAPI20)
-                f.Id32("controller");
-            else
-                f.Byte("controller");
-            f.Info("info");
-            break;
-        case (CMD_INFO << 8) | SUB_IND:
-            f.Id16("PLCI");
-            f.Id16("infonumber");
-            f.StructQuoted("element");
-            break;
-        case (CMD_DATA << 8) | SUB_IND:
-            f.Id16("PLCI");
-            f.Rest("params");
-            break;
-        case (CMD_CONNECT_B3 << 8) | SUB_CONF:
-            f.Id16("PLCI");
-            f.Id16("NCCI");
-            f.Info("info");
-            break;
-        case (CMD_CONNECT_B3 << 8) | SUB_IND:
-            f.Id16("NCCI");
-            f.Id16("PLCI");
-            break;
-        case (CMD_CONNECT_B3_ACTIVE << 8) | SUB_IND:
-        case (CMD_RESET_B3 << 8) | SUB_IND:
-            f.Id16("NCCI");
-            break;
-        case (CMD_DATA_B3 << 8) | SUB_CONF:
-            f.Id16("NCCI");
-            f.Dec8("blocknumber");
-            f.Info("info");
-            break;
-        case (CMD_DATA_B3 << 8) | SUB_IND:
-            f.Id16("NCCI");
-            f.Dec16("datalength");
-            f.Id32("data");
-            f.Dec8("blocknumber");
-            break;
-        default:
-            // A message the program neither sends nor reads: its bytes.
-            f.Rest("params");
-            break;
-    }
+    FieldWriter f(pMsg, nLen, bCAPI20, s);
+    f.Write(FindLayout(cCommand, cSub, bCAPI20));
     if (f.bCut()) s += " (cut short)";
     return s;
 }

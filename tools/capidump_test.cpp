@@ -139,6 +139,85 @@ TEST(Capidump, Capi20Layouts) {
     }
 }
 
+// One line for each layout not shown above: every message the program sends
+// or reads has its fields named in order.
+TEST(Capidump, EveryLayoutHasItsLine) {
+    struct Case {
+        bool bCAPI20;
+        const char* szHex;
+        const char* szOut;
+    };
+    const Case cases[] = {
+        {false, "0B 00 01 00 04 00 04 00 02 01 10",
+         "CAPI_DISCONNECT CAPI_SUB_REQUEST len=11 appl=1 msgno=4 PLCI=0x0102 cause=0x10"},
+        {false, "0E 00 01 00 07 00 06 00 02 01 3F 00 00 00",
+         "CAPI_INFO CAPI_SUB_REQUEST len=14 appl=1 msgno=6 PLCI=0x0102 infomask=0x0000003F"},
+        {false, "0A 00 01 00 04 03 09 00 02 01",
+         "CAPI_DISCONNECT CAPI_SUB_RESPONSE len=10 appl=1 msgno=9 PLCI=0x0102"},
+        {false, "0A 00 01 00 07 03 0A 00 02 01",
+         "CAPI_INFO CAPI_SUB_RESPONSE len=10 appl=1 msgno=10 PLCI=0x0102"},
+        {false, "0B 00 01 00 82 00 0B 00 02 01 00",
+         "CAPI_CONNECT_B3 CAPI_SUB_REQUEST len=11 appl=1 msgno=11 PLCI=0x0102 NCPI=00"},
+        {false, "0C 00 01 00 82 03 0C 00 01 02 00 00",
+         "CAPI_CONNECT_B3 CAPI_SUB_RESPONSE len=12 appl=1 msgno=12 NCCI=0x0201 reject=0x00 "
+         "NCPI=00"},
+        {false, "0B 00 01 00 84 00 0D 00 01 02 00",
+         "CAPI_DISCONNECT_B3 CAPI_SUB_REQUEST len=11 appl=1 msgno=13 NCCI=0x0201 NCPI=00"},
+        {false, "0A 00 01 00 84 03 0E 00 01 02",
+         "CAPI_DISCONNECT_B3 CAPI_SUB_RESPONSE len=10 appl=1 msgno=14 NCCI=0x0201"},
+        {false, "0A 00 01 00 01 03 0F 00 01 02",
+         "CAPI_RESET_B3 CAPI_SUB_RESPONSE len=10 appl=1 msgno=15 NCCI=0x0201"},
+        {false, "0B 00 01 00 86 03 10 00 01 02 07",
+         "CAPI_DATA_B3 CAPI_SUB_RESPONSE len=11 appl=1 msgno=16 NCCI=0x0201 blocknumber=7"},
+        {false, "0F 00 01 00 03 02 11 00 02 01 04 21 35 36 37",
+         "CAPI_CONNECT_ACTIVE CAPI_SUB_INDICATION len=15 appl=1 msgno=17 PLCI=0x0102 "
+         "number=\"567\" type=\" nationale Nr ISDN Nr\""},
+        {false, "0C 00 01 00 07 01 12 00 02 01 00 00",
+         "CAPI_INFO CAPI_SUB_CONFIRM len=12 appl=1 msgno=18 PLCI=0x0102 info=0x0000 "
+         "\"Kein Fehler\""},
+        {false, "0C 00 01 00 40 01 13 00 02 01 00 00",
+         "CAPI_SELECT_B2_PROTOCOL CAPI_SUB_CONFIRM len=12 appl=1 msgno=19 PLCI=0x0102 "
+         "info=0x0000 \"Kein Fehler\""},
+        {false, "0C 00 01 00 80 01 14 00 02 01 00 00",
+         "CAPI_SELECT_B3_PROTOCOL CAPI_SUB_CONFIRM len=12 appl=1 msgno=20 PLCI=0x0102 "
+         "info=0x0000 \"Kein Fehler\""},
+        {false, "0C 00 01 00 81 01 15 00 02 01 00 00",
+         "CAPI_LISTEN_B3 CAPI_SUB_CONFIRM len=12 appl=1 msgno=21 PLCI=0x0102 info=0x0000 "
+         "\"Kein Fehler\""},
+        {false, "0C 00 01 00 84 01 16 00 01 02 00 00",
+         "CAPI_DISCONNECT_B3 CAPI_SUB_CONFIRM len=12 appl=1 msgno=22 NCCI=0x0201 info=0x0000 "
+         "\"Kein Fehler\""},
+        {false, "0C 00 01 00 84 02 17 00 01 02 01 33",
+         "CAPI_DISCONNECT_B3 CAPI_SUB_INDICATION len=12 appl=1 msgno=23 NCCI=0x0201 "
+         "info=0x3301 \"Fehler beim Aufbau D-Kanal Ebene 1\""},
+        {false, "0E 00 01 00 08 02 18 00 02 01 AA BB CC DD",
+         "CAPI_DATA CAPI_SUB_INDICATION len=14 appl=1 msgno=24 PLCI=0x0102 params=AABBCCDD"},
+        {false, "0E 00 01 00 82 01 19 00 02 01 01 02 00 00",
+         "CAPI_CONNECT_B3 CAPI_SUB_CONFIRM len=14 appl=1 msgno=25 PLCI=0x0102 NCCI=0x0201 "
+         "info=0x0000 \"Kein Fehler\""},
+        {false, "0C 00 01 00 82 02 1A 00 01 02 02 01",
+         "CAPI_CONNECT_B3 CAPI_SUB_INDICATION len=12 appl=1 msgno=26 NCCI=0x0201 PLCI=0x0102"},
+        {false, "0B 00 01 00 83 02 1B 00 01 02 00",
+         "CAPI_CONNECT_B3_ACTIVE CAPI_SUB_INDICATION len=11 appl=1 msgno=27 NCCI=0x0201"},
+        {false, "0A 00 01 00 01 02 1C 00 01 02",
+         "CAPI_RESET_B3 CAPI_SUB_INDICATION len=10 appl=1 msgno=28 NCCI=0x0201"},
+        {false, "11 00 01 00 86 02 1D 00 01 02 03 00 00 20 40 00 05",
+         "CAPI_DATA_B3 CAPI_SUB_INDICATION len=17 appl=1 msgno=29 NCCI=0x0201 datalength=3 "
+         "data=0x00402000 blocknumber=5"},
+        // a 2.0 driver's one-value message with its whole 32-bit PLCI
+        {true, "0E 00 01 00 04 03 09 00 02 01 03 00 00 00",
+         "CAPI_DISCONNECT CAPI_SUB_RESPONSE len=14 appl=1 msgno=9 PLCI=0x00030102"},
+        // a 2.0 CONNECT IND that ends before its CIP value: no SI derived
+        {true, "0C 00 01 00 02 82 09 00 02 01 03 00",
+         "CAPI_CONNECT CAPI_SUB_INDICATION len=12 appl=1 msgno=9 PLCI=0x00030102 (cut short)"},
+    };
+    for (const Case& c : cases) {
+        DumpRun r = c.bCAPI20 ? Capidump({"--capi20", c.szHex}) : Capidump({c.szHex});
+        EXPECT_EQ(r.nStatus, 0) << c.szHex;
+        EXPECT_EQ(r.strOut, std::string(c.szOut) + "\n") << c.szHex;
+    }
+}
+
 TEST(Capidump, WireLogLinesFromStandardInput) {
     DumpRun r = Capidump({},
                          "put 1 11 00 01 00 05 00 00 00 00 3f 00 00 00 03 00 a2 00\r\n"
