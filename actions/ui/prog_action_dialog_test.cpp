@@ -17,9 +17,9 @@
 #include "actions/action_verwaltung.h"
 #include "monitor/feld_text.h"
 #include "monitor/test_verzeichnis.h"
-#include "monitor/ui/dialog_test_welt.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zfile_open_dialog.h"
+#include "testing/qt/dialog_test_welt.h"
 #include "ui/dialog_vorlagen.h"
 
 namespace {

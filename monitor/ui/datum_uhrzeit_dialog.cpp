@@ -4,10 +4,10 @@
 #include "capi/leitwerk_base.h"
 #include "monitor/datum_uhrzeit_abfrage.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/ui/monitor_vorlagen.h"
 #include "platform/qt/wait_cursor.h"
 #include "ui/meldung_cls.h"
-#include "ui/programm_werte.h"
 
 DatumUhrzeitDialog::DatumUhrzeitDialog(zWindow* pParent, MonitorWindowZugang fHauptFensterP,
                                        MessageBoxService& rMessageBoxP, SystemClock& rClockP,

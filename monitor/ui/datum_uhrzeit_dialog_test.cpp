@@ -16,14 +16,14 @@
 #include "capi/driver_world_test_support.h"
 #include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/rufwachttor.h"
 #include "monitor/test_verzeichnis.h"
-#include "monitor/ui/dialog_test_welt.h"
 #include "platform/api/fake_screen_metrics.h"
 #include "platform/api/fake_system_clock.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/wait_cursor.h"
-#include "ui/programm_werte.h"
+#include "testing/qt/dialog_test_welt.h"
 
 namespace {
 

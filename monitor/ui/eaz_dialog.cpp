@@ -6,9 +6,9 @@
 #include "capi/capi_access.h"
 #include "capi/leitwerk_base.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/rufwachttor.h"
 #include "monitor/ui/monitor_vorlagen.h"
-#include "ui/programm_werte.h"
 
 EAZDialog::EAZDialog(zWindow* pParent, MonitorWindowZugang fHauptFensterP,
                      capi::CAPIServices& rServicesP)

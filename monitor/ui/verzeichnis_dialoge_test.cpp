@@ -14,11 +14,11 @@
 
 #include "monitor/anrufer_namen_ptr_dyna_array.h"
 #include "monitor/ui/anruf_bearb_dlg.h"
-#include "monitor/ui/dialog_test_welt.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/fake_message_box.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zstatic_text.h"
+#include "testing/qt/dialog_test_welt.h"
 
 namespace {
 

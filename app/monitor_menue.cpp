@@ -1,5 +1,5 @@
 // Menu 100 and accelerator table 199 of the main window, as data.
-#include "ui/monitor_menue.h"
+#include "app/monitor_menue.h"
 
 #include "monitor/monitor_einstellungen.h"
 #include "platform/qt/zmenu.h"

@@ -1,5 +1,5 @@
 // The Scroll-Lock LED controller: silent while inactive, toggling while active.
-#include "ui/led_blinker.h"
+#include "actions/led_blinker.h"
 
 #include <gtest/gtest.h>
 

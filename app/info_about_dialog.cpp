@@ -1,13 +1,13 @@
 // The info dialog.
-#include "ui/info_about_dialog.h"
+#include "app/info_about_dialog.h"
 
 #include <cstdio>
 
 #include "capi/capi_access.h"
+#include "monitor/programm_werte.h"
 #include "platform/qt/zclipboard.h"
 #include "platform/qt/zstatic_text.h"
 #include "ui/dialog_vorlagen.h"
-#include "ui/programm_werte.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The Scroll-Lock LED controller.
-#include "ui/led_blinker.h"
+#include "actions/led_blinker.h"
 
 #include "platform/api/scroll_led.h"
 

@@ -13,9 +13,9 @@
 #include "monitor/anruf_eintrag.h"
 #include "monitor/anruf_log.h"
 #include "monitor/anrufer_eintrag_ptr_dyna_array.h"
+#include "monitor/melde_puffer.h"
 #include "monitor/monitor_window.h"
 #include "platform/qt/zapp_frame.h"
-#include "ui/melde_puffer.h"
 
 class ActionVerwaltung;
 class LedBlinker;

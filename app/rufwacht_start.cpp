@@ -1,15 +1,19 @@
 // The monitor's main procedure.
-#include "ui/rufwacht_start.h"
+#include "app/rufwacht_start.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "app/monitor_app.h"
+#include "app/monitor_menue.h"
+#include "app/start_schalter.h"
 #include "capi/capi_access.h"
 #include "capi/capi_services.h"
 #include "capi/meldungs_ausgabe.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "platform/api/contract_message_box.h"
 #include "platform/api/posix_module_path.h"
 #include "platform/api/system_services.h"
@@ -18,10 +22,6 @@
 #include "platform/qt/zaccel_table.h"
 #include "platform/qt/zapp.h"
 #include "platform/qt/zkit_services.h"
-#include "ui/monitor_app.h"
-#include "ui/monitor_menue.h"
-#include "ui/programm_werte.h"
-#include "ui/start_schalter.h"
 #include "util/contract.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Formatting of the call list's lines.
-#include "ui/list_zeile.h"
+#include "monitor/list_zeile.h"
 
 #include <cstdio>
 #include <ctime>

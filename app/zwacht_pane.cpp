@@ -1,10 +1,10 @@
 // The main window's client pane.
-#include "ui/zwacht_pane.h"
+#include "app/zwacht_pane.h"
 
+#include "app/ui_bilder.h"
+#include "monitor/programm_werte.h"
 #include "platform/qt/zbitmap.h"
 #include "platform/qt/zdc.h"
-#include "ui/programm_werte.h"
-#include "ui/ui_bilder.h"
 
 zWachtPane::zWachtPane(zAppFrame* pFrame) : zPane(pFrame) {
     for (int i = 0; i < 4; ++i) {

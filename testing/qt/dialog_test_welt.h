@@ -1,34 +1,21 @@
-// Test support for the monitor's dialogs under Qt's offscreen platform: the
-// one application object, an action run on a dialog once it is in its
-// modal run, keys, and which field of a dialog has the focus.
+// Test support for the dialogs under Qt's offscreen platform: the one
+// application object, an action run on a dialog once it is in its modal
+// run, keys, which field of a dialog has the focus, and the printed message
+// windows.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QWidget>
 #include <functional>
 #include <string>
 
-#include "platform/qt/zapp.h"
 #include "platform/qt/zcontrol.h"
 #include "platform/qt/zdialog_frame.h"
 #include "platform/qt/zedit_line.h"
-#include "ui/beim_oeffnen.h"
-
-inline zApp& TestApp() {
-    static int argc = 1;
-    static char szName[] = "monitor_ui_tests";
-    static char* argv[] = {szName, nullptr};
-    static zApp* pApp = new zApp(argc, argv);
-    return *pApp;
-}
-
-inline void Taste(zWindow& fenster, int nTaste) {
-    QKeyEvent ev(QEvent::KeyPress, nTaste, Qt::NoModifier);
-    QApplication::sendEvent(fenster.Widget(), &ev);
-}
+#include "testing/qt/beim_oeffnen.h"
+#include "testing/qt/test_app.h"
 
 // The id of the control that has (or gets, once the dialog is active) the
 // dialog's focus; 0 when none.

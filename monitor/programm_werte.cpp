@@ -1,5 +1,5 @@
 // The program-wide values.
-#include "ui/programm_werte.h"
+#include "monitor/programm_werte.h"
 
 uint16_t bDebug = 0;
 uint16_t bLargeMode = 0;

@@ -2,7 +2,7 @@
 // calls handed to AnrufMelden as the monitor's link hands them over, the
 // commands of the table, the alerting on the timer ticks, the end without a
 // driver, and the data file.
-#include "ui/monitor_app.h"
+#include "app/monitor_app.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,15 @@
 #include <vector>
 
 #include "actions/action_verwaltung.h"
+#include "actions/led_blinker.h"
 #include "actions/ui/action_dialog.h"
 #include "actions/ui/prog_action_dialog.h"
+#include "app/info_about_dialog.h"
+#include "app/monitor_menue.h"
+#include "app/zwacht_pane.h"
 #include "capi/capi_services.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/ui/anruf_bearb_dlg.h"
 #include "monitor/ui/datum_uhrzeit_dialog.h"
 #include "monitor/ui/dde_para_dialog.h"
@@ -41,30 +46,16 @@
 #include "platform/qt/zedit_line.h"
 #include "platform/qt/zlist_box.h"
 #include "platform/qt/zmenu.h"
-#include "ui/beim_oeffnen.h"
-#include "ui/info_about_dialog.h"
-#include "ui/led_blinker.h"
-#include "ui/monitor_menue.h"
-#include "ui/programm_werte.h"
-#include "ui/zwacht_pane.h"
+#include "testing/qt/beim_oeffnen.h"
+#include "testing/qt/test_app.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-zApp& App() {
-    static int argc = 1;
-    static char szName[] = "ui_tests";
-    static char* argv[] = {szName, nullptr};
-    // Kept to the end of the process: the kit's shared pictures outlive
-    // every test.
-    static zApp* pApp = new zApp(argc, argv);
-    return *pApp;
-}
-
 // The window records the commands that reach it; 152 (re-create the link)
 // is only recorded, as there is no driver to register with.
-class TestApp : public MonitorApp {
+class TestMainWindow : public MonitorApp {
 public:
     using MonitorApp::MonitorApp;
     int Kommando(uint32_t nCommand) override {
@@ -78,7 +69,7 @@ public:
 class MonitorAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApp();
         const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
         fs::path dir = fs::current_path() / pInfo->name();
         fs::create_directories(dir);
@@ -129,9 +120,9 @@ protected:
     // bZyklusAnfang: the timer's cycle starts at 0, so that the end without
     // a driver comes after 31 ticks; otherwise it starts past that point.
     void Bauen(bool bZyklusAnfang = false) {
-        pApp = std::make_unique<TestApp>(zRect::FromSize(0, 0, 576, 235),
-                                         WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "Rufwacht",
-                                         dienste);
+        pApp = std::make_unique<TestMainWindow>(zRect::FromSize(0, 0, 576, 235),
+                                                WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                                "Rufwacht", dienste);
         if (!bZyklusAnfang) pApp->nZyklus = 40;
     }
 
@@ -181,7 +172,7 @@ protected:
     FakeWindowRegistry* pFakeRegistry = nullptr;
     FakeProgramStart* pFakeStart = nullptr;
     FakeTextEditor* pFakeEditor = nullptr;
-    std::unique_ptr<TestApp> pApp;
+    std::unique_ptr<TestMainWindow> pApp;
 };
 
 }  // namespace
@@ -194,10 +185,10 @@ protected:
 #include <QWidget>
 
 void MonitorAppTest::QuitAbbauen() {
-    if (!App().IsQuitting()) return;
-    App().Run();
-    QTimer::singleShot(0, [] { App().PostQuitMessage(0); });
-    App().Run();
+    if (!TestApp().IsQuitting()) return;
+    TestApp().Run();
+    QTimer::singleShot(0, [] { TestApp().PostQuitMessage(0); });
+    TestApp().Run();
 }
 
 void MonitorAppTest::QCoreApplicationProcessEvents() {
@@ -547,14 +538,14 @@ TEST_F(MonitorAppTest, WithoutDriverEndsAfterThirtyOneTicks) {
     testing::internal::CaptureStderr();
     Ticks(30);
     EXPECT_EQ(pFakeRegistry->aHolders.count(szMonitorBusName), 1u);
-    EXPECT_FALSE(App().IsQuitting());
+    EXPECT_FALSE(TestApp().IsQuitting());
     pApp->Tick();
     std::string strFehler = testing::internal::GetCapturedStderr();
     EXPECT_NE(strFehler.find("Fataler Fehler: Probleme !\nSie haben keine ISDN-Karte"),
               std::string::npos)
         << strFehler;
     EXPECT_EQ(pFakeRegistry->aHolders.count(szMonitorBusName), 0u);
-    EXPECT_TRUE(App().IsQuitting());
+    EXPECT_TRUE(TestApp().IsQuitting());
 }
 
 TEST_F(MonitorAppTest, DataFileWrittenOnceAtSessionEndAndDestruction) {
@@ -665,7 +656,7 @@ TEST_F(MonitorAppTest, KeysAndMenuItemsGiveTheirCommands) {
     Bauen();
     DialogeSchliessen schliessen;
     zAccelTable accel = MonitorAccelTabelle();
-    App().SetAccelerators(&accel, pApp.get());
+    TestApp().SetAccelerators(&accel, pApp.get());
     auto taste = [&](int nTaste) {
         QKeyEvent ev(QEvent::KeyPress, nTaste, Qt::NoModifier);
         QApplication::sendEvent(pApp->pListe->Widget(), &ev);
@@ -694,17 +685,12 @@ TEST_F(MonitorAppTest, KeysAndMenuItemsGiveTheirCommands) {
     Verarbeiten();
     EXPECT_EQ(pApp->pListe->GetCount(), 0);
     EXPECT_FALSE(pApp->GetMenu()->Choose(CMD_LISTE_LOESCHEN)) << "grayed";
-    App().SetAccelerators(nullptr, nullptr);
+    TestApp().SetAccelerators(nullptr, nullptr);
 }
 
 }  // namespace
 
 namespace {
-
-void Taste(zWindow& fenster, int nTaste) {
-    QKeyEvent ev(QEvent::KeyPress, nTaste, Qt::NoModifier);
-    QApplication::sendEvent(fenster.Widget(), &ev);
-}
 
 template <class T>
 bool Ist(zDialogFrame* p) {

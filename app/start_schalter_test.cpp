@@ -1,5 +1,5 @@
 // The command-line switches, the program directory and the layout choice.
-#include "ui/start_schalter.h"
+#include "app/start_schalter.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,11 @@
 
 #include "actions/action_verwaltung.h"
 #include "actions/ui/prog_action_dialog.h"
+#include "app/monitor_app.h"
+#include "app/monitor_menue.h"
 #include "capi/capi_services.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/system_services.h"
 #include "platform/api/win_constants.h"
@@ -21,9 +24,6 @@
 #include "platform/qt/zscreenshot.h"
 #include "platform/qt/ztimer.h"
 #include "ui/meldung_cls.h"
-#include "ui/monitor_app.h"
-#include "ui/monitor_menue.h"
-#include "ui/programm_werte.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The 60 bytes of the outside notification.
-#include "ui/melde_puffer.h"
+#include "monitor/melde_puffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Filling the outside notification buffer.
-#include "ui/melde_puffer.h"
+#include "monitor/melde_puffer.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-// The monitor's pictures, built into the program from ui/resources: the
+// The monitor's pictures, built into the program from app/resources: the
 // icons 100 (the telephone) and 200 to 400 (its ringing frames) and the
 // bitmaps 100 to 400 of the colour animation, as PNG bytes.
 #pragma once

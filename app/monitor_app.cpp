@@ -1,5 +1,5 @@
 // The monitor's main window.
-#include "ui/monitor_app.h"
+#include "app/monitor_app.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +9,19 @@
 #include <utility>
 
 #include "actions/action_verwaltung.h"
+#include "actions/led_blinker.h"
 #include "actions/ui/action_dialog.h"
 #include "actions/ui/prog_action_dialog.h"
+#include "app/info_about_dialog.h"
+#include "app/monitor_menue.h"
+#include "app/ui_bilder.h"
+#include "app/zwacht_pane.h"
 #include "capi/capi_access.h"
 #include "capi/leitwerk_base.h"
 #include "capi/meldungs_ausgabe.h"
+#include "monitor/list_zeile.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/rufwachttor.h"
 #include "monitor/ui/anruf_bearb_dlg.h"
 #include "monitor/ui/datum_uhrzeit_dialog.h"
@@ -32,14 +39,7 @@
 #include "platform/qt/zmenu.h"
 #include "platform/qt/zstatic_text.h"
 #include "platform/qt/ztimer.h"
-#include "ui/info_about_dialog.h"
-#include "ui/led_blinker.h"
-#include "ui/list_zeile.h"
 #include "ui/meldung_cls.h"
-#include "ui/monitor_menue.h"
-#include "ui/programm_werte.h"
-#include "ui/ui_bilder.h"
-#include "ui/zwacht_pane.h"
 
 namespace {
 

@@ -16,15 +16,15 @@
 #include <fstream>
 #include <string>
 
+#include "app/monitor_app.h"
+#include "app/monitor_menue.h"
 #include "capi/capi_services.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "platform/api/system_services.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zapp.h"
 #include "platform/qt/zkit_services.h"
-#include "ui/monitor_app.h"
-#include "ui/monitor_menue.h"
-#include "ui/programm_werte.h"
 
 namespace {
 
