@@ -19,6 +19,7 @@
 #include "capi/capi_access.h"
 #include "capi/leitwerk_base.h"
 #include "capi/meldungs_ausgabe.h"
+#include "monitor/link_renewal.h"
 #include "monitor/list_zeile.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
@@ -501,7 +502,7 @@ void MonitorApp::AlarmSchritt() {
 
 void MonitorApp::MonitorStarten() {
     if (pAppCAPIAccess == nullptr) {
-        pAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, *dienste.pCapi);
+        pAppCAPIAccess = NewProgramRegistration(*dienste.pCapi);
         if (!pAppCAPIAccess->IsLoaded()) {
             delete pAppCAPIAccess;
             pAppCAPIAccess = nullptr;
@@ -528,15 +529,11 @@ void MonitorApp::MonitorNeuStarten(int bMitReset) {
     }
     uint16_t bWarOffen = bDialogOffen;
     bDialogOffen = 1;
-    if (pMonitorLink != nullptr) {
-        if (bMitReset) pMonitorLink->DisconnectRequest(2);
-        delete pMonitorLink;
-        pMonitorLink = nullptr;
-    }
-    if (bMitReset) capi::CAPIAccess::ResetCAPI(2, *dienste.pCapi);
-    delete pAppCAPIAccess;
-    pAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, *dienste.pCapi);
-    pMonitorLink = new Rufwachttor(pAppCAPIAccess, *pSettings, HauptFenster, {}, *dienste.pCapi);
+    LinkRenewal renewal;
+    renewal.bDisconnect = bMitReset;
+    renewal.bResetCAPI = bMitReset;
+    RenewRegistrationAndLink(pAppCAPIAccess, pMonitorLink, *pSettings, HauptFenster, *dienste.pCapi,
+                             renewal);
     if (bMitReset) ::ShowMeldung(this, szNeuInitialisiert, "Meldung");
     bDialogOffen = bWarOffen;
 }

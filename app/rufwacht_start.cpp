@@ -12,6 +12,7 @@
 #include "capi/capi_access.h"
 #include "capi/capi_services.h"
 #include "capi/meldungs_ausgabe.h"
+#include "monitor/link_renewal.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
 #include "platform/api/contract_message_box.h"
@@ -86,7 +87,7 @@ int RufwachtMain(zApp& app) {
 
     // 2. The application's registration, when a driver is there.
     if (capi::CAPIAccess::IsCAPIInstalled(2, capiDienste)) {
-        pAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, capiDienste);
+        pAppCAPIAccess = NewProgramRegistration(capiDienste);
         if (!pAppCAPIAccess->IsLoaded()) {
             delete pAppCAPIAccess;
             pAppCAPIAccess = nullptr;
