@@ -8,26 +8,18 @@
 #include <string>
 
 #include "dde/dde_anruf_service.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_dde_transport.h"
-#include "platform/api/fake_message_box.h"
-#include "platform/api/fake_program_start.h"
-#include "platform/api/fake_screen_metrics.h"
+#include "testing/fake_dde_transport.h"
+#include "testing/fake_message_box.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_program_start.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/test_call.h"
+#include "testing/test_verzeichnis.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-AnrufEintrag Anruf(const char* szRufNr, const char* szEAZ = "", int16_t nSI = 1) {
-    AnrufEintrag a{};
-    std::strncpy(a.szRufNr, szRufNr, sizeof a.szRufNr - 1);
-    std::strncpy(a.szName, "Meier", sizeof a.szName - 1);
-    std::strncpy(a.szEAZ, szEAZ, sizeof a.szEAZ - 1);
-    a.nSI = nSI;
-    return a;
-}
 
 class ActionTest : public ::testing::Test {
 protected:
@@ -58,7 +50,7 @@ TEST_F(ActionTest, OhneDateiNurDerFallback) {
     ASSERT_EQ(v.aActions.GetCount(), 1u);
     EXPECT_STREQ(v.aActions.Eintrag(0)->szRufNr, "<andere Anrufe>");
     EXPECT_EQ(v.DateiText(), "# 0 0 1 0 24 0\r\n<andere Anrufe>||0\r\n");
-    v.HandleCall(Anruf("04411234"));
+    v.HandleCall(TestCall("04411234", "Meier"));
     EXPECT_TRUE(start.aStarted.empty());
     EXPECT_FALSE(DateiExistiert(Datei()));  // nothing written until a dialog says OK
     EXPECT_TRUE(box.aShown.empty());
@@ -167,21 +159,21 @@ TEST_F(ActionTest, Auswahl) {
         AnrufEintrag anruf;
         uint32_t nErwartet;
     } aFaelle[] = {
-        {Anruf("04411234", "5"), 1},
-        {Anruf("04411234", "", 7), 2},
-        {Anruf("4411234", "", 7), 2},
-        {Anruf("04411234", "3"), 3},
-        {Anruf("0441"), 4},  // 441 and 0441 both fit 0441: the first wins
-        {Anruf("04411234"), 5},
-        {Anruf("4411234", "4"), 5},
-        {Anruf("0301234"), 6},
-        {Anruf("00301234"), 6},
-        {Anruf("000301234"), 0},  // three zeros are too many
-        {Anruf("0891234", "6", 1), 7},
-        {Anruf("0891234", "6", 7), 0},
-        {Anruf("0891234"), 0},
-        {Anruf(""), 0},
-        {Anruf("<andere Anrufe>"), 0},  // entry 0's pattern is never compared
+        {TestCall("04411234", "Meier", "5"), 1},
+        {TestCall("04411234", "Meier", "", 7), 2},
+        {TestCall("4411234", "Meier", "", 7), 2},
+        {TestCall("04411234", "Meier", "3"), 3},
+        {TestCall("0441", "Meier"), 4},  // 441 and 0441 both fit 0441: the first wins
+        {TestCall("04411234", "Meier"), 5},
+        {TestCall("4411234", "Meier", "4"), 5},
+        {TestCall("0301234", "Meier"), 6},
+        {TestCall("00301234", "Meier"), 6},
+        {TestCall("000301234", "Meier"), 0},  // three zeros are too many
+        {TestCall("0891234", "Meier", "6", 1), 7},
+        {TestCall("0891234", "Meier", "6", 7), 0},
+        {TestCall("0891234", "Meier"), 0},
+        {TestCall("", "Meier"), 0},
+        {TestCall("<andere Anrufe>", "Meier"), 0},  // entry 0's pattern is never compared
     };
     for (const auto& f : aFaelle)
         EXPECT_EQ(v.ActionWaehlen(f.anruf), f.nErwartet)
@@ -194,11 +186,13 @@ TEST_F(ActionTest, StartDerGewaehltenAktion) {
                    "030*|*/bin/aus $R|0\r\n089*|/bin/an $R x|0\r\n089*|/bin/zweite|0\r\n"
                    "0711*|/opt/B\xFCro/an $R|0\r\n");
     ActionVerwaltung v(dienste);
-    v.HandleCall(Anruf("0891234"));
-    v.HandleCall(Anruf("0711\xE4"));  // the file's Windows-1252 reaches the program as UTF-8
-    v.HandleCall(Anruf("04411234"));  // an empty command line starts nothing, no fallback
-    v.HandleCall(Anruf("0301234"));   // switched off with '*'
-    v.HandleCall(Anruf("0201234"));   // nothing fits: the fallback
+    v.HandleCall(TestCall("0891234", "Meier"));
+    v.HandleCall(
+        TestCall("0711\xE4", "Meier"));  // the file's Windows-1252 reaches the program as UTF-8
+    v.HandleCall(
+        TestCall("04411234", "Meier"));  // an empty command line starts nothing, no fallback
+    v.HandleCall(TestCall("0301234", "Meier"));  // switched off with '*'
+    v.HandleCall(TestCall("0201234", "Meier"));  // nothing fits: the fallback
     EXPECT_EQ(start.aStarted,
               (std::vector<std::vector<std::string>>{{"/bin/an", "0891234"},
                                                      {"/opt/B\xC3\xBCro/an", "0711\xC3\xA4"},
@@ -210,7 +204,7 @@ TEST_F(ActionTest, HandleCallVeroeffentlichtZuerstUeberDDE) {
     DdeTransportSink& client = *transport.pServiceSink;
     uint32_t dw = client.DdeConnect("Rufnummer");
     ASSERT_EQ(client.DdeAdviseStart(dw, "RufNrName", CF_TEXT), 1);
-    v.HandleCall(Anruf("04411234"));
+    v.HandleCall(TestCall("04411234", "Meier"));
     ASSERT_EQ(transport.aAdvised.size(), 1u);
     EXPECT_EQ(std::string(transport.aAdvised[0].aData.begin(), transport.aAdvised[0].aData.end()),
               std::string("04411234") + '\0');

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/api/fake_scroll_led.h"
+#include "testing/fake_scroll_led.h"
 
 namespace {
 

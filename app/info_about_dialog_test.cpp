@@ -13,13 +13,13 @@
 #include "capi/capi_access.h"
 #include "capi/capi_services.h"
 #include "monitor/programm_werte.h"
-#include "platform/api/test_isdnsim_amt.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zapp.h"
 #include "platform/qt/zclipboard.h"
 #include "platform/qt/zstatic_text.h"
 #include "testing/qt/beim_oeffnen.h"
 #include "testing/qt/test_app.h"
+#include "testing/test_exchange.h"
 #include "ui/dialog_vorlagen.h"
 
 namespace {
@@ -54,7 +54,7 @@ TEST(InfoAboutDialog, WithoutDriverSaysSoAndCopiesTheContactOnce) {
 // after their labels.
 TEST(InfoAboutDialog, ShowsTheCardLinesOfTheDriver) {
     TestApp();
-    TestIsdnsimAmt sim;
+    TestExchange sim;
     ASSERT_TRUE(sim.Bereit());
     capi::CAPIServices& dienste = capi::CAPIServices::Program();
     for (int i = 0; i < 100 && !capi::CAPIAccess::IsCAPIInstalled(2, dienste); ++i)

@@ -29,25 +29,25 @@
 #include "monitor/ui/eaz_dialog.h"
 #include "monitor/ui/null_pad_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
-#include "platform/api/fake_low_arena.h"
-#include "platform/api/fake_message_box.h"
-#include "platform/api/fake_program_start.h"
-#include "platform/api/fake_screen_metrics.h"
-#include "platform/api/fake_scroll_led.h"
-#include "platform/api/fake_system_clock.h"
-#include "platform/api/fake_text_editor.h"
-#include "platform/api/fake_window_registry.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/system_services.h"
-#include "platform/api/test_datei.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zaccel_table.h"
 #include "platform/qt/zapp.h"
 #include "platform/qt/zedit_line.h"
 #include "platform/qt/zlist_box.h"
 #include "platform/qt/zmenu.h"
+#include "testing/fake_low_arena.h"
+#include "testing/fake_message_box.h"
+#include "testing/fake_program_start.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/fake_scroll_led.h"
+#include "testing/fake_system_clock.h"
+#include "testing/fake_text_editor.h"
+#include "testing/fake_window_registry.h"
 #include "testing/qt/beim_oeffnen.h"
 #include "testing/qt/test_app.h"
+#include "testing/test_datei.h"
 
 namespace {
 
@@ -582,7 +582,7 @@ TEST_F(MonitorAppTest, AnIconSessionKeepsTheStoredIconPlace) {
 #include <QThread>
 #include <set>
 
-#include "platform/api/test_isdnsim_amt.h"
+#include "testing/test_exchange.h"
 
 namespace {
 
@@ -591,9 +591,9 @@ namespace {
 // rings, and the link leaves the call unanswered.
 TEST_F(MonitorAppTest, CallFromTheSimulatedLineWhileAnIcon) {
     ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
-    TestIsdnsimAmt sim;
+    TestExchange sim;
     ASSERT_TRUE(sim.Bereit());
-    auto status = [] { return TestIsdnsimAmt::Ausgabe({"status"}); };
+    auto status = [] { return TestExchange::Ausgabe({"status"}); };
 
     // The program's own services find CAPI.DLL beside the test program.
     capi::CAPIServices& programm = capi::CAPIServices::Program();
@@ -609,7 +609,7 @@ TEST_F(MonitorAppTest, CallFromTheSimulatedLineWhileAnIcon) {
     nAnzeigeRest = 0;
     ASSERT_TRUE(pApp->IsIconic());
 
-    TestKind call(TestIsdnsimAmt::Befehl({"call", "0891234", "--eaz", "5", "--ring", "1"}));
+    TestProcess call(TestExchange::Befehl({"call", "0891234", "--eaz", "5", "--ring", "1"}));
     for (int i = 0; i < 200 && pApp->pListe->GetCount() == 0; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(20);

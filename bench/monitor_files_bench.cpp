@@ -14,8 +14,8 @@
 #include "actions/action_verwaltung.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/text_datei.h"
-#include "platform/api/fake_message_box.h"
-#include "platform/api/fake_screen_metrics.h"
+#include "testing/fake_message_box.h"
+#include "testing/fake_screen_metrics.h"
 
 namespace {
 

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "dde/dde_anruf_advise_link.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_dde_transport.h"
-#include "platform/api/fake_message_box.h"
-#include "platform/api/fake_screen_metrics.h"
 #include "platform/api/zdde_server.h"
+#include "testing/fake_dde_transport.h"
+#include "testing/fake_message_box.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/test_call.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ std::vector<uint8_t> Bytes(const std::string& str) {
 
 std::string Text(const std::vector<uint8_t>& a) {
     return std::string(a.begin(), a.end());
-}
-
-AnrufEintrag Anruf(const char* szRufNr, const char* szName, const char* szEAZ = "") {
-    AnrufEintrag a{};
-    std::strncpy(a.szRufNr, szRufNr, sizeof a.szRufNr - 1);
-    std::strncpy(a.szName, szName, sizeof a.szName - 1);
-    std::strncpy(a.szEAZ, szEAZ, sizeof a.szEAZ - 1);
-    a.nSI = 1;
-    return a;
 }
 
 class DDEServiceTest : public ::testing::Test {
@@ -86,7 +78,7 @@ TEST_F(DDEServiceTest, AnfrageVorDemErstenAnrufIstLeer) {
     uint32_t dw = Client().DdeConnect("RUFNUMMER");
     ASSERT_NE(dw, 0u);
     EXPECT_EQ(Anfrage(dw, "RufNrName"), std::string(1, '\0'));
-    pService->AnrufBekanntgeben(Anruf("04411234", "Meier"));  // no hot link: texts emptied
+    pService->AnrufBekanntgeben(TestCall("04411234", "Meier"));  // no hot link: texts emptied
     EXPECT_EQ(Anfrage(dw, "RufNrName"), std::string(1, '\0'));
     std::vector<uint8_t> a;
     EXPECT_EQ(Client().DdeRequest(dw, "RufNrName", CF_ANDERS, a), 0);
@@ -112,7 +104,7 @@ TEST_F(DDEServiceTest, HeisseVerbindungMitBeidenEinstellungen) {
         settings.bDDEAdviseName = f.bAdviseName;
         settings.bDDEGerufeneEAZ = f.bGerufeneEAZ;
         transport.aAdvised.clear();
-        pService->AnrufBekanntgeben(Anruf("04411234", f.szName, f.szEAZ));
+        pService->AnrufBekanntgeben(TestCall("04411234", f.szName, f.szEAZ));
         ASSERT_EQ(transport.aAdvised.size(), 1u);
         EXPECT_EQ(transport.aAdvised[0].dwConversation, dw);
         EXPECT_EQ(transport.aAdvised[0].strItem, "irgendwas");
@@ -208,7 +200,7 @@ TEST_F(DDEServiceTest, DebugMeldungen) {
     EXPECT_EQ(Meldungen(), (std::vector<std::string>{"DDE-Request: falsches Datenformat ",
                                                      "DDE-AdviseStart: falsches Datenformat ",
                                                      "DDE-AdviseLink wurde erzeugt"}));
-    pService->AnrufBekanntgeben(Anruf("04411234", "Meier"));
+    pService->AnrufBekanntgeben(TestCall("04411234", "Meier"));
     Anfrage(dw, "RufNrName");
     EXPECT_EQ(Meldungen(),
               (std::vector<std::string>{"DDE-Advise: neue RufNr schicken",
@@ -228,7 +220,7 @@ TEST_F(DDEServiceTest, OhneBusKeinDienst) {
     transport.bBusAvailable = 0;
     Aufbauen(false);
     EXPECT_EQ(pServer->bValid, 0);
-    pService->AnrufBekanntgeben(Anruf("04411234", "Meier"));
+    pService->AnrufBekanntgeben(TestCall("04411234", "Meier"));
     EXPECT_EQ(szDDERufNr[0], '\0');
 }
 

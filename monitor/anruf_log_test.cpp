@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "monitor/fake_monitor_window.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_text_editor.h"
 #include "platform/api/win_constants.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_text_editor.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 
 #include "capi/capi_access.h"
 #include "capi/capi_message.h"
-#include "capi/driver_world_test_support.h"
 #include "monitor/abfrage_fertig.h"
-#include "monitor/fake_abfrage_fenster.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/isdn_empfangen.h"
 #include "monitor/isdn_senden.h"
 #include "monitor/monitor_einstellungen.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_screen_metrics.h"
-#include "platform/api/fake_system_clock.h"
+#include "testing/driver_world_test_support.h"
+#include "testing/fake_abfrage_fenster.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/fake_system_clock.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "testing/test_call.h"
+
 namespace {
 
 int32_t LokaleZeit(int nJahr, int nMonat, int nTag, int nStunde, int nMinute) {
@@ -20,14 +22,9 @@ int32_t LokaleZeit(int nJahr, int nMonat, int nTag, int nStunde, int nMinute) {
     return int32_t(std::mktime(&tm));
 }
 
+// A call at 14:05 on 24 December 1995.
 AnrufEintrag Anruf(const char* pszNummer, const char* pszName, const char* pszEAZ, int16_t nSI) {
-    AnrufEintrag anruf{};
-    std::strcpy(anruf.szRufNr, pszNummer);
-    std::strcpy(anruf.szName, pszName);
-    std::strcpy(anruf.szEAZ, pszEAZ);
-    anruf.nSI = nSI;
-    anruf.tZeit = LokaleZeit(1995, 12, 24, 14, 5);
-    return anruf;
+    return TestCall(pszNummer, pszName, pszEAZ, nSI, LokaleZeit(1995, 12, 24, 14, 5));
 }
 
 std::string Zeile(const AnrufEintrag& anruf, const ListZeileArt& art) {

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "monitor/fake_monitor_window.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_message_box.h"
-#include "platform/api/fake_screen_metrics.h"
+#include "testing/fake_message_box.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/test_verzeichnis.h"
 
 using namespace std::string_literals;
 

@@ -10,12 +10,12 @@
 
 #include "capi/capi_access.h"
 #include "capi/capi_message.h"
-#include "capi/driver_world_test_support.h"
 #include "capi/meldungs_ausgabe.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_screen_metrics.h"
+#include "testing/driver_world_test_support.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "actions/action_verwaltung.h"
-#include "monitor/test_verzeichnis.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zcombo_box.h"
 #include "platform/qt/zstatic_text.h"
 #include "testing/qt/dialog_test_welt.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 
 #include "actions/action_verwaltung.h"
 #include "monitor/feld_text.h"
-#include "monitor/test_verzeichnis.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zfile_open_dialog.h"
 #include "testing/qt/dialog_test_welt.h"
+#include "testing/test_verzeichnis.h"
 #include "ui/dialog_vorlagen.h"
 
 namespace {

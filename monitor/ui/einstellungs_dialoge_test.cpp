@@ -9,20 +9,20 @@
 
 #include "capi/capi_access.h"
 #include "capi/capi_message.h"
-#include "capi/driver_world_test_support.h"
 #include "capi/leitwerk_base.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
 #include "monitor/rufwachttor.h"
-#include "monitor/test_verzeichnis.h"
 #include "monitor/ui/dde_para_dialog.h"
 #include "monitor/ui/eaz_dialog.h"
 #include "monitor/ui/null_pad_dialog.h"
-#include "platform/api/fake_screen_metrics.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zcombo_box.h"
+#include "testing/driver_world_test_support.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
 #include "testing/qt/dialog_test_welt.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // A child process of a test: a program of the bin directory
 // ($RUFWACHT_BIN_DIR), started in the test's world, its standard output
-// kept when asked for, ended with SIGTERM if it still runs at the end.
+// kept when asked for, ended with SIGTERM if it still runs at the end; and
+// a program run to its end.
 #pragma once
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +16,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 // The bin directory with its trailing slash; empty when the test world
 // gives none.
 inline std::string TestBinDir() {
@@ -24,35 +23,39 @@ inline std::string TestBinDir() {
     return psz ? std::string(psz) + "/" : std::string();
 }
 
-class TestKind {
+class TestProcess {
 public:
-    // aArgs[0] names the program in the bin directory.
-    explicit TestKind(std::vector<std::string> aArgs, bool bAusgabe = true) {
+    // aArgs[0] names the program in the bin directory. The child ends with
+    // the test program, also when that one crashes.
+    explicit TestProcess(std::vector<std::string> aArgs, bool bAusgabe = true) {
         if (aArgs.empty()) return;
         aArgs[0] = TestBinDir() + aArgs[0];
         std::vector<char*> argv;
         for (std::string& s : aArgs) argv.push_back(s.data());
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
         int fds[2] = {-1, -1};
-        if (bAusgabe && ::pipe2(fds, O_CLOEXEC) == 0) {
-            posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-            fdAusgabe = fds[0];
+        if (bAusgabe && ::pipe2(fds, O_CLOEXEC) == 0) fdAusgabe = fds[0];
+        const pid_t pidEltern = ::getpid();
+        pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != pidEltern) ::_exit(127);
+            if (fds[1] >= 0) ::dup2(fds[1], 1);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
         }
-        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
+        if (pid < 0) pid = -1;
         if (fds[1] >= 0) ::close(fds[1]);
     }
-    ~TestKind() {
+    ~TestProcess() {
         if (pid > 0 && !bFertig) {
             ::kill(pid, SIGTERM);
             ::waitpid(pid, nullptr, 0);
         }
         if (fdAusgabe >= 0) ::close(fdAusgabe);
     }
-    TestKind(const TestKind&) = delete;
-    TestKind& operator=(const TestKind&) = delete;
+    TestProcess(const TestProcess&) = delete;
+    TestProcess& operator=(const TestProcess&) = delete;
 
     bool Laeuft() const { return pid > 0; }
     // True once the process has ended; its wait status in nStatus.
@@ -72,14 +75,28 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return Fertig();
     }
-    // Everything it wrote (once it has ended).
+    // Everything it writes, up to its end.
     std::string Ausgabe() {
         std::string s;
-        char ab[256];
+        char ab[4096];
         ssize_t n;
         while (fdAusgabe >= 0 && (n = ::read(fdAusgabe, ab, sizeof ab)) > 0)
             s.append(ab, size_t(n));
         return s;
+    }
+    // The next line it writes, without its newline.
+    std::string Zeile() {
+        std::string s;
+        char c;
+        while (fdAusgabe >= 0 && ::read(fdAusgabe, &c, 1) == 1 && c != '\n') s += c;
+        return s;
+    }
+    // Sends nSignal and waits for the end.
+    void Beende(int nSignal) {
+        if (pid > 0 && !bFertig) {
+            ::kill(pid, nSignal);
+            if (::waitpid(pid, &nStatus, 0) == pid) bFertig = true;
+        }
     }
     int nStatus = 0;
 
@@ -88,3 +105,18 @@ private:
     int fdAusgabe = -1;
     bool bFertig = false;
 };
+
+// A program of the bin directory run to its end: its exit status (-1 when
+// it did not end normally or could not start) and its standard output.
+struct TestRun {
+    int nStatus = -1;
+    std::string strAus;
+};
+
+inline TestRun RunTestProgram(const std::vector<std::string>& aArgs) {
+    TestProcess p(aArgs);
+    TestRun r;
+    r.strAus = p.Ausgabe();
+    r.nStatus = p.Warten();
+    return r;
+}

@@ -1,5 +1,5 @@
 // The counting low-memory arena of the tests.
-#include "platform/api/fake_low_arena.h"
+#include "testing/fake_low_arena.h"
 
 void* FakeLowArena::Alloc(size_t nBytes) {
     ++nSinceFailSet;

@@ -14,12 +14,12 @@
 
 #include "capi/capi_services.h"
 #include "capi/testdriver/test_driver_control.h"
-#include "platform/api/fake_low_arena.h"
-#include "platform/api/fake_message_box.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/posix_memory_probe.h"
 #include "platform/api/posix_module_path.h"
-#include "platform/api/test_temp_dir.h"
+#include "testing/fake_low_arena.h"
+#include "testing/fake_message_box.h"
+#include "testing/test_temp_dir.h"
 
 namespace capi::testing {
 

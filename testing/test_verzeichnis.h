@@ -9,7 +9,7 @@
 #include <string>
 
 #include "monitor/text_datei.h"
-#include "platform/api/test_temp_dir.h"
+#include "testing/test_temp_dir.h"
 
 // The directory's path with the trailing '/' the monitor's classes expect.
 inline std::string TestVerzeichnis(const TestTempDir& temp) {

@@ -1,6 +1,6 @@
 // A test's temporary directory: fresh, outside the working directory, gone
 // with its contents afterwards.
-#include "platform/api/test_temp_dir.h"
+#include "testing/test_temp_dir.h"
 
 #include <gtest/gtest.h>
 

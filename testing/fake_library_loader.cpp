@@ -1,5 +1,5 @@
 // The table-driven library loader of the tests.
-#include "platform/api/fake_library_loader.h"
+#include "testing/fake_library_loader.h"
 
 LibraryLoader::Handle FakeLibraryLoader::LoadLibrary(const char* pszFile, uint16_t* pwError) {
     aLoadCalls.push_back(pszFile ? pszFile : "");

@@ -1,5 +1,5 @@
 // Recording contract handler for tests.
-#include "util/contract_recorder.h"
+#include "testing/contract_recorder.h"
 
 #include <utility>
 

@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/api/test_kind.h"
+#include "testing/test_process.h"
 
-class TestIsdnsimAmt {
+class TestExchange {
 public:
     // Starts `isdnsim serve` with the further arguments (its output is not
     // kept: the exchange writes none, and a full pipe would stop it).
-    explicit TestIsdnsimAmt(const std::vector<std::string>& aMehr = {})
+    explicit TestExchange(const std::vector<std::string>& aMehr = {})
         : amt(MitBefehl({"serve"}, aMehr), false) {}
 
     // Waits until the exchange answers `isdnsim status`.
@@ -40,17 +40,17 @@ public:
     }
     // Runs an isdnsim command to its end; its exit status.
     static int Lauf(const std::vector<std::string>& aArgs) {
-        TestKind k(Befehl(aArgs));
+        TestProcess k(Befehl(aArgs));
         return k.Warten();
     }
     // Runs an isdnsim command to its end; what it wrote.
     static std::string Ausgabe(const std::vector<std::string>& aArgs) {
-        TestKind k(Befehl(aArgs));
+        TestProcess k(Befehl(aArgs));
         k.Warten();
         return k.Ausgabe();
     }
 
-    TestKind amt;
+    TestProcess amt;
 
 private:
     static std::vector<std::string> MitBefehl(std::vector<std::string> aVorn,

@@ -15,10 +15,10 @@
 #include "capi/capi_access.h"
 #include "capi/capi_coding.h"
 #include "capi/capi_services.h"
-#include "platform/api/fake_library_loader.h"
-#include "platform/api/fake_low_arena.h"
-#include "platform/api/fake_message_box.h"
 #include "platform/api/posix_memory_probe.h"
+#include "testing/fake_library_loader.h"
+#include "testing/fake_low_arena.h"
+#include "testing/fake_message_box.h"
 
 namespace capi::testing {
 

@@ -1,5 +1,5 @@
 // The recording message box of the tests.
-#include "platform/api/fake_message_box.h"
+#include "testing/fake_message_box.h"
 
 int FakeMessageBox::MessageBox(void* hWndOwner, const char* pszText, const char* pszCaption,
                                unsigned wStyle) {
