@@ -41,10 +41,10 @@ protected:
     FakeDdeTransport transport;
     FakeMonitorWindow fenster;
     MonitorEinstellungen settings{strDir, screen, box};
-    ActionDienste dienste;
+    ActionServices dienste;
 };
 
-TEST_F(ActionTest, OhneDateiNurDerFallback) {
+TEST_F(ActionTest, WithoutFileOnlyTheFallback) {
     ActionVerwaltung v(dienste);
     EXPECT_EQ(v.strDatei, Datei());
     ASSERT_EQ(v.aActions.GetCount(), 1u);
@@ -57,7 +57,7 @@ TEST_F(ActionTest, OhneDateiNurDerFallback) {
     EXPECT_EQ(transport.strService, "Rufwacht");  // the DDE service is offered
 }
 
-TEST_F(ActionTest, KopfWerte) {
+TEST_F(ActionTest, HeaderValues) {
     struct Fall {
         const char* szKopf;
         int16_t nIconAktion;
@@ -86,7 +86,7 @@ TEST_F(ActionTest, KopfWerte) {
     }
 }
 
-TEST_F(ActionTest, DateiHinUndZurueck) {
+TEST_F(ActionTest, FileThereAndBack) {
     const std::string strInhalt =
         "# 2 1 0 1 40 1\r\n<andere Anrufe>|*aus $R|0\r\n0441*->5|/usr/bin/x $R|7\r\n"
         "1234567890123456789012345|\xFC|0\r\n";
@@ -100,7 +100,7 @@ TEST_F(ActionTest, DateiHinUndZurueck) {
     EXPECT_EQ(DateiInhalt(Datei()), strInhalt);
 }
 
-TEST_F(ActionTest, AltesFormatWirdUmgeschrieben) {
+TEST_F(ActionTest, OldFormatIsRewritten) {
     DateiSchreiben(Datei(), "# 0 0 1 0 24 0\n123|C:\\X.EXE\nkeine Aktion\n");
     ActionVerwaltung v(dienste);
     ASSERT_EQ(v.aActions.GetCount(), 1u);
@@ -120,7 +120,7 @@ TEST_F(ActionTest, AltesFormatWirdUmgeschrieben) {
     EXPECT_EQ(box.aShown.size(), 1u);
 }
 
-TEST_F(ActionTest, UeberlangeFelderUndMuell) {
+TEST_F(ActionTest, OverlongFieldsAndGarbage) {
     const std::string strLang(300, 'p');
     DateiSchreiben(Datei(), "# 0 0 1 0 24 0\n" + std::string(40, '9') + "|" + strLang + "|7\n" +
                                 "\0\xFF|x\r|70000\n"
@@ -135,7 +135,7 @@ TEST_F(ActionTest, UeberlangeFelderUndMuell) {
     EXPECT_EQ(v.aActions.Eintrag(3)->szRufNr[0], '\0');
 }
 
-TEST_F(ActionTest, Auswahl) {
+TEST_F(ActionTest, Selection) {
     ActionVerwaltung v;
     const struct {
         const char* szRufNr;
@@ -180,7 +180,7 @@ TEST_F(ActionTest, Auswahl) {
             << f.anruf.szRufNr << " EAZ " << f.anruf.szEAZ << " SI " << f.anruf.nSI;
 }
 
-TEST_F(ActionTest, StartDerGewaehltenAktion) {
+TEST_F(ActionTest, StartOfTheChosenAction) {
     DateiSchreiben(Datei(),
                    "# 0 0 1 0 24 0\r\n<andere Anrufe>|fallback $R|0\r\n0441*||0\r\n"
                    "030*|*/bin/aus $R|0\r\n089*|/bin/an $R x|0\r\n089*|/bin/zweite|0\r\n"
@@ -199,7 +199,7 @@ TEST_F(ActionTest, StartDerGewaehltenAktion) {
                                                      {"fallback", "0201234"}}));
 }
 
-TEST_F(ActionTest, HandleCallVeroeffentlichtZuerstUeberDDE) {
+TEST_F(ActionTest, HandleCallPublishesOverDDEFirst) {
     ActionVerwaltung v(dienste);
     DdeTransportSink& client = *transport.pServiceSink;
     uint32_t dw = client.DdeConnect("Rufnummer");
@@ -210,7 +210,7 @@ TEST_F(ActionTest, HandleCallVeroeffentlichtZuerstUeberDDE) {
               std::string("04411234") + '\0');
 }
 
-TEST_F(ActionTest, CopyFromBehaeltScrollLock) {
+TEST_F(ActionTest, CopyFromKeepsScrollLock) {
     DateiSchreiben(Datei(), "# 2 1 0 1 40 1\r\n<andere Anrufe>||0\r\n0441*|x|7\r\n");
     ActionVerwaltung v(dienste);
     ActionVerwaltung kopie;
@@ -233,7 +233,7 @@ TEST_F(ActionTest, CopyFromBehaeltScrollLock) {
     EXPECT_EQ(DateiInhalt(Datei()), "# 2 1 0 1 40 1\r\n<andere Anrufe>||0\r\n");
 }
 
-TEST_F(ActionTest, MisslungenesSpeichernLaesstDieAlteDateiGanz) {
+TEST_F(ActionTest, FailedSaveLeavesTheOldFileWhole) {
     DateiSchreiben(Datei(), "# 0 0 1 0 24 0\r\n<andere Anrufe>||0\r\n");
     ActionVerwaltung v(dienste);
     ASSERT_EQ(mkdir((Datei() + ".neu").c_str(), 0700), 0);

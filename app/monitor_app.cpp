@@ -69,20 +69,20 @@ MonitorWindow* HauptFenster() {
 }  // namespace
 
 MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
-                       const MonitorAppDienste& d)
+                       const MonitorAppServices& d)
     : zAppFrame(nullptr, rc, dwStyle, szTitle),
       dienste(d),
       log(strProgDir, *d.pServices->pTextEditor) {
-    // 1. The frame exists; the window is reachable program-wide from now on.
+    // The frame exists; the window is reachable program-wide from now on.
     pMainWindow = this;
     const char* pszEcho = std::getenv("RUFWACHT_ECHO");
     bEcho = pszEcho != nullptr && std::strcmp(pszEcho, "1") == 0;
 
-    // 2. The desktop property: the bus name other programs post to.
+    // The desktop property: the bus name other programs post to.
     bGepublisht = Publish(*dienste.pServices->pWindowRegistry, szMonitorBusName);
 
-    // 3. The notification buffer is a member; it is zero from the start.
-    // 4. Icons and the LED controller.
+    // The notification buffer is a member; it is zero from the start.
+    // Icons and the LED controller.
     pIcon100 = IconLaden(100);
     pIcon200 = IconLaden(200);
     pIcon300 = IconLaden(300);
@@ -91,12 +91,12 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     nAnzeigeRest = 0;
     pLed = new LedBlinker(*dienste.pServices->pScrollLed);
 
-    // 5. Menu 100; opening it switches the LED off.
+    // Menu 100; opening it switches the LED off.
     pMenue = MonitorMenueBauen(*pSettings);
     SetMenu(pMenue);
     SetInitMenuHandler([this] { return LedAus(); });
 
-    // 6. to 9. The pane with the list box and the headings.
+    // The pane with the list box and the headings.
     pPane = new zWachtPane(this);
     pPane->bFarbAnzeige = 1;
     pListe = new zListBox(pPane, 150, zRect::FromSize(12, 30, 550, 160),
@@ -114,11 +114,11 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     pPane->SetBackground(192, 192, 192);
     pPane->Show(SW_SHOW);
 
-    // 10. The check marks were set from the settings when the menu was built.
+    // The check marks were set from the settings when the menu was built.
     DrawMenuBar();
 
-    // 11. The actions, the alerting values and the DDE service.
-    ActionDienste aktionsDienste;
+    // The actions, the alerting values and the DDE service.
+    ActionServices aktionsDienste;
     aktionsDienste.strDatenDir = strProgDir;
     aktionsDienste.pSettings = pSettings;
     aktionsDienste.pMessageBox = dienste.pMessageBox;
@@ -129,23 +129,23 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     pAktionen = new ActionVerwaltung(aktionsDienste);
     pPane->bFarbAnzeige = pAktionen->bFarbAktion;
 
-    // 12. and 13.
+    // An empty call list, and the monitor listens when a driver is there.
     aAnrufe.RemoveAll();
     if (IstCapiInstalliert()) MonitorStarten();
 
-    // 14. to 16.
+    // On top if so set, placed, and the timer of the alert and the poll.
     if (pSettings->bImmerOben) SetTopmost(1);
     Platzieren();
     pTimer = new zTimer(150, [this] { Tick(); });
 }
 
 MonitorApp::~MonitorApp() {
-    // 1. and 2.
+    // Nothing calls back into the window any more.
     pMeldePuffer = nullptr;
     if (pListe != nullptr) pListe->SetNotifyHandler(LBN_DBLCLK, nullptr);
     SetInitMenuHandler(nullptr);
 
-    // 3.
+    // The LED controller, the icons and the actions.
     delete pLed;
     pLed = nullptr;
     IconSetzen(nullptr);
@@ -157,7 +157,7 @@ MonitorApp::~MonitorApp() {
     delete pAktionen;
     pAktionen = nullptr;
 
-    // 4.
+    // The link, its trace and the registration.
     delete pMonitorLink;
     pMonitorLink = nullptr;
     delete pTraceAusgabe;
@@ -165,14 +165,14 @@ MonitorApp::~MonitorApp() {
     delete pAppCAPIAccess;
     pAppCAPIAccess = nullptr;
 
-    // 5. and 6.
+    // The data file is written, the timer stops, the bus name goes.
     SpeichernEinmal();
     delete pTimer;
     pTimer = nullptr;
     pMainWindow = nullptr;
     Withdraw(*dienste.pServices->pWindowRegistry, szMonitorBusName);
 
-    // 7. The call list goes with the members, the frame with its base; the
+    // The call list goes with the members, the frame with its base; the
     // menu bar is ours.
     SetMenu(nullptr);
     delete pMenue;
@@ -367,14 +367,15 @@ void MonitorApp::MenueZustandNachAnruf(int bAnrufeDa) {
 
 void MonitorApp::AnrufMelden(const char* szNummer, const char* szEAZ, int16_t nSI,
                              uint16_t& bAbweisen) {
-    // 1. and 2.
+    // The call's number after the leading-zero rule, its service and time.
     AktuellerAnruf = AnrufEintrag{};
     NullVoranstellen(szNummer != nullptr ? szNummer : "", pSettings->nNullAbLaenge,
                      AktuellerAnruf.szRufNr);
     AktuellerAnruf.nSI = int16_t(nSI & 0xFF);
     AktuellerAnruf.tZeit = int32_t(std::time(nullptr));
 
-    // 3. and 4. The entry is read before a placeholder may be appended.
+    // The name from the directory, or the unknown caller entered as a
+    // placeholder. The entry is read before a placeholder may be appended.
     const VerzeichnisEintrag* pEintrag =
         pSettings->aVerzeichnis.Suche(AktuellerAnruf.szRufNr, AktuellerAnruf.nSI);
     if (pEintrag != nullptr) {
@@ -386,12 +387,12 @@ void MonitorApp::AnrufMelden(const char* szNummer, const char* szEAZ, int16_t nS
         pSettings->aVerzeichnis.UnbekanntEintragen(AktuellerAnruf.szRufNr);
     }
 
-    // 5. and 6.
+    // The EAZ, and the call appended to the call list.
     std::snprintf(AktuellerAnruf.szEAZ, sizeof AktuellerAnruf.szEAZ, "%s",
                   szEAZ != nullptr ? szEAZ : "");
     aAnrufe.Anhaengen(AktuellerAnruf);
 
-    // 7. to 9.
+    // The list line, selected, and the menu after a call.
     ListZeileArt art;
     art.bGerufeneEAZ = pSettings->bGerufeneEAZ;
     art.bDienstAnzeigen = pSettings->bDienstAnzeigen;
@@ -403,12 +404,12 @@ void MonitorApp::AnrufMelden(const char* szNummer, const char* szEAZ, int16_t nS
     pListe->SetCurSel(pListe->GetCount() - 1);
     MenueZustandNachAnruf(1);
 
-    // 10. to 12.
+    // The log line, the alert, and the call's action.
     if (pSettings->bAnrufeLoggen) log.LogEintragen(szListZeile);
     AlarmStarten();
     pAktionen->HandleCall(AktuellerAnruf);
 
-    // 13. The outside notification: posted, never waited for.
+    // The outside notification: posted, never waited for.
     MeldePufferFuellen(AktuellerAnruf, aMeldePuffer);
     WindowRegistry& registry = *dienste.pServices->pWindowRegistry;
     if (registry.FindWindow(szWachtEventHandlerBusName))
@@ -416,7 +417,7 @@ void MonitorApp::AnrufMelden(const char* szNummer, const char* szEAZ, int16_t nS
             szWachtEventHandlerBusName, WM_COMMAND, CMD_MELDUNG_AUSSEN,
             std::vector<uint8_t>(aMeldePuffer, aMeldePuffer + sizeof aMeldePuffer));
 
-    // 14.
+    // Registration and link anew after every call, if so set.
     if (pSettings->bInitNachAnruf) PostMessage(WM_COMMAND, CMD_NEU_STARTEN, 0);
 }
 

@@ -31,7 +31,7 @@ struct CAPIServices;
 }  // namespace capi
 
 // What the main window works with; the start-up passes it in.
-struct MonitorAppDienste {
+struct MonitorAppServices {
     SystemServices* pServices = nullptr;       // LED, registry, program start, editor, DDE
     MessageBoxService* pMessageBox = nullptr;  // the kit's message boxes
     capi::CAPIServices* pCapi = nullptr;       // the services of every registration
@@ -42,7 +42,7 @@ public:
     // Construction steps 1 to 16: the window is placed and shown (or an
     // icon, or hidden) and its timer runs when the constructor returns.
     MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
-               const MonitorAppDienste& dienste);
+               const MonitorAppServices& dienste);
     ~MonitorApp() override;
 
     intptr_t Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lParam) override;
@@ -123,7 +123,7 @@ private:
     void Merken(int& nLinks, int& nOben) const;
     uint16_t IstCapiInstalliert();
 
-    MonitorAppDienste dienste;
+    MonitorAppServices dienste;
     AnrufLog log;
     zMenu* pMenue = nullptr;
     uint32_t wNeustartAusstehend = 0;  // 150 or 152 that waits for the poll to end

@@ -167,7 +167,7 @@ protected:
     std::unique_ptr<PosixLibraryLoader> pLoader;
     capi::CAPIServices capiDienste;
     SystemServices services;
-    MonitorAppDienste dienste;
+    MonitorAppServices dienste;
     FakeScrollLed* pFakeLed = nullptr;
     FakeWindowRegistry* pFakeRegistry = nullptr;
     FakeProgramStart* pFakeStart = nullptr;

@@ -41,9 +41,9 @@ std::string DatenVerzeichnis() {
 // contract checks and the trace sink for as long as the main procedure runs;
 // on every way out the layers get their own standard-error services back
 // before the kit's go.
-class ProgrammDienste {
+class ProgramServices {
 public:
-    ProgrammDienste(MessageBoxService& rBox, capi::CAPIServices& rCapi)
+    ProgramServices(MessageBoxService& rBox, capi::CAPIServices& rCapi)
         : rCapiDienste(rCapi),
           pVorherigeBox(rCapi.pMessageBox),
           pKonsole(zKitServices::CreateTraceConsole()) {
@@ -51,13 +51,13 @@ public:
         InstallContractMessageBox(rBox);
         capi::MeldungsAusgabe::SetDefaultConsole(pKonsole.get());
     }
-    ~ProgrammDienste() {
+    ~ProgramServices() {
         capi::MeldungsAusgabe::SetDefaultConsole(nullptr);
         SetContractHandler(nullptr);
         rCapiDienste.pMessageBox = pVorherigeBox;
     }
-    ProgrammDienste(const ProgrammDienste&) = delete;
-    ProgrammDienste& operator=(const ProgrammDienste&) = delete;
+    ProgramServices(const ProgramServices&) = delete;
+    ProgramServices& operator=(const ProgramServices&) = delete;
 
 private:
     capi::CAPIServices& rCapiDienste;
@@ -68,7 +68,7 @@ private:
 }  // namespace
 
 int RufwachtMain(zApp& app) {
-    // 1. The switches; the line is upper case for every later reader.
+    // The switches; the line is upper case for every later reader.
     char* pszZeile = app.GetCommandLine();
     std::string strZeile = pszZeile;
     StartSchalter schalter = SchalterLesen(strZeile);
@@ -82,10 +82,10 @@ int RufwachtMain(zApp& app) {
     SystemServices services = zKitServices::Create();
     std::unique_ptr<MessageBoxService> pMessageBox = zKitServices::CreateMessageBox();
     capi::CAPIServices& capiDienste = capi::CAPIServices::Program();
-    ProgrammDienste programmDienste(*pMessageBox, capiDienste);
+    ProgramServices programmDienste(*pMessageBox, capiDienste);
     capiDienste.bDebug = bDebug;
 
-    // 2. The application's registration, when a driver is there.
+    // The application's registration, when a driver is there.
     if (capi::CAPIAccess::IsCAPIInstalled(2, capiDienste)) {
         pAppCAPIAccess = NewProgramRegistration(capiDienste);
         if (!pAppCAPIAccess->IsLoaded()) {
@@ -96,20 +96,21 @@ int RufwachtMain(zApp& app) {
         }
     }
 
-    // 3. to 5.
+    // The start's show command and the data directory; the hourglass goes.
     nStartShow = int16_t(app.GetShowCommand());
     strProgDir = DatenVerzeichnis();
     WaitCursorOff();
 
-    // 6. and 7.
+    // The accelerators, and the large layout unless switched off or the
+    // caption and border leave no room for it.
     zAccelTable accel = MonitorAccelTabelle();
     ScreenMetrics& metrics = *services.pScreenMetrics;
     bLargeMode = LargeModeBestimmen(schalter.bNoLarge, metrics.GetSystemMetrics(SM_CYCAPTION),
                                     metrics.GetSystemMetrics(SM_CYBORDER));
 
-    // 8. and 9.
+    // The settings, and the main window on the services.
     pSettings = new MonitorEinstellungen(strProgDir, metrics, *pMessageBox);
-    MonitorAppDienste dienste;
+    MonitorAppServices dienste;
     dienste.pServices = &services;
     dienste.pMessageBox = pMessageBox.get();
     dienste.pCapi = &capiDienste;
@@ -119,7 +120,7 @@ int RufwachtMain(zApp& app) {
     app.SetMainWindow(pFenster);
     app.SetAccelerators(&accel, pFenster);
 
-    // 10. to 12. The session end writes the data file; the loop runs until
+    // The session end writes the data file; the loop runs until
     // WM_QUIT.
     app.SetMessageHandler(WM_QUERYENDSESSION, [](uint32_t, intptr_t) -> intptr_t {
         if (pMainWindow != nullptr) pMainWindow->SpeichernEinmal();

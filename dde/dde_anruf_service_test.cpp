@@ -71,7 +71,7 @@ protected:
     std::unique_ptr<DDEAnrufService> pService;
 };
 
-TEST_F(DDEServiceTest, AnfrageVorDemErstenAnrufIstLeer) {
+TEST_F(DDEServiceTest, RequestBeforeTheFirstCallIsEmpty) {
     Aufbauen(false);
     EXPECT_EQ(transport.strService, "Rufwacht");
     EXPECT_EQ(Client().DdeConnect("Thema"), 0u);
@@ -85,7 +85,7 @@ TEST_F(DDEServiceTest, AnfrageVorDemErstenAnrufIstLeer) {
     EXPECT_EQ(Client().DdeExecute(dw, Bytes("[x]")), DDE_FNOTPROCESSED);
 }
 
-TEST_F(DDEServiceTest, HeisseVerbindungMitBeidenEinstellungen) {
+TEST_F(DDEServiceTest, HotLinkWithBothSettings) {
     struct Fall {
         uint16_t bAdviseName, bGerufeneEAZ;
         const char *szName, *szEAZ, *szAdvise, *szAnfrage, *szAnfrageAnders;
@@ -115,7 +115,7 @@ TEST_F(DDEServiceTest, HeisseVerbindungMitBeidenEinstellungen) {
     }
 }
 
-TEST_F(DDEServiceTest, NurEineHeisseVerbindungZurZeit) {
+TEST_F(DDEServiceTest, OnlyOneHotLinkAtATime) {
     Aufbauen(false);
     uint32_t dw1 = Client().DdeConnect("Rufnummer");
     uint32_t dw2 = Client().DdeConnect("Rufnummer");
@@ -133,7 +133,7 @@ TEST_F(DDEServiceTest, NurEineHeisseVerbindungZurZeit) {
     EXPECT_EQ(Client().DdeAdviseStart(dw1, "RufNrName", CF_TEXT), 1);
 }
 
-TEST_F(DDEServiceTest, PokeSetztDenNamen) {
+TEST_F(DDEServiceTest, PokeSetsTheName) {
     Aufbauen(false);
     uint32_t dw = Client().DdeConnect("Rufnummer");
     settings.aVerzeichnis.SetzeName("0441123", "Alt");
@@ -167,7 +167,7 @@ TEST_F(DDEServiceTest, PokeSetztDenNamen) {
     EXPECT_EQ(fenster.aKommandos.size(), 2u);
 }
 
-TEST_F(DDEServiceTest, PokeKannDieDateiNichtBrechen) {
+TEST_F(DDEServiceTest, PokeCannotBreakTheFile) {
     Aufbauen(false);
     uint32_t dw = Client().DdeConnect("Rufnummer");
     EXPECT_EQ(Client().DdePoke(dw, "RufNrName", CF_TEXT,
@@ -186,7 +186,7 @@ TEST_F(DDEServiceTest, PokeKannDieDateiNichtBrechen) {
     EXPECT_NE(strDatei.find("\r\n0441|Meier|0|0\r\n"), std::string::npos);
 }
 
-TEST_F(DDEServiceTest, DebugMeldungen) {
+TEST_F(DDEServiceTest, DebugMessages) {
     settings.bDDEAdviseName = 1;
     Aufbauen(true);
     uint32_t dw = Client().DdeConnect("Rufnummer");
@@ -216,7 +216,7 @@ TEST_F(DDEServiceTest, DebugMeldungen) {
     EXPECT_EQ(Meldungen(), std::vector<std::string>{"DDE-AdviseLink delete"});
 }
 
-TEST_F(DDEServiceTest, OhneBusKeinDienst) {
+TEST_F(DDEServiceTest, WithoutBusNoService) {
     transport.bBusAvailable = 0;
     Aufbauen(false);
     EXPECT_EQ(pServer->bValid, 0);

@@ -68,7 +68,7 @@ int VierstelligesJahr(int nJahr) {
 }  // namespace
 
 DatumUhrzeitAbfrage::DatumUhrzeitAbfrage(AbfrageFenster& rDialogP, MonitorEinstellungen& rSettingsP,
-                                         MonitorWindowZugang fHauptFensterP,
+                                         MonitorWindowAccess fHauptFensterP,
                                          MessageBoxService& rMessageBoxP, SystemClock& rClockP,
                                          capi::CAPIServices& rServicesP, ZeitQuelle fZeitP)
     : rDialog(rDialogP),

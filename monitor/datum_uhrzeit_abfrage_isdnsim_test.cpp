@@ -56,7 +56,7 @@ std::vector<std::string> Registrierungen() {
     return a;
 }
 
-class AbfrageAufDerLeitung : public ::testing::Test {
+class DatumUhrzeitAbfrageOnTheLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
@@ -131,7 +131,7 @@ protected:
     Rufwachttor* pLink = nullptr;
 };
 
-TEST_F(AbfrageAufDerLeitung, SelbstanrufStelltDieUhr) {
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, CallToItselfSetsTheClock) {
     struct Fall {
         const char* szDatum;  // what the network sends
         const char* szUhr;    // the clock file afterwards
@@ -171,7 +171,7 @@ TEST_F(AbfrageAufDerLeitung, SelbstanrufStelltDieUhr) {
     MonitorLauschtWieder();
 }
 
-TEST_F(AbfrageAufDerLeitung, OhneNummerWirdEinAnrufVonAussenAngenommen) {
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, WithoutNumberACallFromOutsideIsAnswered) {
     ASSERT_EQ(TestExchange::Lauf({"date", "01.02.98-03:04"}), 0);
     std::unique_ptr<TestProcess> call;
     dialog.fBeiWaitCursorOn = [&] {
@@ -192,7 +192,7 @@ TEST_F(AbfrageAufDerLeitung, OhneNummerWirdEinAnrufVonAussenAngenommen) {
     MonitorLauschtWieder();
 }
 
-TEST_F(AbfrageAufDerLeitung, DatumMit13ZeichenIstEinFehler) {
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, DateWith13CharactersIsAnError) {
     ASSERT_EQ(TestExchange::Lauf({"date", "07.05.95-14:2"}), 0);
     EXPECT_EQ(Abfragen("12345"), 0);
     EXPECT_EQ(ReadTestFile(ClockFile()), "");
@@ -209,7 +209,7 @@ TEST_F(AbfrageAufDerLeitung, DatumMit13ZeichenIstEinFehler) {
 // The clock refuses: a clock file in a folder that does not exist stands in
 // for a clock the program may not set. The reason is shown instead of the
 // success, and the query reports failure so that the dialog stays open.
-TEST_F(AbfrageAufDerLeitung, VerweigerteUhrMeldetDenGrund) {
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, RefusedClockReportsTheReason) {
     ASSERT_EQ(TestExchange::Lauf({"date", "20.12.26-11:50"}), 0);
     const std::string strDatei = (temp.Path() / "fehlt" / "clock").string();
     FileSystemClock verweigert{strDatei};
@@ -225,7 +225,7 @@ TEST_F(AbfrageAufDerLeitung, VerweigerteUhrMeldetDenGrund) {
 }
 
 // A date that does not exist sets neither the date nor the time.
-TEST_F(AbfrageAufDerLeitung, DatumDasEsNichtGibtStelltNichts) {
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, DateThatDoesNotExistSetsNothing) {
     ASSERT_EQ(TestExchange::Lauf({"date", "31.02.26-11:50"}), 0);
     EXPECT_EQ(Abfragen("12345"), 0);
     EXPECT_EQ(ReadTestFile(ClockFile()), "");
@@ -241,7 +241,7 @@ TEST_F(AbfrageAufDerLeitung, DatumDasEsNichtGibtStelltNichts) {
 // A network whose date element is empty: the B3 connection comes up, the
 // dialling end's greeting reaches the answering end and ends the query
 // before its time (the end flag is set) with the error.
-TEST_F(AbfrageAufDerLeitung, GrussOhneDatumEndetDieAbfrageMitFehler) {
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, GreetingWithoutDateEndsTheQueryWithAnError) {
     ASSERT_EQ(TestExchange::Lauf({"date", ""}), 0);
     EXPECT_EQ(Abfragen("12345"), 0);
     EXPECT_EQ(bAbfrageFertig, 1);
@@ -252,7 +252,7 @@ TEST_F(AbfrageAufDerLeitung, GrussOhneDatumEndetDieAbfrageMitFehler) {
     MonitorLauschtWieder();
 }
 
-TEST_F(AbfrageAufDerLeitung, NachAbgelaufenerFristLauschtDerMonitorWieder) {
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, AfterTheDeadlineTheMonitorListensAgain) {
     ::setenv("RUFWACHT_QUERY_SECONDS", "1", 1);
     EXPECT_EQ(Abfragen(""), 0);
     ::unsetenv("RUFWACHT_QUERY_SECONDS");

@@ -11,7 +11,7 @@ capi::CAPIAccess* NewProgramRegistration(capi::CAPIServices& rServices) {
 }
 
 void RenewRegistrationAndLink(capi::CAPIAccess*& rpAccess, Rufwachttor*& rpLink,
-                              MonitorEinstellungen& rSettings, MonitorWindowZugang fFenster,
+                              MonitorEinstellungen& rSettings, MonitorWindowAccess fFenster,
                               capi::CAPIServices& rServices, const LinkRenewal& renewal) {
     if (rpLink != nullptr) {
         if (renewal.bDisconnect) rpLink->DisconnectRequest(2);

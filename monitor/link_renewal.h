@@ -38,5 +38,5 @@ struct LinkRenewal {
 // which listens at once with the settings' EAZ mask. Either old one may be
 // null.
 void RenewRegistrationAndLink(capi::CAPIAccess*& rpAccess, Rufwachttor*& rpLink,
-                              MonitorEinstellungen& rSettings, MonitorWindowZugang fFenster,
+                              MonitorEinstellungen& rSettings, MonitorWindowAccess fFenster,
                               capi::CAPIServices& rServices, const LinkRenewal& renewal = {});

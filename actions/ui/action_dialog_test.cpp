@@ -36,7 +36,7 @@ protected:
 
     TestTempDir temp;
     std::string strDir = TestVerzeichnis(temp);
-    ActionDienste dienste;
+    ActionServices dienste;
     int bAkzeptiert = -1;
 };
 
@@ -191,7 +191,7 @@ TEST_F(ActionDialogTest, DisplayTicksToSecondsAndBack) {
     for (auto [nIndex, nTicks] : aWahl) EXPECT_EQ(ActionDialog::TicksAusIndex(nIndex), nTicks);
 }
 
-TEST_F(ActionDialogTest, AbbruchAndEscapeChangeAndWriteNothing) {
+TEST_F(ActionDialogTest, CancelAndEscapeChangeAndWriteNothing) {
     const std::string strAlt = "# 0 0 1 0 24 0\n<andere Anrufe>||0\n";
     for (int bEscape : {0, 1}) {
         DateiSchreiben(Datei(), strAlt);

@@ -9,7 +9,7 @@
 #include "platform/qt/wait_cursor.h"
 #include "ui/meldung_cls.h"
 
-DatumUhrzeitDialog::DatumUhrzeitDialog(zWindow* pParent, MonitorWindowZugang fHauptFensterP,
+DatumUhrzeitDialog::DatumUhrzeitDialog(zWindow* pParent, MonitorWindowAccess fHauptFensterP,
                                        MessageBoxService& rMessageBoxP, SystemClock& rClockP,
                                        capi::CAPIServices& rServicesP)
     : StdDlg(pParent, MonitorVorlage(IDD_DATUM_UHRZEIT)),

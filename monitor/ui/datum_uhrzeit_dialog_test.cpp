@@ -63,7 +63,7 @@ protected:
         pAppCAPIAccess = nullptr;
         pSettings = nullptr;
     }
-    MonitorWindowZugang Fenster() {
+    MonitorWindowAccess Fenster() {
         return [this] { return &fenster; };
     }
 
@@ -83,7 +83,7 @@ protected:
     FakeSystemClock clock;
 };
 
-TEST_F(DatumUhrzeitTest, AbbruchLeavesTheMonitorRunning) {
+TEST_F(DatumUhrzeitTest, CancelLeavesTheMonitorRunning) {
     capi::CAPIAccess* pAlt = pAppCAPIAccess;
     Rufwachttor* pAltLink = pMonitorLink;
     std::string strTitel;

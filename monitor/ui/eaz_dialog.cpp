@@ -11,7 +11,7 @@
 #include "monitor/rufwachttor.h"
 #include "monitor/ui/monitor_vorlagen.h"
 
-EAZDialog::EAZDialog(zWindow* pParent, MonitorWindowZugang fHauptFensterP,
+EAZDialog::EAZDialog(zWindow* pParent, MonitorWindowAccess fHauptFensterP,
                      capi::CAPIServices& rServicesP)
     : StdDlg(pParent, MonitorVorlage(IDD_EAZ)),
       fHauptFenster(std::move(fHauptFensterP)),

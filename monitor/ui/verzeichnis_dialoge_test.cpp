@@ -78,7 +78,7 @@ TEST(AnrufBearbDlg, ShowsTheCallAndTakesTheEditedTextsOnOk) {
     }
 }
 
-TEST(AnrufBearbDlg, AbbruchAndEscapeLeaveTheRecord) {
+TEST(AnrufBearbDlg, CancelAndEscapeLeaveTheRecord) {
     TestApp();
     for (int bEscape : {0, 1}) {
         AnrufEintrag a = TestCall("0301234", "Alt", "", 1);
