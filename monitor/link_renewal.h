@@ -9,7 +9,7 @@
 
 namespace capi {
 class CAPIAccess;
-class CAPIServices;
+struct CAPIServices;
 class MeldungsAusgabe;
 }  // namespace capi
 class MonitorEinstellungen;
