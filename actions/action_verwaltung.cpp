@@ -32,7 +32,7 @@ ActionVerwaltung::ActionVerwaltung() {
     aActions.Anhaengen(FallbackEintrag());
 }
 
-ActionVerwaltung::ActionVerwaltung(const ActionDienste& d)
+ActionVerwaltung::ActionVerwaltung(const ActionServices& d)
     : strDatei(d.strDatenDir + szActionDatei), pProgramStart(d.pProgramStart) {
     szDDERufNr[0] = '\0';
     szDDEName[0] = '\0';

@@ -23,13 +23,13 @@ class zDDEServer;
 inline constexpr const char szActionDatei[] = "Rufwacht.Act";
 
 // What the holder works with; the main window passes it in.
-struct ActionDienste {
+struct ActionServices {
     std::string strDatenDir;  // directory of the data files, with its trailing '/'
     MonitorEinstellungen* pSettings = nullptr;
     MessageBoxService* pMessageBox = nullptr;
     ProgramStart* pProgramStart = nullptr;
     DdeTransport* pDdeTransport = nullptr;  // null: no DDE service is offered
-    MonitorWindowZugang fFenster;
+    MonitorWindowAccess fFenster;
     bool bDebug = false;
 };
 
@@ -38,7 +38,7 @@ public:
     // The main window's holder: empties the DDE call texts, offers the DDE
     // service under the settings' names and reads the action file. An
     // old-format file is taken over, told about and written anew at once.
-    explicit ActionVerwaltung(const ActionDienste& dienste);
+    explicit ActionVerwaltung(const ActionServices& dienste);
     // A working copy for the action dialog: defaults and the fallback entry,
     // no DDE objects, no file.
     ActionVerwaltung();

@@ -8,27 +8,19 @@
 #include <string>
 
 #include "dde/dde_anruf_service.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/nummern_form.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_dde_transport.h"
-#include "platform/api/fake_message_box.h"
-#include "platform/api/fake_program_start.h"
-#include "platform/api/fake_screen_metrics.h"
+#include "testing/fake_dde_transport.h"
+#include "testing/fake_message_box.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_program_start.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/test_call.h"
+#include "testing/test_verzeichnis.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-AnrufEintrag Anruf(const char* szRufNr, const char* szEAZ = "", int16_t nSI = 1) {
-    AnrufEintrag a{};
-    std::strncpy(a.szRufNr, szRufNr, sizeof a.szRufNr - 1);
-    std::strncpy(a.szName, "Meier", sizeof a.szName - 1);
-    std::strncpy(a.szEAZ, szEAZ, sizeof a.szEAZ - 1);
-    a.nSI = nSI;
-    return a;
-}
 
 class ActionTest : public ::testing::Test {
 protected:
@@ -50,23 +42,23 @@ protected:
     FakeDdeTransport transport;
     FakeMonitorWindow fenster;
     MonitorEinstellungen settings{strDir, screen, box};
-    ActionDienste dienste;
+    ActionServices dienste;
 };
 
-TEST_F(ActionTest, OhneDateiNurDerFallback) {
+TEST_F(ActionTest, WithoutFileOnlyTheFallback) {
     ActionVerwaltung v(dienste);
     EXPECT_EQ(v.strDatei, Datei());
     ASSERT_EQ(v.aActions.GetCount(), 1u);
     EXPECT_STREQ(v.aActions.Eintrag(0)->szRufNr, "<andere Anrufe>");
     EXPECT_EQ(v.DateiText(), "# 0 0 1 0 24 0\r\n<andere Anrufe>||0\r\n");
-    v.HandleCall(Anruf("04411234"));
+    v.HandleCall(TestCall("04411234", "Meier"));
     EXPECT_TRUE(start.aStarted.empty());
     EXPECT_FALSE(DateiExistiert(Datei()));  // nothing written until a dialog says OK
     EXPECT_TRUE(box.aShown.empty());
     EXPECT_EQ(transport.strService, "Rufwacht");  // the DDE service is offered
 }
 
-TEST_F(ActionTest, KopfWerte) {
+TEST_F(ActionTest, HeaderValues) {
     struct Fall {
         const char* szKopf;
         int16_t nIconAktion;
@@ -95,7 +87,7 @@ TEST_F(ActionTest, KopfWerte) {
     }
 }
 
-TEST_F(ActionTest, DateiHinUndZurueck) {
+TEST_F(ActionTest, FileThereAndBack) {
     const std::string strInhalt =
         "# 2 1 0 1 40 1\r\n<andere Anrufe>|*aus $R|0\r\n0441*->5|/usr/bin/x $R|7\r\n"
         "1234567890123456789012345|\xFC|0\r\n";
@@ -109,7 +101,7 @@ TEST_F(ActionTest, DateiHinUndZurueck) {
     EXPECT_EQ(DateiInhalt(Datei()), strInhalt);
 }
 
-TEST_F(ActionTest, AltesFormatWirdUmgeschrieben) {
+TEST_F(ActionTest, OldFormatIsRewritten) {
     DateiSchreiben(Datei(), "# 0 0 1 0 24 0\n123|C:\\X.EXE\nkeine Aktion\n");
     ActionVerwaltung v(dienste);
     ASSERT_EQ(v.aActions.GetCount(), 1u);
@@ -129,7 +121,7 @@ TEST_F(ActionTest, AltesFormatWirdUmgeschrieben) {
     EXPECT_EQ(box.aShown.size(), 1u);
 }
 
-TEST_F(ActionTest, UeberlangeFelderUndMuell) {
+TEST_F(ActionTest, OverlongFieldsAndGarbage) {
     const std::string strLang(300, 'p');
     DateiSchreiben(Datei(), "# 0 0 1 0 24 0\n" + std::string(40, '9') + "|" + strLang + "|7\n" +
                                 "\0\xFF|x\r|70000\n"
@@ -144,7 +136,7 @@ TEST_F(ActionTest, UeberlangeFelderUndMuell) {
     EXPECT_EQ(v.aActions.Eintrag(3)->szRufNr[0], '\0');
 }
 
-TEST_F(ActionTest, Auswahl) {
+TEST_F(ActionTest, Selection) {
     ActionVerwaltung v;
     const struct {
         const char* szRufNr;
@@ -168,21 +160,21 @@ TEST_F(ActionTest, Auswahl) {
         AnrufEintrag anruf;
         uint32_t nErwartet;
     } aFaelle[] = {
-        {Anruf("04411234", "5"), 1},
-        {Anruf("04411234", "", 7), 2},
-        {Anruf("4411234", "", 7), 2},
-        {Anruf("04411234", "3"), 3},
-        {Anruf("0441"), 4},  // 441 and 0441 both fit 0441: the first wins
-        {Anruf("04411234"), 5},
-        {Anruf("4411234", "4"), 5},
-        {Anruf("0301234"), 6},
-        {Anruf("00301234"), 6},
-        {Anruf("000301234"), 0},  // three zeros are too many
-        {Anruf("0891234", "6", 1), 7},
-        {Anruf("0891234", "6", 7), 0},
-        {Anruf("0891234"), 0},
-        {Anruf(""), 0},
-        {Anruf("<andere Anrufe>"), 0},  // entry 0's pattern is never compared
+        {TestCall("04411234", "Meier", "5"), 1},
+        {TestCall("04411234", "Meier", "", 7), 2},
+        {TestCall("4411234", "Meier", "", 7), 2},
+        {TestCall("04411234", "Meier", "3"), 3},
+        {TestCall("0441", "Meier"), 4},  // 441 and 0441 both fit 0441: the first wins
+        {TestCall("04411234", "Meier"), 5},
+        {TestCall("4411234", "Meier", "4"), 5},
+        {TestCall("0301234", "Meier"), 6},
+        {TestCall("00301234", "Meier"), 6},
+        {TestCall("000301234", "Meier"), 0},  // three zeros are too many
+        {TestCall("0891234", "Meier", "6", 1), 7},
+        {TestCall("0891234", "Meier", "6", 7), 0},
+        {TestCall("0891234", "Meier"), 0},
+        {TestCall("", "Meier"), 0},
+        {TestCall("<andere Anrufe>", "Meier"), 0},  // entry 0's pattern is never compared
     };
     // The same selection as typed, with the own country 49 and with none.
     const NummernForm land49({"49", ""}), ohneLand({"", "89"});
@@ -201,47 +193,49 @@ TEST_F(ActionTest, PatternsAreComparedInTheSettingsNumberForm) {
                    "# 0 0 1 0 24 0\r\n<andere Anrufe>||0\r\n+43 1*->5||0\r\n"
                    "+49 (0)441 12*||0\r\n089 / 123 45 67||0\r\n");
     ActionVerwaltung v(dienste);  // the settings' form: Land 49
-    EXPECT_EQ(v.ActionWaehlen(Anruf("004315055555", "5")), 1u);
-    EXPECT_EQ(v.ActionWaehlen(Anruf("004315055555", "3")), 0u);
-    EXPECT_EQ(v.ActionWaehlen(Anruf("04411234")), 2u);
-    EXPECT_EQ(v.ActionWaehlen(Anruf("+494411299")), 2u);
-    EXPECT_EQ(v.ActionWaehlen(Anruf("0891234567")), 3u);
-    EXPECT_EQ(v.ActionWaehlen(Anruf("0049891234567")), 3u);
+    EXPECT_EQ(v.ActionWaehlen(TestCall("004315055555", "Meier", "5")), 1u);
+    EXPECT_EQ(v.ActionWaehlen(TestCall("004315055555", "Meier", "3")), 0u);
+    EXPECT_EQ(v.ActionWaehlen(TestCall("04411234", "Meier")), 2u);
+    EXPECT_EQ(v.ActionWaehlen(TestCall("+494411299", "Meier")), 2u);
+    EXPECT_EQ(v.ActionWaehlen(TestCall("0891234567", "Meier")), 3u);
+    EXPECT_EQ(v.ActionWaehlen(TestCall("0049891234567", "Meier")), 3u);
     settings.NummernSetzen({"49", "89"}, nullptr);  // a local caller in the own area
-    EXPECT_EQ(v.ActionWaehlen(Anruf("1234567")), 3u);
+    EXPECT_EQ(v.ActionWaehlen(TestCall("1234567", "Meier")), 3u);
     settings.NummernSetzen({"", ""}, nullptr);  // no country: compared as typed
-    EXPECT_EQ(v.ActionWaehlen(Anruf("04411234")), 0u);
+    EXPECT_EQ(v.ActionWaehlen(TestCall("04411234", "Meier")), 0u);
 }
 
-TEST_F(ActionTest, StartDerGewaehltenAktion) {
+TEST_F(ActionTest, StartOfTheChosenAction) {
     DateiSchreiben(Datei(),
                    "# 0 0 1 0 24 0\r\n<andere Anrufe>|fallback $R|0\r\n0441*||0\r\n"
                    "030*|*/bin/aus $R|0\r\n089*|/bin/an $R x|0\r\n089*|/bin/zweite|0\r\n"
                    "0711*|/opt/B\xFCro/an $R|0\r\n");
     ActionVerwaltung v(dienste);
-    v.HandleCall(Anruf("0891234"));
-    v.HandleCall(Anruf("0711\xE4"));  // the file's Windows-1252 reaches the program as UTF-8
-    v.HandleCall(Anruf("04411234"));  // an empty command line starts nothing, no fallback
-    v.HandleCall(Anruf("0301234"));   // switched off with '*'
-    v.HandleCall(Anruf("0201234"));   // nothing fits: the fallback
+    v.HandleCall(TestCall("0891234", "Meier"));
+    v.HandleCall(
+        TestCall("0711\xE4", "Meier"));  // the file's Windows-1252 reaches the program as UTF-8
+    v.HandleCall(
+        TestCall("04411234", "Meier"));  // an empty command line starts nothing, no fallback
+    v.HandleCall(TestCall("0301234", "Meier"));  // switched off with '*'
+    v.HandleCall(TestCall("0201234", "Meier"));  // nothing fits: the fallback
     EXPECT_EQ(start.aStarted,
               (std::vector<std::vector<std::string>>{{"/bin/an", "0891234"},
                                                      {"/opt/B\xC3\xBCro/an", "0711\xC3\xA4"},
                                                      {"fallback", "0201234"}}));
 }
 
-TEST_F(ActionTest, HandleCallVeroeffentlichtZuerstUeberDDE) {
+TEST_F(ActionTest, HandleCallPublishesOverDDEFirst) {
     ActionVerwaltung v(dienste);
     DdeTransportSink& client = *transport.pServiceSink;
     uint32_t dw = client.DdeConnect("Rufnummer");
     ASSERT_EQ(client.DdeAdviseStart(dw, "RufNrName", CF_TEXT), 1);
-    v.HandleCall(Anruf("04411234"));
+    v.HandleCall(TestCall("04411234", "Meier"));
     ASSERT_EQ(transport.aAdvised.size(), 1u);
     EXPECT_EQ(std::string(transport.aAdvised[0].aData.begin(), transport.aAdvised[0].aData.end()),
               std::string("04411234") + '\0');
 }
 
-TEST_F(ActionTest, CopyFromBehaeltScrollLock) {
+TEST_F(ActionTest, CopyFromKeepsScrollLock) {
     DateiSchreiben(Datei(), "# 2 1 0 1 40 1\r\n<andere Anrufe>||0\r\n0441*|x|7\r\n");
     ActionVerwaltung v(dienste);
     ActionVerwaltung kopie;
@@ -264,7 +258,7 @@ TEST_F(ActionTest, CopyFromBehaeltScrollLock) {
     EXPECT_EQ(DateiInhalt(Datei()), "# 2 1 0 1 40 1\r\n<andere Anrufe>||0\r\n");
 }
 
-TEST_F(ActionTest, MisslungenesSpeichernLaesstDieAlteDateiGanz) {
+TEST_F(ActionTest, FailedSaveLeavesTheOldFileWhole) {
     DateiSchreiben(Datei(), "# 0 0 1 0 24 0\r\n<andere Anrufe>||0\r\n");
     ActionVerwaltung v(dienste);
     ASSERT_EQ(mkdir((Datei() + ".neu").c_str(), 0700), 0);

@@ -7,7 +7,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-TEST(BefehlsArgumente, Tabelle) {
+TEST(BefehlsArgumente, Table) {
     struct Fall {
         const char* szProgramm;
         const char* szRufNr;

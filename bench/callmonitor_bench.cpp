@@ -10,7 +10,7 @@
 #include <chrono>
 #include <string>
 
-#include "lines/callmonitor/test_call_monitor.h"
+#include "testing/test_call_monitor.h"
 
 namespace {
 

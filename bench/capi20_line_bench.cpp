@@ -11,8 +11,8 @@
 #include <chrono>
 #include <string>
 
-#include "lines/callmonitor/test_call_monitor.h"
-#include "platform/api/test_isdnsim_amt.h"
+#include "testing/test_call_monitor.h"
+#include "testing/test_exchange.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Driver {
 
 void CallToConnectInd(benchmark::State& state, bool bCapi20) {
     const uint16_t wPort = line_test::ClosedPort();
-    TestIsdnsimAmt amt({"--remote-capi", std::to_string(wPort)});
+    TestExchange amt({"--remote-capi", std::to_string(wPort)});
     if (!amt.Bereit()) return state.SkipWithError("no exchange");
     Driver d(bCapi20 ? TestBinDir() + "../lib/rufwacht/capi20/CAPI.DLL"
                      : TestBinDir() + "CAPI.DLL");
@@ -54,7 +54,7 @@ void CallToConnectInd(benchmark::State& state, bool bCapi20) {
     if (app.Listen(0x03FF) != 0) return state.SkipWithError("LISTEN refused");
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        TestKind call(TestIsdnsimAmt::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "5"}));
+        TestProcess call(TestExchange::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "5"}));
         std::vector<uint8_t> a = app.Next(10);
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());

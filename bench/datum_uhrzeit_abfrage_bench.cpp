@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <string>
 
-#include "capi/in_process_driver_world.h"
 #include "monitor/datum_uhrzeit_abfrage.h"
-#include "monitor/fake_abfrage_fenster.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
-#include "platform/api/fake_screen_metrics.h"
-#include "platform/api/fake_system_clock.h"
+#include "testing/fake_abfrage_fenster.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/fake_system_clock.h"
+#include "testing/in_process_driver_world.h"
 
 namespace {
 

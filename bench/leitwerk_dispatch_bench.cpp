@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "capi/in_process_driver_world.h"
 #include "capi/leitwerk.h"
 #include "capi/meldungs_ausgabe.h"
 #include "platform/api/trace_console.h"
+#include "testing/in_process_driver_world.h"
 
 using namespace capi;
 

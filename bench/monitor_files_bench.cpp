@@ -23,8 +23,8 @@
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/nummern_form.h"
 #include "monitor/text_datei.h"
-#include "platform/api/fake_message_box.h"
-#include "platform/api/fake_screen_metrics.h"
+#include "testing/fake_message_box.h"
+#include "testing/fake_screen_metrics.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "capi/capi_functions.h"
-#include "capi/driver_world_test_support.h"
-#include "util/contract_recorder.h"
+#include "testing/contract_recorder.h"
+#include "testing/driver_world_test_support.h"
 
 namespace capi {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "capi/capi_access.h"
-#include "capi/driver_world_test_support.h"
-#include "platform/api/fake_library_loader.h"
+#include "testing/driver_world_test_support.h"
+#include "testing/fake_library_loader.h"
 
 namespace capi {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "capi/meldungs_ausgabe.h"
-#include "platform/api/fake_trace_console.h"
+#include "testing/fake_trace_console.h"
 
 namespace capi {
 namespace {

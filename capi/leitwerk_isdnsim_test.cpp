@@ -18,12 +18,12 @@
 #include "capi/capi_services.h"
 #include "capi/leitwerk.h"
 #include "capi/meldungs_ausgabe.h"
-#include "platform/api/fake_message_box.h"
-#include "platform/api/fake_trace_console.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/posix_low_arena.h"
-#include "platform/api/test_datei.h"
-#include "platform/api/test_isdnsim_amt.h"
+#include "testing/fake_message_box.h"
+#include "testing/fake_trace_console.h"
+#include "testing/test_datei.h"
+#include "testing/test_exchange.h"
 
 namespace capi {
 namespace {
@@ -69,7 +69,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
         exchange =
-            std::make_unique<TestIsdnsimAmt>(std::vector<std::string>{"--wirelog", "wire.log"});
+            std::make_unique<TestExchange>(std::vector<std::string>{"--wirelog", "wire.log"});
         ASSERT_TRUE(exchange->Bereit());
         services.pMessageBox = &box;
         services.pLoader = &loader;
@@ -82,7 +82,7 @@ protected:
             ADD_FAILURE() << "message box " << s.strCaption << ": " << s.strText;
     }
 
-    std::unique_ptr<TestIsdnsimAmt> exchange;
+    std::unique_ptr<TestExchange> exchange;
     FakeMessageBox box;
     PosixLibraryLoader loader{TestBinDir(), ""};
     PosixLowArena dos{1024 * 1024};
@@ -129,7 +129,8 @@ TEST_F(LinkOnLine, ListenedCallRefusedWithBusy) {
         }));
         EXPECT_EQ(link.wInfo, 0);
 
-        TestKind call(TestIsdnsimAmt::Befehl({"call", "0301234567", "--eaz", "5", "--ring", "10"}));
+        TestProcess call(
+            TestExchange::Befehl({"call", "0301234567", "--eaz", "5", "--ring", "10"}));
         ASSERT_TRUE(call.Laeuft());
         ASSERT_TRUE(PollUntil([&] { return call.Fertig(); }));
         EXPECT_EQ(call.Ausgabe(), "busy\n");
@@ -204,7 +205,7 @@ public:
 };
 
 TEST_F(LinkOnLine, SelfCallCarriesB3DataAndTheDateElement) {
-    ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", "07.05.95-14:23"}), 0);
+    ASSERT_EQ(TestExchange::Lauf({"date", "07.05.95-14:23"}), 0);
     FakeTraceConsole consoleSender;
     MeldungsAusgabe traceSender{consoleSender};
     {

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "capi/capi_access.h"
-#include "capi/driver_world_test_support.h"
 #include "capi/meldungs_ausgabe.h"
-#include "platform/api/fake_trace_console.h"
-#include "util/contract_recorder.h"
+#include "testing/contract_recorder.h"
+#include "testing/driver_world_test_support.h"
+#include "testing/fake_trace_console.h"
 
 namespace capi {
 namespace {

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/api/fake_trace_console.h"
-#include "platform/api/test_datei.h"
-#include "platform/api/test_temp_dir.h"
+#include "testing/fake_trace_console.h"
+#include "testing/test_datei.h"
+#include "testing/test_temp_dir.h"
 
 namespace capi {
 namespace {

@@ -50,15 +50,17 @@ function(rufwacht_fuzzer name)
     set_property(GLOBAL APPEND PROPERTY RUFWACHT_FUZZERS "${name}|${F_CORPUS}")
 endfunction()
 
-# rufwacht_folder_library(NAME LIBS lib...)
+# rufwacht_folder_library(NAME LIBS lib... [SOURCES generated...])
 # The folder's library from every .cpp in it that is not a test, a fuzz
-# target or a benchmark; an interface library while the folder has only
+# target, a benchmark or a program's main (*_main.cpp), and from the
+# generated SOURCES; an interface library while the folder has only
 # headers. Sources include each other by path from the project root
 # ("capi/capi_coding.h").
 function(rufwacht_folder_library name)
-    cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(L "" "" "LIBS;SOURCES" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cpp$")
+    list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_bench|_main)\\.cpp$")
+    list(APPEND srcs ${L_SOURCES})
     if(srcs)
         add_library(${name} STATIC ${srcs})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -19,7 +19,7 @@ std::vector<uint8_t> DDEText(const char* szText) {
 }
 
 DDEAnrufService::DDEAnrufService(zDDEServer* pServer, const char* szTopic,
-                                 MonitorEinstellungen& rSettingsP, MonitorWindowZugang fFensterP,
+                                 MonitorEinstellungen& rSettingsP, MonitorWindowAccess fFensterP,
                                  MessageBoxService& rMessageBoxP, bool bDebugP)
     : zTopicServer(pServer, szTopic),
       rSettings(rSettingsP),

@@ -28,7 +28,7 @@ public:
     // each use; fFenster the main window for the command after a poke. In
     // debug mode every step is told in a message box.
     DDEAnrufService(zDDEServer* pServer, const char* szTopic, MonitorEinstellungen& rSettings,
-                    MonitorWindowZugang fFenster, MessageBoxService& rMessageBox, bool bDebug);
+                    MonitorWindowAccess fFenster, MessageBoxService& rMessageBox, bool bDebug);
 
     // Publishing a call: fills the call texts from the record and sends them
     // on the hot link; without a hot link the texts are emptied again.
@@ -47,7 +47,7 @@ private:
     void DebugMeldung(const char* szText);
 
     MonitorEinstellungen& rSettings;
-    MonitorWindowZugang fFenster;
+    MonitorWindowAccess fFenster;
     MessageBoxService& rMessageBox;
     bool bDebug;
     bool bLinkEntsteht = false;  // an advise start is still telling about its new link

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "dde/dde_anruf_advise_link.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_dde_transport.h"
-#include "platform/api/fake_message_box.h"
-#include "platform/api/fake_screen_metrics.h"
 #include "platform/api/zdde_server.h"
+#include "testing/fake_dde_transport.h"
+#include "testing/fake_message_box.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/test_call.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ std::vector<uint8_t> Bytes(const std::string& str) {
 
 std::string Text(const std::vector<uint8_t>& a) {
     return std::string(a.begin(), a.end());
-}
-
-AnrufEintrag Anruf(const char* szRufNr, const char* szName, const char* szEAZ = "") {
-    AnrufEintrag a{};
-    std::strncpy(a.szRufNr, szRufNr, sizeof a.szRufNr - 1);
-    std::strncpy(a.szName, szName, sizeof a.szName - 1);
-    std::strncpy(a.szEAZ, szEAZ, sizeof a.szEAZ - 1);
-    a.nSI = 1;
-    return a;
 }
 
 class DDEServiceTest : public ::testing::Test {
@@ -79,21 +71,21 @@ protected:
     std::unique_ptr<DDEAnrufService> pService;
 };
 
-TEST_F(DDEServiceTest, AnfrageVorDemErstenAnrufIstLeer) {
+TEST_F(DDEServiceTest, RequestBeforeTheFirstCallIsEmpty) {
     Aufbauen(false);
     EXPECT_EQ(transport.strService, "Rufwacht");
     EXPECT_EQ(Client().DdeConnect("Thema"), 0u);
     uint32_t dw = Client().DdeConnect("RUFNUMMER");
     ASSERT_NE(dw, 0u);
     EXPECT_EQ(Anfrage(dw, "RufNrName"), std::string(1, '\0'));
-    pService->AnrufBekanntgeben(Anruf("04411234", "Meier"));  // no hot link: texts emptied
+    pService->AnrufBekanntgeben(TestCall("04411234", "Meier"));  // no hot link: texts emptied
     EXPECT_EQ(Anfrage(dw, "RufNrName"), std::string(1, '\0'));
     std::vector<uint8_t> a;
     EXPECT_EQ(Client().DdeRequest(dw, "RufNrName", CF_ANDERS, a), 0);
     EXPECT_EQ(Client().DdeExecute(dw, Bytes("[x]")), DDE_FNOTPROCESSED);
 }
 
-TEST_F(DDEServiceTest, HeisseVerbindungMitBeidenEinstellungen) {
+TEST_F(DDEServiceTest, HotLinkWithBothSettings) {
     struct Fall {
         uint16_t bAdviseName, bGerufeneEAZ;
         const char *szName, *szEAZ, *szAdvise, *szAnfrage, *szAnfrageAnders;
@@ -112,7 +104,7 @@ TEST_F(DDEServiceTest, HeisseVerbindungMitBeidenEinstellungen) {
         settings.bDDEAdviseName = f.bAdviseName;
         settings.bDDEGerufeneEAZ = f.bGerufeneEAZ;
         transport.aAdvised.clear();
-        pService->AnrufBekanntgeben(Anruf("04411234", f.szName, f.szEAZ));
+        pService->AnrufBekanntgeben(TestCall("04411234", f.szName, f.szEAZ));
         ASSERT_EQ(transport.aAdvised.size(), 1u);
         EXPECT_EQ(transport.aAdvised[0].dwConversation, dw);
         EXPECT_EQ(transport.aAdvised[0].strItem, "irgendwas");
@@ -123,7 +115,7 @@ TEST_F(DDEServiceTest, HeisseVerbindungMitBeidenEinstellungen) {
     }
 }
 
-TEST_F(DDEServiceTest, NurEineHeisseVerbindungZurZeit) {
+TEST_F(DDEServiceTest, OnlyOneHotLinkAtATime) {
     Aufbauen(false);
     uint32_t dw1 = Client().DdeConnect("Rufnummer");
     uint32_t dw2 = Client().DdeConnect("Rufnummer");
@@ -141,7 +133,7 @@ TEST_F(DDEServiceTest, NurEineHeisseVerbindungZurZeit) {
     EXPECT_EQ(Client().DdeAdviseStart(dw1, "RufNrName", CF_TEXT), 1);
 }
 
-TEST_F(DDEServiceTest, PokeSetztDenNamen) {
+TEST_F(DDEServiceTest, PokeSetsTheName) {
     Aufbauen(false);
     uint32_t dw = Client().DdeConnect("Rufnummer");
     settings.aVerzeichnis.SetzeName("0441123", "Alt");
@@ -175,7 +167,7 @@ TEST_F(DDEServiceTest, PokeSetztDenNamen) {
     EXPECT_EQ(fenster.aKommandos.size(), 2u);
 }
 
-TEST_F(DDEServiceTest, PokeKannDieDateiNichtBrechen) {
+TEST_F(DDEServiceTest, PokeCannotBreakTheFile) {
     Aufbauen(false);
     uint32_t dw = Client().DdeConnect("Rufnummer");
     EXPECT_EQ(Client().DdePoke(dw, "RufNrName", CF_TEXT,
@@ -194,7 +186,7 @@ TEST_F(DDEServiceTest, PokeKannDieDateiNichtBrechen) {
     EXPECT_NE(strDatei.find("\r\n0441|Meier|0|0\r\n"), std::string::npos);
 }
 
-TEST_F(DDEServiceTest, DebugMeldungen) {
+TEST_F(DDEServiceTest, DebugMessages) {
     settings.bDDEAdviseName = 1;
     Aufbauen(true);
     uint32_t dw = Client().DdeConnect("Rufnummer");
@@ -208,7 +200,7 @@ TEST_F(DDEServiceTest, DebugMeldungen) {
     EXPECT_EQ(Meldungen(), (std::vector<std::string>{"DDE-Request: falsches Datenformat ",
                                                      "DDE-AdviseStart: falsches Datenformat ",
                                                      "DDE-AdviseLink wurde erzeugt"}));
-    pService->AnrufBekanntgeben(Anruf("04411234", "Meier"));
+    pService->AnrufBekanntgeben(TestCall("04411234", "Meier"));
     Anfrage(dw, "RufNrName");
     EXPECT_EQ(Meldungen(),
               (std::vector<std::string>{"DDE-Advise: neue RufNr schicken",
@@ -224,11 +216,11 @@ TEST_F(DDEServiceTest, DebugMeldungen) {
     EXPECT_EQ(Meldungen(), std::vector<std::string>{"DDE-AdviseLink delete"});
 }
 
-TEST_F(DDEServiceTest, OhneBusKeinDienst) {
+TEST_F(DDEServiceTest, WithoutBusNoService) {
     transport.bBusAvailable = 0;
     Aufbauen(false);
     EXPECT_EQ(pServer->bValid, 0);
-    pService->AnrufBekanntgeben(Anruf("04411234", "Meier"));
+    pService->AnrufBekanntgeben(TestCall("04411234", "Meier"));
     EXPECT_EQ(szDDERufNr[0], '\0');
 }
 

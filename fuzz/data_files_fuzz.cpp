@@ -10,10 +10,10 @@
 #include "actions/action_verwaltung.h"
 #include "dde/dde_anruf_service.h"
 #include "monitor/monitor_einstellungen.h"
-#include "platform/api/fake_dde_transport.h"
-#include "platform/api/fake_message_box.h"
-#include "platform/api/fake_screen_metrics.h"
 #include "platform/api/zdde_server.h"
+#include "testing/fake_dde_transport.h"
+#include "testing/fake_message_box.h"
+#include "testing/fake_screen_metrics.h"
 
 namespace {
 

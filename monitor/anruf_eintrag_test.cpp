@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(NullVoranstellen, Tabelle) {
+TEST(NullVoranstellen, Table) {
     struct Fall {
         const char* szNummer;
         int16_t nNullAbLaenge;

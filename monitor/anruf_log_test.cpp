@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "monitor/fake_monitor_window.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_text_editor.h"
 #include "platform/api/win_constants.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_text_editor.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 
 const char szKopf[] = "Rufnummer                Name                     wann angerufen\r\n";
 
-TEST(AnrufLog, KopfNurBeimAnlegen) {
+TEST(AnrufLog, HeaderOnlyWhenCreated) {
     TestTempDir temp;
     const std::string strDir = TestVerzeichnis(temp);
     FakeTextEditor editor;
@@ -30,7 +30,7 @@ TEST(AnrufLog, KopfNurBeimAnlegen) {
     EXPECT_EQ(DateiInhalt(log.strDatei), std::string(szKopf) + "030\r\n");
 }
 
-TEST(AnrufLog, NichtZuOeffnenIstKeinFehler) {
+TEST(AnrufLog, CannotOpenIsNoError) {
     FakeTextEditor editor;
     TestTempDir temp;
     AnrufLog log(TestVerzeichnis(temp) + "fehlt/", editor);
@@ -38,7 +38,7 @@ TEST(AnrufLog, NichtZuOeffnenIstKeinFehler) {
     EXPECT_FALSE(DateiExistiert(log.strDatei));
 }
 
-TEST(AnrufLog, HistorieMachtDasFensterZumIconUndOeffnetDenLog) {
+TEST(AnrufLog, HistoryIconisesTheWindowAndOpensTheLog) {
     TestTempDir temp;
     const std::string strDir = TestVerzeichnis(temp);
     FakeTextEditor editor;

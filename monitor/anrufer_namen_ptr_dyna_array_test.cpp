@@ -18,7 +18,7 @@ VerzeichnisEintrag Eintrag(const char* szNummer, const char* szName, int16_t nDi
     return e;
 }
 
-TEST(AnruferNamen, SucheNimmtDenErstenPassendenInDerDialogOrdnung) {
+TEST(AnruferNamen, SucheTakesTheFirstMatchInTheDialogsOrder) {
     AnruferNamenPtrDynaArray a;
     a.Anhaengen(Eintrag("089", "Genau"));
     a.Anhaengen(Eintrag("089*", "Muenchen"));
@@ -33,7 +33,7 @@ TEST(AnruferNamen, SucheNimmtDenErstenPassendenInDerDialogOrdnung) {
     EXPECT_EQ(a.Suche("0301234", 1), nullptr);
 }
 
-TEST(AnruferNamen, DienstEintragNenntNurSeinenDienst) {
+TEST(AnruferNamen, ServiceEntryMatchesOnlyItsService) {
     AnruferNamenPtrDynaArray a;
     a.Anhaengen(Eintrag("0441555", "Datenleitung", 7));
     EXPECT_STREQ(a.Suche("0441555", 7)->szName, "Datenleitung");
@@ -43,7 +43,7 @@ TEST(AnruferNamen, DienstEintragNenntNurSeinenDienst) {
     EXPECT_STREQ(a.Eintrag(0)->szName, "Datenleitung");
 }
 
-TEST(AnruferNamen, SetzeNameVergleichtDieNummerWoertlich) {
+TEST(AnruferNamen, SetzeNameComparesTheNumberLiterally) {
     AnruferNamenPtrDynaArray a;
     a.Anhaengen(Eintrag("089*", "Muenchen", 7, 1));
     a.SetzeName("089*", "Bayern");  // the pattern text itself: renamed
@@ -57,7 +57,7 @@ TEST(AnruferNamen, SetzeNameVergleichtDieNummerWoertlich) {
     EXPECT_EQ(std::memcmp(a.Eintrag(1), &erwartet, sizeof erwartet), 0);
 }
 
-TEST(AnruferNamen, PlatzhalterWirdEinmalAngelegt) {
+TEST(AnruferNamen, PlaceholderIsCreatedOnce) {
     AnruferNamenPtrDynaArray a;
     EXPECT_EQ(a.Suche("0301234", 1), nullptr);
     a.UnbekanntEintragen("0301234");
@@ -71,7 +71,7 @@ TEST(AnruferNamen, PlatzhalterWirdEinmalAngelegt) {
     EXPECT_FALSE(IstPlatzhalter(*a.Eintrag(0)));
 }
 
-TEST(AnruferNamen, UeberlangeUndTrennzeichenWerdenAbgeschnitten) {
+TEST(AnruferNamen, OverlongAndSeparatorsAreCut) {
     AnruferNamenPtrDynaArray a;
     const std::string strLang(200, '7');
     a.SetzeName(strLang.c_str(), "Ein Name, der weit mehr als sechsundzwanzig Zeichen hat");

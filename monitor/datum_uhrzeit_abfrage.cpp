@@ -15,6 +15,7 @@
 #include "monitor/abfrage_fertig.h"
 #include "monitor/isdn_empfangen.h"
 #include "monitor/isdn_senden.h"
+#include "monitor/link_renewal.h"
 #include "monitor/monitor_einstellungen.h"
 #include "platform/api/message_box.h"
 #include "platform/api/system_clock.h"
@@ -67,7 +68,7 @@ int VierstelligesJahr(int nJahr) {
 }  // namespace
 
 DatumUhrzeitAbfrage::DatumUhrzeitAbfrage(AbfrageFenster& rDialogP, MonitorEinstellungen& rSettingsP,
-                                         MonitorWindowZugang fHauptFensterP,
+                                         MonitorWindowAccess fHauptFensterP,
                                          MessageBoxService& rMessageBoxP, SystemClock& rClockP,
                                          capi::CAPIServices& rServicesP, ZeitQuelle fZeitP)
     : rDialog(rDialogP),
@@ -137,9 +138,10 @@ int DatumUhrzeitAbfrage::Abfragen(const char* szEigeneNummer, capi::CAPIAccess*&
 
     // The monitor listens again on a new registration, without a trace
     // and on the system's time, as every monitor link.
-    if (fZeit() >= tFrist) capi::CAPIAccess::ResetCAPI(2, rServices);
-    rpAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, rServices);
-    rpMonitorLink = new Rufwachttor(rpAppCAPIAccess, rSettings, fHauptFenster, {}, rServices);
+    LinkRenewal renewal;
+    renewal.bResetCAPI = fZeit() >= tFrist;
+    RenewRegistrationAndLink(rpAppCAPIAccess, rpMonitorLink, rSettings, fHauptFenster, rServices,
+                             renewal);
 
     // Only a text of exactly 14 characters sets the clock.
     if (std::strlen(szDatum) != 14) {

@@ -34,7 +34,7 @@ public:
     // monitor's new link; rClock: where the clock is set. fZeit, the query's
     // time in seconds, defaults to the system's time.
     DatumUhrzeitAbfrage(AbfrageFenster& rDialog, MonitorEinstellungen& rSettings,
-                        MonitorWindowZugang fHauptFenster, MessageBoxService& rMessageBox,
+                        MonitorWindowAccess fHauptFenster, MessageBoxService& rMessageBox,
                         SystemClock& rClock,
                         capi::CAPIServices& rServices = capi::CAPIServices::Program(),
                         ZeitQuelle fZeit = {});
@@ -68,7 +68,7 @@ public:
 private:
     AbfrageFenster& rDialog;
     MonitorEinstellungen& rSettings;
-    MonitorWindowZugang fHauptFenster;
+    MonitorWindowAccess fHauptFenster;
     MessageBoxService& rMessageBox;
     SystemClock& rClock;
     capi::CAPIServices& rServices;

@@ -21,17 +21,17 @@
 #include "capi/capi_services.h"
 #include "monitor/abfrage_fertig.h"
 #include "monitor/datum_uhrzeit_abfrage.h"
-#include "monitor/fake_abfrage_fenster.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_message_box.h"
-#include "platform/api/fake_screen_metrics.h"
 #include "platform/api/file_system_clock.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/posix_low_arena.h"
-#include "platform/api/test_datei.h"
-#include "platform/api/test_isdnsim_amt.h"
+#include "testing/fake_abfrage_fenster.h"
+#include "testing/fake_message_box.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/test_datei.h"
+#include "testing/test_exchange.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string ClockFile() {
 }
 
 std::string Status() {
-    return TestIsdnsimAmt::Ausgabe({"status"});
+    return TestExchange::Ausgabe({"status"});
 }
 
 // The status lines of the registrations ("appl ...").
@@ -56,13 +56,13 @@ std::vector<std::string> Registrierungen() {
     return a;
 }
 
-class AbfrageAufDerLeitung : public ::testing::Test {
+class DatumUhrzeitAbfrageOnTheLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
         ::unsetenv("RUFWACHT_QUERY_SECONDS");
         std::remove(ClockFile().c_str());
-        exchange = std::make_unique<TestIsdnsimAmt>();
+        exchange = std::make_unique<TestExchange>();
         ASSERT_TRUE(exchange->Bereit());
         services.pMessageBox = &box;
         services.pLoader = &loader;
@@ -104,7 +104,7 @@ protected:
             << aAppl[0];
 
         size_t nVorher = fenster.aAnrufe.size();
-        TestKind call(TestIsdnsimAmt::Befehl({"call", "0401234", "--eaz", "5", "--ring", "1"}));
+        TestProcess call(TestExchange::Befehl({"call", "0401234", "--eaz", "5", "--ring", "1"}));
         auto tEnde = Clock::now() + std::chrono::seconds(20);
         while (!call.Fertig() && Clock::now() < tEnde) {
             capi::LeitwerkBase::GetAndDisp();
@@ -115,7 +115,7 @@ protected:
         EXPECT_EQ(fenster.aAnrufe.back().strNummer, "0401234");
     }
 
-    std::unique_ptr<TestIsdnsimAmt> exchange;
+    std::unique_ptr<TestExchange> exchange;
     FakeMessageBox box;
     PosixLibraryLoader loader{TestBinDir(), ""};
     PosixLowArena dos{1024 * 1024};
@@ -131,7 +131,7 @@ protected:
     Rufwachttor* pLink = nullptr;
 };
 
-TEST_F(AbfrageAufDerLeitung, SelbstanrufStelltDieUhr) {
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, CallToItselfSetsTheClock) {
     struct Fall {
         const char* szDatum;  // what the network sends
         const char* szUhr;    // the clock file afterwards
@@ -150,7 +150,7 @@ TEST_F(AbfrageAufDerLeitung, SelbstanrufStelltDieUhr) {
         SCOPED_TRACE(f.szDatum);
         std::remove(ClockFile().c_str());
         box.aShown.clear();
-        ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", f.szDatum}), 0);
+        ASSERT_EQ(TestExchange::Lauf({"date", f.szDatum}), 0);
         std::vector<std::string> aWaehrend;
         dialog.fBeiWaitCursorOn = [&] { aWaehrend = Registrierungen(); };
 
@@ -171,12 +171,12 @@ TEST_F(AbfrageAufDerLeitung, SelbstanrufStelltDieUhr) {
     MonitorLauschtWieder();
 }
 
-TEST_F(AbfrageAufDerLeitung, OhneNummerWirdEinAnrufVonAussenAngenommen) {
-    ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", "01.02.98-03:04"}), 0);
-    std::unique_ptr<TestKind> call;
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, WithoutNumberACallFromOutsideIsAnswered) {
+    ASSERT_EQ(TestExchange::Lauf({"date", "01.02.98-03:04"}), 0);
+    std::unique_ptr<TestProcess> call;
     dialog.fBeiWaitCursorOn = [&] {
-        call = std::make_unique<TestKind>(
-            TestIsdnsimAmt::Befehl({"call", "0301234567", "--si", "7", "--eaz", "5"}));
+        call = std::make_unique<TestProcess>(
+            TestExchange::Befehl({"call", "0301234567", "--si", "7", "--eaz", "5"}));
     };
     EXPECT_EQ(Abfragen(""), 1);
     EXPECT_EQ(dialog.aSchritte, (std::vector<std::string>{"Meldung Meldung", "Neuzeichnen",
@@ -192,8 +192,8 @@ TEST_F(AbfrageAufDerLeitung, OhneNummerWirdEinAnrufVonAussenAngenommen) {
     MonitorLauschtWieder();
 }
 
-TEST_F(AbfrageAufDerLeitung, DatumMit13ZeichenIstEinFehler) {
-    ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", "07.05.95-14:2"}), 0);
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, DateWith13CharactersIsAnError) {
+    ASSERT_EQ(TestExchange::Lauf({"date", "07.05.95-14:2"}), 0);
     EXPECT_EQ(Abfragen("12345"), 0);
     EXPECT_EQ(ReadTestFile(ClockFile()), "");
     ASSERT_EQ(box.aShown.size(), 1u);
@@ -209,8 +209,8 @@ TEST_F(AbfrageAufDerLeitung, DatumMit13ZeichenIstEinFehler) {
 // The clock refuses: a clock file in a folder that does not exist stands in
 // for a clock the program may not set. The reason is shown instead of the
 // success, and the query reports failure so that the dialog stays open.
-TEST_F(AbfrageAufDerLeitung, VerweigerteUhrMeldetDenGrund) {
-    ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", "20.12.26-11:50"}), 0);
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, RefusedClockReportsTheReason) {
+    ASSERT_EQ(TestExchange::Lauf({"date", "20.12.26-11:50"}), 0);
     const std::string strDatei = (temp.Path() / "fehlt" / "clock").string();
     FileSystemClock verweigert{strDatei};
     EXPECT_EQ(Abfragen("12345", verweigert), 0);
@@ -225,8 +225,8 @@ TEST_F(AbfrageAufDerLeitung, VerweigerteUhrMeldetDenGrund) {
 }
 
 // A date that does not exist sets neither the date nor the time.
-TEST_F(AbfrageAufDerLeitung, DatumDasEsNichtGibtStelltNichts) {
-    ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", "31.02.26-11:50"}), 0);
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, DateThatDoesNotExistSetsNothing) {
+    ASSERT_EQ(TestExchange::Lauf({"date", "31.02.26-11:50"}), 0);
     EXPECT_EQ(Abfragen("12345"), 0);
     EXPECT_EQ(ReadTestFile(ClockFile()), "");
     ASSERT_EQ(box.aShown.size(), 1u);
@@ -241,8 +241,8 @@ TEST_F(AbfrageAufDerLeitung, DatumDasEsNichtGibtStelltNichts) {
 // A network whose date element is empty: the B3 connection comes up, the
 // dialling end's greeting reaches the answering end and ends the query
 // before its time (the end flag is set) with the error.
-TEST_F(AbfrageAufDerLeitung, GrussOhneDatumEndetDieAbfrageMitFehler) {
-    ASSERT_EQ(TestIsdnsimAmt::Lauf({"date", ""}), 0);
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, GreetingWithoutDateEndsTheQueryWithAnError) {
+    ASSERT_EQ(TestExchange::Lauf({"date", ""}), 0);
     EXPECT_EQ(Abfragen("12345"), 0);
     EXPECT_EQ(bAbfrageFertig, 1);
     EXPECT_EQ(ReadTestFile(ClockFile()), "");
@@ -252,7 +252,7 @@ TEST_F(AbfrageAufDerLeitung, GrussOhneDatumEndetDieAbfrageMitFehler) {
     MonitorLauschtWieder();
 }
 
-TEST_F(AbfrageAufDerLeitung, NachAbgelaufenerFristLauschtDerMonitorWieder) {
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, AfterTheDeadlineTheMonitorListensAgain) {
     ::setenv("RUFWACHT_QUERY_SECONDS", "1", 1);
     EXPECT_EQ(Abfragen(""), 0);
     ::unsetenv("RUFWACHT_QUERY_SECONDS");

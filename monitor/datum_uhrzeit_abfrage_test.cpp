@@ -13,16 +13,16 @@
 
 #include "capi/capi_access.h"
 #include "capi/capi_message.h"
-#include "capi/driver_world_test_support.h"
 #include "monitor/abfrage_fertig.h"
-#include "monitor/fake_abfrage_fenster.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/isdn_empfangen.h"
 #include "monitor/isdn_senden.h"
 #include "monitor/monitor_einstellungen.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_screen_metrics.h"
-#include "platform/api/fake_system_clock.h"
+#include "testing/driver_world_test_support.h"
+#include "testing/fake_abfrage_fenster.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/fake_system_clock.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ std::vector<uint16_t> AlleIds() {
     return a;
 }
 
-class AbfrageTest : public ::testing::Test {
+class DatumUhrzeitAbfrageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::unsetenv("RUFWACHT_QUERY_SECONDS");
@@ -125,7 +125,7 @@ protected:
     Rufwachttor* pLink = nullptr;
 };
 
-TEST_F(AbfrageTest, SelbstanrufStelltDieUhr) {
+TEST_F(DatumUhrzeitAbfrageTest, CallToItselfSetsTheClock) {
     IdsVorgeben(true);
     dialog.fBeiWaitCursorOn = [&] {
         // Both temporary registrations exist, each with 3, 1, 2, 2048; the
@@ -183,7 +183,7 @@ TEST_F(AbfrageTest, SelbstanrufStelltDieUhr) {
     MonitorLauschtWieder();
 }
 
-TEST_F(AbfrageTest, OhneNummerErstDerHinweisDannNurDasAbheben) {
+TEST_F(DatumUhrzeitAbfrageTest, WithoutNumberFirstTheHintThenOnlyTheAnswer) {
     // The time runs only from the hourglass on, after the hint was closed.
     int nZeitGelesen = 0;
     fZeit = [&] { return int32_t(1000 + nZeitGelesen++); };
@@ -222,7 +222,7 @@ TEST_F(AbfrageTest, OhneNummerErstDerHinweisDannNurDasAbheben) {
     MonitorLauschtWieder();
 }
 
-TEST_F(AbfrageTest, AbgelehnteUhrZeigtDenGrundUndLaesstDenDialogOffen) {
+TEST_F(DatumUhrzeitAbfrageTest, RefusedClockShowsTheReasonAndKeepsTheDialogOpen) {
     // The date text carries a '%': it is shown as received, never read as a
     // format.
     clock.refusal = ClockResult::Refused(ClockResult::ServiceRefused,
@@ -246,7 +246,7 @@ TEST_F(AbfrageTest, AbgelehnteUhrZeigtDenGrundUndLaesstDenDialogOffen) {
     MonitorLauschtWieder();
 }
 
-TEST_F(AbfrageTest, AbgelaufeneFristGibtAlleIdsFrei) {
+TEST_F(DatumUhrzeitAbfrageTest, ExpiredDeadlineReleasesEveryId) {
     // Every look at the clock takes a second: the query of 3 seconds polls
     // twice and runs out.
     ::setenv("RUFWACHT_QUERY_SECONDS", "3", 1);
@@ -269,7 +269,7 @@ TEST_F(AbfrageTest, AbgelaufeneFristGibtAlleIdsFrei) {
     MonitorLauschtWieder();
 }
 
-TEST_F(AbfrageTest, DatenblockVorDemDatumEndetDieAbfrage) {
+TEST_F(DatumUhrzeitAbfrageTest, DataBlockBeforeTheDateEndsTheQuery) {
     IdsVorgeben(true);
     dialog.fBeiWaitCursorOn = [&] {
         Queue(ConnectInd(), kEmpfangen);
@@ -306,7 +306,7 @@ TEST_F(AbfrageTest, DatenblockVorDemDatumEndetDieAbfrage) {
 
 // The dialling end on an active B3 connection: its greeting, then the B3
 // clearing and, when that is confirmed by the line, the call's with cause 0.
-TEST(ISDNSendenTest, GruesstUndLegtAuf) {
+TEST(ISDNSendenTest, GreetsAndHangsUp) {
     DriverWorld world;
     ISDNSenden senden(world.services);
     ASSERT_EQ(senden.bAccessValid, 1);
@@ -337,7 +337,7 @@ TEST(ISDNSendenTest, GruesstUndLegtAuf) {
 }
 
 // The answering end keeps at most 39 characters of the date element.
-TEST(ISDNEmpfangenTest, DatumHoechstens39Zeichen) {
+TEST(ISDNEmpfangenTest, DateAtMost39Characters) {
     DriverWorld world;
     ISDNEmpfangen empfangen(world.services);
     EXPECT_STREQ(empfangen.szDatumUhrzeit, "");
@@ -349,7 +349,7 @@ TEST(ISDNEmpfangenTest, DatumHoechstens39Zeichen) {
     EXPECT_EQ(SentHex(TD_PutCount() - 1), "0B 00 01 00 04 00 01 00 02 01 8A");
 }
 
-TEST(UhrStellenTest, FelderTrennerUndJahrhundert) {
+TEST(UhrStellenTest, FieldsSeparatorsAndCentury) {
     struct Fall {
         const char* szDatum;
         ClockResult::Reason eReason;
@@ -398,7 +398,7 @@ TEST(UhrStellenTest, FelderTrennerUndJahrhundert) {
     }
 }
 
-TEST(UhrStellenTest, GruendeInWorten) {
+TEST(UhrStellenTest, ReasonsInWords) {
     struct Fall {
         ClockResult result;
         const char* szText;
@@ -418,7 +418,7 @@ TEST(UhrStellenTest, GruendeInWorten) {
     for (const Fall& f : aFaelle) EXPECT_EQ(DatumUhrzeitAbfrage::GrundText(f.result), f.szText);
 }
 
-TEST(UhrStellenTest, FristAusDerUmgebung) {
+TEST(UhrStellenTest, DeadlineFromTheEnvironment) {
     struct Fall {
         const char* szWert;
         int32_t nSekunden;

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/api/test_datei.h"
-#include "platform/api/test_temp_dir.h"
+#include "testing/test_datei.h"
+#include "testing/test_temp_dir.h"
 
 namespace {
 

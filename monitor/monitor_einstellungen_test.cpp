@@ -9,11 +9,11 @@
 #include <random>
 #include <string>
 
-#include "monitor/fake_monitor_window.h"
 #include "monitor/feld_text.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_message_box.h"
-#include "platform/api/fake_screen_metrics.h"
+#include "testing/fake_message_box.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/test_verzeichnis.h"
 
 using namespace std::string_literals;
 
@@ -23,7 +23,7 @@ const char szStandardDatei[] =
     "# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n$2 0\r\n$3 -1 -1 0 0\r\n"
     "$4 0\r\n$5 0\r\n$6 0\r\n$7 9\r\n";
 
-class EinstellungenTest : public ::testing::Test {
+class MonitorEinstellungenTest : public ::testing::Test {
 protected:
     TestTempDir temp;
     std::string strDir = TestVerzeichnis(temp);
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(EinstellungenTest, OhneDateiStandardwerteUndIhreDatei) {
+TEST_F(MonitorEinstellungenTest, WithoutFileDefaultsAndTheirFile) {
     MonitorEinstellungen s(strDir, screen, box);
     EXPECT_EQ(s.strDatei, strDatei);
     EXPECT_EQ(s.aVerzeichnis.GetCount(), 0u);
@@ -51,7 +51,7 @@ TEST_F(EinstellungenTest, OhneDateiStandardwerteUndIhreDatei) {
     EXPECT_EQ(DateiInhalt(strDatei), szStandardDatei);
 }
 
-TEST_F(EinstellungenTest, AlleFelderHinUndZurueck) {
+TEST_F(MonitorEinstellungenTest, EveryFieldThereAndBack) {
     MonitorEinstellungen s = Lesen(
         "# 0 0 -1 0 0 -1 0\n$0 Dienst\n$1 Thema\n$2 1\n$3 10 20 -30 40\n$4 1\n$5 1\n$6 1\n"
         "$7 0\n0891234|Meier|1|1\n089*|M\xFC"
@@ -83,7 +83,7 @@ TEST_F(EinstellungenTest, AlleFelderHinUndZurueck) {
               "nchen|0|0\r\n");
 }
 
-TEST_F(EinstellungenTest, AltesFormatWirdUebernommenUndGemeldet) {
+TEST_F(MonitorEinstellungenTest, OldFormatIsTakenOverAndReported) {
     MonitorEinstellungen s = Lesen("0891234|Meier\r\n0441|Schulz|7|0\r\n030|Alt\r\n");
     ASSERT_EQ(s.aVerzeichnis.GetCount(), 3u);
     const VerzeichnisEintrag* e = s.aVerzeichnis.Eintrag(0);
@@ -105,7 +105,7 @@ TEST_F(EinstellungenTest, AltesFormatWirdUebernommenUndGemeldet) {
               std::string::npos);
 }
 
-TEST_F(EinstellungenTest, LegacyHeaderPosition) {
+TEST_F(MonitorEinstellungenTest, LegacyHeaderPosition) {
     struct Fall {
         const char* szInhalt;
         int16_t nIconX, nIconY, nFensterX, nFensterY;
@@ -133,7 +133,7 @@ TEST_F(EinstellungenTest, LegacyHeaderPosition) {
     EXPECT_EQ(s.bImmerOben, 0);
 }
 
-TEST_F(EinstellungenTest, ZeilenDieDasFormatNichtKennt) {
+TEST_F(MonitorEinstellungenTest, LinesTheFormatDoesNotKnow) {
     const std::string strLangerName(30, 'N');
     const std::string strRiesig(100000, 'x');
     MonitorEinstellungen s = Lesen(
@@ -155,7 +155,7 @@ TEST_F(EinstellungenTest, ZeilenDieDasFormatNichtKennt) {
     EXPECT_TRUE(box.aShown.empty());
 }
 
-TEST_F(EinstellungenTest, ZahlenAusserhalbDesBereichsUndMuell) {
+TEST_F(MonitorEinstellungenTest, NumbersOutOfRangeAndGarbage) {
     MonitorEinstellungen s = Lesen(
         "# 0 0 -1 99999999999999999999 -70000 65535\n$7 40000\n"
         "1|\0\xFF\x01|\x80|-1\n"
@@ -180,7 +180,7 @@ TEST_F(EinstellungenTest, ZahlenAusserhalbDesBereichsUndMuell) {
     EXPECT_EQ(+s.aVerzeichnis.Eintrag(2)->bAbweisen, 4);
 }
 
-TEST_F(EinstellungenTest, PlatzhalterWerdenNichtGespeichert) {
+TEST_F(MonitorEinstellungenTest, PlaceholdersAreNotSaved) {
     MonitorEinstellungen s(strDir, screen, box);
     s.aVerzeichnis.SetzeName("0441", "Schulz");
     s.aVerzeichnis.UnbekanntEintragen("0301234");
@@ -194,7 +194,7 @@ TEST_F(EinstellungenTest, PlatzhalterWerdenNichtGespeichert) {
     EXPECT_EQ(t.aVerzeichnis.GetCount(), 1u);
 }
 
-TEST_F(EinstellungenTest, SaveNimmtDieFensterlage) {
+TEST_F(MonitorEinstellungenTest, SaveTakesTheWindowPosition) {
     MonitorEinstellungen s(strDir, screen, box);
     FakeMonitorWindow fenster;
     fenster.nX = 50;
@@ -215,7 +215,7 @@ TEST_F(EinstellungenTest, SaveNimmtDieFensterlage) {
     EXPECT_NE(DateiInhalt(strDatei).find("$3 900 60 50 60\r\n"), std::string::npos);
 }
 
-TEST_F(EinstellungenTest, MisslungenesSpeichernLaesstDieAlteDateiGanz) {
+TEST_F(MonitorEinstellungenTest, FailedSaveLeavesTheOldFileWhole) {
     MonitorEinstellungen s = Lesen("0441|Schulz|0|0\r\n");
     const std::string strAlt = DateiInhalt(strDatei);
     ASSERT_EQ(mkdir((strDatei + ".neu").c_str(), 0700), 0);  // the new file cannot be made
@@ -247,7 +247,7 @@ VerzeichnisEintrag ErwarteteZeile(std::string_view sZeile) {
     return e;
 }
 
-TEST_F(EinstellungenTest, DirectoryLinesOfAnyShapeGiveTheFieldsTheFormatDefines) {
+TEST_F(MonitorEinstellungenTest, DirectoryLinesOfAnyShapeGiveTheFieldsTheFormatDefines) {
     // Long and short fields, CR and NUL inside, separators anywhere.
     std::mt19937 gen(7);
     const std::string strZeichen = "0123456789||||\r\0a -*+";

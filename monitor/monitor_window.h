@@ -45,4 +45,4 @@ public:
 
 // How the core reaches the main window at the moment of use: null while
 // there is none (before it is built and while it is being destroyed).
-using MonitorWindowZugang = std::function<MonitorWindow*()>;
+using MonitorWindowAccess = std::function<MonitorWindow*()>;

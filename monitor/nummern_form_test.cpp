@@ -9,7 +9,7 @@
 
 #include "monitor/geladene_nummern_bibliothek.h"
 #include "platform/api/posix_library_loader.h"
-#include "platform/api/test_kind.h"
+#include "testing/test_process.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ static int32_t Systemzeit() {
 }
 
 Rufwachttor::Rufwachttor(capi::CAPIAccess* pCAPIAccess, MonitorEinstellungen& rSettingsP,
-                         MonitorWindowZugang fFensterP, ZeitQuelle fZeitP,
+                         MonitorWindowAccess fFensterP, ZeitQuelle fZeitP,
                          capi::CAPIServices& rServices)
     : capi::Leitwerk(pCAPIAccess, 0xFF, 0, rServices),
       rSettings(rSettingsP),

@@ -35,7 +35,7 @@ public:
     // and listens at once with the settings' EAZ mask. fZeit defaults to
     // the system's time.
     Rufwachttor(capi::CAPIAccess* pCAPIAccess, MonitorEinstellungen& rSettings,
-                MonitorWindowZugang fFenster, ZeitQuelle fZeit = {},
+                MonitorWindowAccess fFenster, ZeitQuelle fZeit = {},
                 capi::CAPIServices& rServices = capi::CAPIServices::Program());
 
     // The driver refused to listen: the main window is restored and shows
@@ -50,6 +50,6 @@ public:
 
 private:
     MonitorEinstellungen& rSettings;
-    MonitorWindowZugang fFenster;
+    MonitorWindowAccess fFenster;
     ZeitQuelle fZeit;
 };

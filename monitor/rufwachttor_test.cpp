@@ -10,12 +10,12 @@
 
 #include "capi/capi_access.h"
 #include "capi/capi_message.h"
-#include "capi/driver_world_test_support.h"
 #include "capi/meldungs_ausgabe.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
-#include "monitor/test_verzeichnis.h"
-#include "platform/api/fake_screen_metrics.h"
+#include "testing/driver_world_test_support.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
     MonitorEinstellungen settings{TestVerzeichnis(temp), screen, world.box};
 };
 
-TEST_F(RufwachttorTest, LauschtMitDenEinstellungen) {
+TEST_F(RufwachttorTest, ListensWithTheSettings) {
     settings.wLauschEAZ = 0x0022;
     auto pTor = Tor();
     ASSERT_EQ(TD_PutCount(), 1);
@@ -61,7 +61,7 @@ TEST_F(RufwachttorTest, LauschtMitDenEinstellungen) {
     EXPECT_EQ(ToHex(Bytes(a.begin() + 8, a.end())), "00 3F 00 00 00 22 00 A2 00");
 }
 
-TEST_F(RufwachttorTest, AngebotGehtAnsFensterUndKlingeltWeiter) {
+TEST_F(RufwachttorTest, OfferGoesToTheWindowAndKeepsRinging) {
     auto pTor = Tor();
     Queue(ConnectInd("04411234", '5'));
     capi::LeitwerkBase::GetAndDisp();
@@ -75,7 +75,7 @@ TEST_F(RufwachttorTest, AngebotGehtAnsFensterUndKlingeltWeiter) {
     EXPECT_EQ(tLetzterAnruf, 1000);
 }
 
-TEST_F(RufwachttorTest, AbzuweisenderAnruferHoertBesetzt) {
+TEST_F(RufwachttorTest, CallerToRefuseHearsBusy) {
     auto pTor = Tor();
     fenster.bAbweisenAntwort = 1;
     Queue(ConnectInd("0891234", 'x', 7, 9));
@@ -89,7 +89,7 @@ TEST_F(RufwachttorTest, AbzuweisenderAnruferHoertBesetzt) {
     EXPECT_EQ(ToHex(Bytes(a.begin() + 6, a.end())), "09 00 02 01 01");  // reject 1
 }
 
-TEST_F(RufwachttorTest, OhneHauptfensterBleibtDerRufUnbeantwortet) {
+TEST_F(RufwachttorTest, WithoutMainWindowTheCallStaysUnanswered) {
     auto pTor = Tor();
     pFenster = nullptr;
     EXPECT_EQ(pTor->AnkommenderRuf(1, 0, '5', "0441", ""), capi::kRufIgnorieren);
@@ -97,7 +97,7 @@ TEST_F(RufwachttorTest, OhneHauptfensterBleibtDerRufUnbeantwortet) {
     EXPECT_STREQ(szLetzteNummer, "");
 }
 
-TEST_F(RufwachttorTest, WiederholteAngebote) {
+TEST_F(RufwachttorTest, RepeatedOffers) {
     struct Angebot {
         const char* szNummer;
         int32_t t;
@@ -133,7 +133,7 @@ TEST_F(RufwachttorTest, WiederholteAngebote) {
     }
 }
 
-TEST_F(RufwachttorTest, AbgelehntesLauschenWirdGemeldet) {
+TEST_F(RufwachttorTest, RefusedListenIsReported) {
     // 0x1007 has the longest info text: its message is cut at 300 characters.
     const struct {
         const char* szConf;

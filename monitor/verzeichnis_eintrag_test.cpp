@@ -13,7 +13,7 @@ struct PasstFall {
     int nErwartet;
 };
 
-TEST(Passt, Tabelle) {
+TEST(Passt, Table) {
     const PasstFall aFaelle[] = {
         {"0891234", 1, "089*", 0, 1},  // one zero dropped on each side
         {"891234", 1, "089*", 0, 1},
@@ -39,7 +39,7 @@ TEST(Passt, Tabelle) {
             << f.nEintragDienst;
 }
 
-TEST(VerzeichnisEintrag, PlatzhalterNachNamensanfang) {
+TEST(VerzeichnisEintrag, PlaceholderAfterTheStartOfTheName) {
     VerzeichnisEintrag e{};
     std::snprintf(e.szName, sizeof e.szName, "%s", szAnruferUnbekannt);
     EXPECT_TRUE(IstPlatzhalter(e));

@@ -51,7 +51,7 @@ TEST_F(LeitungTest, IdsBelongToTheLineAndAreReusedOnlyAfterRelease) {
 }
 
 TEST_F(LeitungTest, ReleaseFreesAnIdThatAnotherProcessHolds) {
-    Hintergrund halter({"sim_test_anwendung", "0"});
+    TestProcess halter({"sim_test_anwendung", "0"});
     ASSERT_EQ(halter.Zeile(), "1");
     EXPECT_EQ(Capi11().Release(1), 0);
     Anwendung a(3, 1, 2, 130);
@@ -74,7 +74,7 @@ TEST_F(LeitungTest, RegistrationNeedsALowBufferThatHoldsTheMessages) {
 }
 
 TEST_F(LeitungTest, RegisterZeroFaultRefusesTheNextRegistrations) {
-    ASSERT_EQ(Starte({"isdnsim", "fault", "register-zero", "2"}).nStatus, 0);
+    ASSERT_EQ(RunTestProgram({"isdnsim", "fault", "register-zero", "2"}).nStatus, 0);
     LowBuffer low(800);
     EXPECT_EQ(Capi11().Register(low.p(), 3, 1, 2, 130), 0);
     EXPECT_EQ(Capi11().Register(low.p(), 3, 1, 2, 130), 0);
@@ -248,7 +248,7 @@ TEST_F(LeitungTest, AnAnsweredCallGetsTheLocalTimeAndEndsAfterItsHoldTime) {
 // The clock query's road: a data call to the line's own number, accepted by
 // a second registration, with the greeting on the B channel.
 TEST_F(LeitungTest, SelfCallCarriesDataAndTheNetworksDate) {
-    ASSERT_EQ(Starte({"isdnsim", "date", "07.05.95-14:23"}).nStatus, 0);
+    ASSERT_EQ(RunTestProgram({"isdnsim", "date", "07.05.95-14:23"}).nStatus, 0);
     Anwendung empf(3, 1, 2, 2048), send(3, 1, 2, 2048);
     ASSERT_EQ(empf.Listen(1 << 5, 0x0082, 0x3F), 0);
     EXPECT_EQ(send.Put(Baue(send.wId, 0x02, 0x00, 0)
@@ -545,19 +545,19 @@ TEST_F(LeitungTest, Capi20RequestsOfTheirOwnAreConfirmed) {
 
 TEST_F(LeitungTest, FaultsListenInfoLoseNextAndDown) {
     Anwendung a(3, 1, 2, 130);
-    ASSERT_EQ(Starte({"isdnsim", "fault", "listen-info", "0x3202"}).nStatus, 0);
+    ASSERT_EQ(RunTestProgram({"isdnsim", "fault", "listen-info", "0x3202"}).nStatus, 0);
     EXPECT_EQ(a.Listen(0xFFFF, 0xFFFF), 0x3202);
     EXPECT_EQ(Anruf({"1", "--ring", "0.2"})->Zeile(), "no-listener");  // not listening
     EXPECT_EQ(a.Listen(0xFFFF, 0xFFFF), 0);
 
-    ASSERT_EQ(Starte({"isdnsim", "fault", "lose-next"}).nStatus, 0);
+    ASSERT_EQ(RunTestProgram({"isdnsim", "fault", "lose-next"}).nStatus, 0);
     EXPECT_EQ(a.Put(Baue(a.wId, 0x05, 0).B(0).D(0).W(1).W(2).Msg()), 0);
     Schlafe(20);
     Nachricht n;
     EXPECT_EQ(a.Get(n), 0x1007);
     EXPECT_EQ(a.Get(n), 0x1006);
 
-    ASSERT_EQ(Starte({"isdnsim", "fault", "down", "1.2"}).nStatus, 0);
+    ASSERT_EQ(RunTestProgram({"isdnsim", "fault", "down", "1.2"}).nStatus, 0);
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(Capi11().Installed(), 0);
     EXPECT_EQ(a.Get(n), 0x1006);
@@ -568,14 +568,14 @@ TEST_F(LeitungTest, FaultsListenInfoLoseNextAndDown) {
 }
 
 TEST_F(LeitungTest, AVanishedClientLosesItsRegistrationsAndCalls) {
-    auto pApp = std::make_unique<Hintergrund>(std::vector<std::string>{"sim_test_anwendung", "0"});
+    auto pApp = std::make_unique<TestProcess>(std::vector<std::string>{"sim_test_anwendung", "0"});
     ASSERT_EQ(pApp->Zeile(), "1");
     auto r = Anruf({"0891", "--hold", "30"});
     Schlafe(300);  // answered by now
-    EXPECT_NE(Starte({"isdnsim", "status"}).strAus.find("connected"), std::string::npos);
+    EXPECT_NE(RunTestProgram({"isdnsim", "status"}).strAus.find("connected"), std::string::npos);
     pApp->Beende(SIGKILL);
     EXPECT_EQ(r->Zeile(), "answered");  // long before its hold time
-    Lauf st = Starte({"isdnsim", "status"});
+    TestRun st = RunTestProgram({"isdnsim", "status"});
     EXPECT_EQ(st.strAus.find("appl "), std::string::npos) << st.strAus;
     EXPECT_EQ(Anruf({"0891"})->Zeile(), "no-listener");
 }

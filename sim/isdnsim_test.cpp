@@ -12,7 +12,7 @@ TEST(IsdnsimKommando, HelpForEveryCommand) {
                                        {"isdnsim", "date", "--help"},
                                        {"isdnsim", "status", "--help"},
                                        {"isdnsim", "fault", "--help"}}) {
-        Lauf l = Starte(a);
+        TestRun l = RunTestProgram(a);
         EXPECT_EQ(l.nStatus, 0) << a.back();
         EXPECT_EQ(l.strAus.rfind("usage: isdnsim", 0), 0u) << a[1];
     }
@@ -46,20 +46,20 @@ TEST(IsdnsimKommando, BadArgumentsExitWithStatus2) {
     for (const auto& a : aFaelle) {
         std::string strWas;
         for (const auto& s : a) strWas += s.substr(0, 12) + " ";
-        EXPECT_EQ(Starte(a).nStatus, 2) << strWas;
+        EXPECT_EQ(RunTestProgram(a).nStatus, 2) << strWas;
     }
 }
 
 TEST(IsdnsimKommando, ACallMonitorThatCannotListenEndsServeWithStatus1) {
-    EXPECT_EQ(Starte({"isdnsim", "serve", "--socket", "cm.sock", "--callmonitor", "1012", "--bind",
-                      "fritz.box"})
+    EXPECT_EQ(RunTestProgram({"isdnsim", "serve", "--socket", "cm.sock", "--callmonitor", "1012",
+                              "--bind", "fritz.box"})
                   .nStatus,
               1);
 }
 
 TEST(IsdnsimKommando, WithoutExchangeCommandsFail) {
-    EXPECT_EQ(Starte({"isdnsim", "status", "--socket", "nirgends.sock"}).nStatus, 1);
-    EXPECT_EQ(Starte({"isdnsim", "call", "1", "--socket", "nirgends.sock"}).nStatus, 1);
+    EXPECT_EQ(RunTestProgram({"isdnsim", "status", "--socket", "nirgends.sock"}).nStatus, 1);
+    EXPECT_EQ(RunTestProgram({"isdnsim", "call", "1", "--socket", "nirgends.sock"}).nStatus, 1);
 }
 
 TEST_F(LeitungTest, StatusListsApplicationsMasksAndCalls) {
@@ -67,7 +67,7 @@ TEST_F(LeitungTest, StatusListsApplicationsMasksAndCalls) {
     ASSERT_EQ(a.Listen(0x0003, 0x00A2, 0x3F), 0);
     auto r = Anruf({"0891", "--eaz", "1", "--ring", "1"});
     a.Erwarte(0x02, 0x02);
-    Lauf l = Starte({"isdnsim", "status"});
+    TestRun l = RunTestProgram({"isdnsim", "status"});
     EXPECT_EQ(l.nStatus, 0);
     EXPECT_NE(l.strAus.find("appl 1 CAPI 1.1 queue 0 of 3 lost 0 listen info 0x0000003f eaz 0x0003 "
                             "si 0x00a2"),
@@ -84,7 +84,7 @@ TEST_F(LeitungTest, StatusListsApplicationsMasksAndCalls) {
         a.Put(Baue(a.wId, 0x02, 0, 1).B(0).B(0x83).D(0).B(7).B(0).B('0').S("\x81" + strZiel).Msg()),
         0);
     a.Erwarte(0x02, 0x01);
-    l = Starte({"isdnsim", "status"});
+    l = RunTestProgram({"isdnsim", "status"});
     EXPECT_NE(l.strAus.find("call 2 placed from - to ?" + strZiel.substr(1) + " eaz - si 7 "),
               std::string::npos)
         << l.strAus;

@@ -1,16 +1,13 @@
 // Test helpers for the simulated line: the exchange as a child process on
-// the test world's socket, the driver libraries loaded with dlopen, and a
-// small application that registers, listens and answers through them.
+// the test world's socket (a TestProcess of testing/), the driver libraries
+// loaded with dlopen, and a small application that registers, listens and
+// answers through them.
 #pragma once
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,8 +21,7 @@
 
 #include "capi/capi_abi.h"
 #include "capi/capi_coding.h"
-
-extern char** environ;
+#include "testing/test_process.h"
 
 namespace sim_test {
 
@@ -42,110 +38,6 @@ inline std::string Socket() {
 inline void Schlafe(int nMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(nMs));
 }
-
-// Runs a program of the bin directory; its exit status and standard output.
-struct Lauf {
-    int nStatus = -1;
-    std::string strAus;
-};
-
-inline Lauf Starte(const std::vector<std::string>& aArgs) {
-    Lauf l;
-    int aPipe[2];
-    if (pipe2(aPipe, O_CLOEXEC) != 0) return l;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, aPipe[1], 1);
-    posix_spawn_file_actions_addclose(&fa, aPipe[0]);
-    std::vector<char*> argv;
-    std::string strProg = BinDir() + "/" + aArgs[0];
-    argv.push_back(strProg.data());
-    for (size_t i = 1; i < aArgs.size(); ++i) argv.push_back(const_cast<char*>(aArgs[i].c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int nRc = posix_spawn(&pid, strProg.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(aPipe[1]);
-    if (nRc != 0) {
-        close(aPipe[0]);
-        return l;
-    }
-    char a[4096];
-    ssize_t n;
-    while ((n = read(aPipe[0], a, sizeof a)) > 0) l.strAus.append(a, size_t(n));
-    close(aPipe[0]);
-    int nSt = 0;
-    waitpid(pid, &nSt, 0);
-    l.nStatus = WIFEXITED(nSt) ? WEXITSTATUS(nSt) : -1;
-    return l;
-}
-
-// A program running in the background (the exchange, a call, a test application).
-class Hintergrund {
-public:
-    explicit Hintergrund(const std::vector<std::string>& aArgs) {
-        if (pipe2(aPipe_, O_CLOEXEC) != 0) return;
-        std::vector<char*> argv;
-        std::string strProg = BinDir() + "/" + aArgs[0];
-        argv.push_back(strProg.data());
-        for (size_t i = 1; i < aArgs.size(); ++i)
-            argv.push_back(const_cast<char*>(aArgs[i].c_str()));
-        argv.push_back(nullptr);
-        pid_t pidEltern = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            // Ends with the test program, also when that one crashes.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != pidEltern) _exit(127);
-            dup2(aPipe_[1], 1);
-            execv(strProg.c_str(), argv.data());
-            _exit(127);
-        }
-        if (pid_ < 0) pid_ = 0;
-        close(aPipe_[1]);
-    }
-    ~Hintergrund() { Beende(SIGTERM); }
-    // Its standard output up to its end.
-    std::string Ausgabe() {
-        std::string s;
-        char a[4096];
-        ssize_t n;
-        while ((n = read(aPipe_[0], a, sizeof a)) > 0) s.append(a, size_t(n));
-        Warte();
-        return s;
-    }
-    // Reads one line of its standard output.
-    std::string Zeile() {
-        std::string s;
-        char c;
-        while (read(aPipe_[0], &c, 1) == 1 && c != '\n') s += c;
-        return s;
-    }
-    void Beende(int nSignal) {
-        if (pid_ > 0) {
-            kill(pid_, nSignal);
-            Warte();
-        }
-        if (aPipe_[0] >= 0) close(aPipe_[0]);
-        aPipe_[0] = -1;
-    }
-    void Warte() {
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-        pid_ = 0;
-    }
-    // Whether it ends by itself within nMs.
-    bool EndetBinnen(int nMs) {
-        for (int i = 0; i < nMs && pid_ > 0; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = 0;
-            if (pid_ > 0) Schlafe(1);
-        }
-        return pid_ == 0;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int aPipe_[2] = {-1, -1};
-};
 
 // One message as fetched.
 struct Nachricht {
@@ -334,20 +226,20 @@ protected:
                                       "--gap-ms", "1",     "--answer-ms", "50",
                                       "--ring",   "2",     "--hold-ms",   "500"};
         a.insert(a.end(), aMehr.begin(), aMehr.end());
-        pAmt_ = std::make_unique<Hintergrund>(a);
+        pAmt_ = std::make_unique<TestProcess>(a);
         for (int i = 0; i < 500 && !Capi11().Installed(); ++i) Schlafe(10);
         ASSERT_TRUE(Capi11().Installed());
     }
     void StoppeAmt() { pAmt_.reset(); }
 
     // Offers a call in the background; its outcome is its one output line.
-    static std::unique_ptr<Hintergrund> Anruf(std::vector<std::string> aArgs) {
+    static std::unique_ptr<TestProcess> Anruf(std::vector<std::string> aArgs) {
         aArgs.insert(aArgs.begin(), "call");
         aArgs.insert(aArgs.begin(), "isdnsim");
-        return std::make_unique<Hintergrund>(aArgs);
+        return std::make_unique<TestProcess>(aArgs);
     }
 
-    std::unique_ptr<Hintergrund> pAmt_;
+    std::unique_ptr<TestProcess> pAmt_;
 };
 
 }  // namespace sim_test

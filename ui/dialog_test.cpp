@@ -1,7 +1,6 @@
-// The dialog base, the message window and the info dialog under Qt's
-// offscreen platform: OK and Escape, the printed message window of headless
-// runs, the text and caption, the fixed size, the card lines without a
-// driver and the clipboard button.
+// The dialog base and the message window under Qt's offscreen platform: OK
+// and Escape, the printed message window of headless runs, the text and
+// caption, the fixed size.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,21 +14,12 @@
 #include "platform/qt/zapp.h"
 #include "platform/qt/zclipboard.h"
 #include "platform/qt/zstatic_text.h"
-#include "ui/beim_oeffnen.h"
+#include "testing/qt/beim_oeffnen.h"
+#include "testing/qt/test_app.h"
 #include "ui/dialog_vorlagen.h"
-#include "ui/info_about_dialog.h"
 #include "ui/meldung_cls.h"
-#include "ui/programm_werte.h"
 
 namespace {
-
-zApp& App() {
-    static int argc = 1;
-    static char szName[] = "ui_dialog_tests";
-    static char* argv[] = {szName, nullptr};
-    static zApp* pApp = new zApp(argc, argv);
-    return *pApp;
-}
 
 // Real modal runs: message windows are shown instead of printed.
 class EchteFenster {
@@ -37,11 +27,6 @@ public:
     EchteFenster() { unsetenv("RUFWACHT_MSGBOX"); }
     ~EchteFenster() { setenv("RUFWACHT_MSGBOX", "print", 1); }
 };
-
-void Taste(zWindow& fenster, int nTaste) {
-    QKeyEvent ev(QEvent::KeyPress, nTaste, Qt::NoModifier);
-    QApplication::sendEvent(fenster.Widget(), &ev);
-}
 
 class Zaehler : public StdDlg {
 public:
@@ -53,7 +38,7 @@ public:
 };
 
 TEST(StdDlg, OkAcceptsCancelRefusesOtherCommandsPassOn) {
-    App();
+    TestApp();
     Zaehler dlg(0);
     EXPECT_EQ(dlg.Command(IDOK), 1);
     EXPECT_EQ(dlg.IsAccepted(), 0) << "OnOk refused: the dialog stays open";
@@ -67,7 +52,7 @@ TEST(StdDlg, OkAcceptsCancelRefusesOtherCommandsPassOn) {
 }
 
 TEST(MeldungCls, HeadlessRunPrintsCaptionAndText) {
-    App();
+    TestApp();
     ASSERT_STREQ(std::getenv("RUFWACHT_MSGBOX"), "print");
     testing::internal::CaptureStderr();
     ShowMeldung(nullptr,
@@ -80,7 +65,7 @@ TEST(MeldungCls, HeadlessRunPrintsCaptionAndText) {
 }
 
 TEST(MeldungCls, ShowsTextAndIconAndClosesWithOkOrEscapeWithoutGrowing) {
-    App();
+    TestApp();
     EchteFenster echt;
     zRect rcKurz;
     zRect rcLang;
@@ -114,74 +99,6 @@ TEST(MeldungCls, ShowsTextAndIconAndClosesWithOkOrEscapeWithoutGrowing) {
     EXPECT_TRUE(lang.bGetan);
     EXPECT_EQ(rcLang.Width(), rcKurz.Width());
     EXPECT_EQ(rcLang.Height(), rcKurz.Height());
-}
-
-TEST(InfoAboutDialog, WithoutDriverSaysSoAndCopiesTheContactOnce) {
-    App();
-    pAppCAPIAccess = nullptr;
-    std::string strZeile200;
-    std::string strZeile201;
-    std::string strTitel;
-    BeimOeffnen<InfoAboutDialog> aktion([&](InfoAboutDialog& d) {
-        strZeile200 = zStaticText(&d, 200).GetText();
-        strZeile201 = zStaticText(&d, 201).GetText();
-        strTitel = d.GetTitle();
-        zClipboard::SetText("vorher");
-        d.Command(444);
-        d.Command(444);
-        d.Command(IDOK);
-    });
-    InfoAboutDialog dlg(nullptr);
-    ASSERT_TRUE(aktion.bGetan);
-    EXPECT_EQ(dlg.IsAccepted(), 1);
-    EXPECT_EQ(strTitel,
-              "\xDC"
-              "ber Rufwacht...");
-    EXPECT_EQ(strZeile201, "CAPI ist nicht installiert");
-    EXPECT_EQ(strZeile200, "Rufwacht - der ISDN-Anrufmonitor");
-    EXPECT_EQ(zClipboard::GetText(), szKontaktText);
-}
-
-}  // namespace
-
-#include <QThread>
-
-#include "capi/capi_access.h"
-#include "capi/capi_services.h"
-#include "platform/api/test_isdnsim_amt.h"
-
-namespace {
-
-// With the simulated line's driver the three lines are the driver's texts
-// after their labels.
-TEST(InfoAboutDialog, ShowsTheCardLinesOfTheDriver) {
-    App();
-    TestIsdnsimAmt sim;
-    ASSERT_TRUE(sim.Bereit());
-    capi::CAPIServices& dienste = capi::CAPIServices::Program();
-    for (int i = 0; i < 100 && !capi::CAPIAccess::IsCAPIInstalled(2, dienste); ++i)
-        QThread::msleep(50);
-    pAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, dienste);
-    ASSERT_EQ(pAppCAPIAccess->IsLoaded(), 1);
-    std::string strHersteller = pAppCAPIAccess->GetManufacturerText();
-    std::string strVersion = pAppCAPIAccess->GetVersionText();
-    std::string strSerie = pAppCAPIAccess->GetSerialNoText();
-    EXPECT_FALSE(strHersteller.empty());
-
-    std::string aZeilen[3];
-    BeimOeffnen<InfoAboutDialog> aktion([&](InfoAboutDialog& d) {
-        for (int i = 0; i < 3; ++i) aZeilen[i] = zStaticText(&d, 200 + i).GetText();
-        Taste(d, Qt::Key_Escape);
-    });
-    InfoAboutDialog dlg(nullptr);
-    ASSERT_TRUE(aktion.bGetan);
-    EXPECT_EQ(dlg.IsAccepted(), 0);
-    EXPECT_EQ(aZeilen[0], "ISDN-Karte von: " + strHersteller);
-    EXPECT_EQ(aZeilen[1], "Kartenversion: " + strVersion);
-    EXPECT_EQ(aZeilen[2], "Seriennummer: " + strSerie);
-
-    delete pAppCAPIAccess;
-    pAppCAPIAccess = nullptr;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "util/contract_recorder.h"
+#include "testing/contract_recorder.h"
 
 namespace {
 

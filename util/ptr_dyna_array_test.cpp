@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "util/contract_recorder.h"
+#include "testing/contract_recorder.h"
 #include "util/failing_heap.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "util/contract_recorder.h"
+#include "testing/contract_recorder.h"
 #include "util/failing_heap.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "actions/action_verwaltung.h"
-#include "monitor/test_verzeichnis.h"
-#include "monitor/ui/dialog_test_welt.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zcombo_box.h"
 #include "platform/qt/zstatic_text.h"
+#include "testing/qt/dialog_test_welt.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
 
     TestTempDir temp;
     std::string strDir = TestVerzeichnis(temp);
-    ActionDienste dienste;
+    ActionServices dienste;
     int bAkzeptiert = -1;
 };
 
@@ -191,7 +191,7 @@ TEST_F(ActionDialogTest, DisplayTicksToSecondsAndBack) {
     for (auto [nIndex, nTicks] : aWahl) EXPECT_EQ(ActionDialog::TicksAusIndex(nIndex), nTicks);
 }
 
-TEST_F(ActionDialogTest, AbbruchAndEscapeChangeAndWriteNothing) {
+TEST_F(ActionDialogTest, CancelAndEscapeChangeAndWriteNothing) {
     const std::string strAlt = "# 0 0 1 0 24 0\n<andere Anrufe>||0\n";
     for (int bEscape : {0, 1}) {
         DateiSchreiben(Datei(), strAlt);

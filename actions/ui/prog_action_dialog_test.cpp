@@ -16,10 +16,10 @@
 
 #include "actions/action_verwaltung.h"
 #include "monitor/feld_text.h"
-#include "monitor/test_verzeichnis.h"
-#include "monitor/ui/dialog_test_welt.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zfile_open_dialog.h"
+#include "testing/qt/dialog_test_welt.h"
+#include "testing/test_verzeichnis.h"
 #include "ui/dialog_vorlagen.h"
 
 namespace {
@@ -66,7 +66,7 @@ protected:
 
     TestTempDir temp;
     std::string strDir = TestVerzeichnis(temp);
-    ActionDienste dienste;
+    ActionServices dienste;
     std::unique_ptr<ActionVerwaltung> pActions;
     int bAkzeptiert = -1;
 };
@@ -392,7 +392,7 @@ TEST_F(ProgActionTest, TheFileDialogOffersProgramsAndHandsTheQuotedPathOver) {
     EXPECT_EQ(pActions->aActions.Eintrag(3)->szProgramm, strProgramm);
 }
 
-TEST_F(ProgActionTest, OkHandsTheListOverAndAbbruchDropsIt) {
+TEST_F(ProgActionTest, OkHandsTheListOverAndCancelDropsIt) {
     const char szMitWerten[] =
         "# 2 1 0 1 40 1\r\n<andere Anrufe>||0\r\n0301*|prog1 $R|0\r\n->5|prog2|7\r\n";
     for (uint32_t nEnde : {uint32_t(IDOK), uint32_t(IDCANCEL), uint32_t(0)}) {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <map>
 
-#include "lines/callmonitor/test_call_monitor.h"
 #include "lines/line_driver/line_driver.h"
+#include "testing/test_call_monitor.h"
 
 namespace {
 

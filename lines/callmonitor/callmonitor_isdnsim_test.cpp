@@ -10,8 +10,8 @@
 #include <mutex>
 #include <regex>
 
-#include "lines/callmonitor/test_call_monitor.h"
-#include "platform/api/test_isdnsim_amt.h"
+#include "testing/test_call_monitor.h"
+#include "testing/test_exchange.h"
 
 namespace {
 
@@ -409,7 +409,7 @@ protected:
     void SetUp() override {
         CallMonitorDll::SetUp();
         wPort_ = line_test::ClosedPort();
-        pAmt_ = std::make_unique<TestIsdnsimAmt>(
+        pAmt_ = std::make_unique<TestExchange>(
             std::vector<std::string>{"--callmonitor", std::to_string(wPort_)});
         ASSERT_TRUE(pAmt_->Bereit());
     }
@@ -418,7 +418,7 @@ protected:
         CallMonitorDll::TearDown();
     }
     uint16_t wPort_ = 0;
-    std::unique_ptr<TestIsdnsimAmt> pAmt_;
+    std::unique_ptr<TestExchange> pAmt_;
 };
 
 TEST_F(IsdnsimCallMonitor, ReportsEveryCallInTheRoutersLines) {
@@ -426,10 +426,10 @@ TEST_F(IsdnsimCallMonitor, ReportsEveryCallInTheRoutersLines) {
     int fd = line_test::Loopback(wPort_, &sa);
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
     // Connected before the call is offered: the status answers after the accept.
-    ASSERT_EQ(TestIsdnsimAmt::Lauf({"status"}), 0);
-    EXPECT_EQ(TestIsdnsimAmt::Ausgabe({"call", "0891234567", "--eaz", "3", "--ring", "0.2"}),
+    ASSERT_EQ(TestExchange::Lauf({"status"}), 0);
+    EXPECT_EQ(TestExchange::Ausgabe({"call", "0891234567", "--eaz", "3", "--ring", "0.2"}),
               "no-listener\n");
-    EXPECT_EQ(TestIsdnsimAmt::Ausgabe({"call", "", "--ring", "0.2"}), "no-listener\n");
+    EXPECT_EQ(TestExchange::Ausgabe({"call", "", "--ring", "0.2"}), "no-listener\n");
     std::string s;
     line_test::WaitFor([&] {
         char a[1024];
@@ -454,7 +454,7 @@ TEST_F(IsdnsimCallMonitor, TheDriverShowsTheExchangesCallsAcrossDropsAndRefusals
     ASSERT_EQ(app.Listen(0x03FF), 0);
     ConnectTo(wPort_);
     ASSERT_TRUE(WaitState(0, "Verbunden mit 127.0.0.1:" + std::to_string(wPort_))) << State();
-    TestKind call(TestIsdnsimAmt::Befehl({"call", "0711987654", "--eaz", "7", "--ring", "0.2"}));
+    TestProcess call(TestExchange::Befehl({"call", "0711987654", "--eaz", "7", "--ring", "0.2"}));
     line_test::ConnectInd c = ReadConnectInd(app.Next());
     EXPECT_EQ(c.strDigits, "0711987654");
     EXPECT_EQ(c.cType, 0x21);
@@ -462,11 +462,11 @@ TEST_F(IsdnsimCallMonitor, TheDriverShowsTheExchangesCallsAcrossDropsAndRefusals
     EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(c.wPLCI) << 16 | 0x3480);
     call.Warten();
 
-    ASSERT_EQ(TestIsdnsimAmt::Lauf({"fault", "refuse-tcp", "2"}), 0);
-    ASSERT_EQ(TestIsdnsimAmt::Lauf({"fault", "drop-tcp"}), 0);
+    ASSERT_EQ(TestExchange::Lauf({"fault", "refuse-tcp", "2"}), 0);
+    ASSERT_EQ(TestExchange::Lauf({"fault", "drop-tcp"}), 0);
     EXPECT_TRUE(WaitState(2, "(Verbindung abgelehnt)")) << State();
     EXPECT_TRUE(WaitState(0, "Verbunden mit ", 30)) << State();
-    TestKind call2(TestIsdnsimAmt::Befehl({"call", "301234567", "--ring", "0.2"}));
+    TestProcess call2(TestExchange::Befehl({"call", "301234567", "--ring", "0.2"}));
     c = ReadConnectInd(app.Next());
     EXPECT_EQ(c.strDigits, "301234567");
     EXPECT_EQ(c.cType, 0x41);

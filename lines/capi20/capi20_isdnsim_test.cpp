@@ -12,8 +12,8 @@
 #include <fstream>
 #include <mutex>
 
-#include "lines/callmonitor/test_call_monitor.h"
-#include "platform/api/test_isdnsim_amt.h"
+#include "testing/test_call_monitor.h"
+#include "testing/test_exchange.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ protected:
         EXPECT_TRUE(WaitFor([] { return Helpers().empty(); }, 5));  // ended with the driver
     }
     void StartExchange() {
-        pAmt_ = std::make_unique<TestIsdnsimAmt>(std::vector<std::string>{
+        pAmt_ = std::make_unique<TestExchange>(std::vector<std::string>{
             "--remote-capi", std::to_string(wPort_), "--wirelog", "wire.log"});
         ASSERT_TRUE(pAmt_->Bereit());
     }
@@ -110,7 +110,7 @@ protected:
     PFN_API_GET_MESSAGE get_ = nullptr;
     PFN_RUFWACHT_CONFIGURE configure_ = nullptr;
     PFN_RUFWACHT_LINE_STATE state_ = nullptr;
-    std::unique_ptr<TestIsdnsimAmt> pAmt_;
+    std::unique_ptr<TestExchange> pAmt_;
 };
 
 TEST_F(Capi20Line, NamedUnknownAndRefusedCallsWithTheListenedEAZsOnly) {
@@ -122,9 +122,9 @@ TEST_F(Capi20Line, NamedUnknownAndRefusedCallsWithTheListenedEAZsOnly) {
     ASSERT_EQ(app.Listen(0x0028), 0);  // EAZ 3 and 5
 
     // EAZ 4 is not listened to: the driver leaves it ringing elsewhere.
-    EXPECT_EQ(TestIsdnsimAmt::Ausgabe({"call", "0891234567", "--eaz", "4", "--ring", "0.5"}),
+    EXPECT_EQ(TestExchange::Ausgabe({"call", "0891234567", "--eaz", "4", "--ring", "0.5"}),
               "unanswered\n");
-    TestKind call(TestIsdnsimAmt::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.5"}));
+    TestProcess call(TestExchange::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.5"}));
     std::vector<uint8_t> a = app.Next();
     line_test::ConnectInd c = ReadConnectInd(a);
     ASSERT_TRUE(c.bOk) << line_test::Hex(a);
@@ -140,7 +140,7 @@ TEST_F(Capi20Line, NamedUnknownAndRefusedCallsWithTheListenedEAZsOnly) {
     call.Warten();
 
     // Refused with busy, a call without number at the own number (EAZ 5).
-    TestKind refused(TestIsdnsimAmt::Befehl({"call", "", "--ring", "5"}));
+    TestProcess refused(TestExchange::Befehl({"call", "", "--ring", "5"}));
     a = app.Next();
     c = ReadConnectInd(a);
     ASSERT_TRUE(c.bOk) << line_test::Hex(a);
@@ -238,10 +238,10 @@ TEST_F(Capi20Line, UnreachableAtStartThenTheLinkDropsAndComesBackKeepingTheId) {
     EXPECT_EQ(app.Listen(0x03FF), 0);
     ASSERT_TRUE(WaitState(0, "Verbunden mit ", 30)) << State();
 
-    ASSERT_EQ(TestIsdnsimAmt::Lauf({"fault", "drop-tcp"}), 0);
+    ASSERT_EQ(TestExchange::Lauf({"fault", "drop-tcp"}), 0);
     EXPECT_TRUE(WaitState(2, "Keine Verbindung", 10)) << State();
     EXPECT_TRUE(WaitState(0, "Verbunden mit ", 30)) << State();
-    TestKind call(TestIsdnsimAmt::Befehl({"call", "301234567", "--eaz", "2", "--ring", "0.5"}));
+    TestProcess call(TestExchange::Befehl({"call", "301234567", "--eaz", "2", "--ring", "0.5"}));
     line_test::ConnectInd c = ReadConnectInd(app.Next(20));
     EXPECT_EQ(c.strDigits, "301234567");
     EXPECT_EQ(c.cEAZ, '2');
@@ -256,7 +256,7 @@ TEST_F(Capi20Line, UnreachableAtStartThenTheLinkDropsAndComesBackKeepingTheId) {
     kill(aHelpers[0], SIGKILL);
     EXPECT_TRUE(WaitFor([&] { return !Helpers().empty() && Helpers()[0] != aHelpers[0]; }, 10));
     EXPECT_TRUE(WaitState(0, "Verbunden mit ", 30)) << State();
-    TestKind call2(TestIsdnsimAmt::Befehl({"call", "0711987654", "--eaz", "7", "--ring", "0.5"}));
+    TestProcess call2(TestExchange::Befehl({"call", "0711987654", "--eaz", "7", "--ring", "0.5"}));
     c = ReadConnectInd(app.Next(20));
     EXPECT_EQ(c.strDigits, "0711987654");
     call2.Warten();

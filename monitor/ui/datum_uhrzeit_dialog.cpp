@@ -4,12 +4,12 @@
 #include "capi/leitwerk_base.h"
 #include "monitor/datum_uhrzeit_abfrage.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/ui/monitor_vorlagen.h"
 #include "platform/qt/wait_cursor.h"
 #include "ui/meldung_cls.h"
-#include "ui/programm_werte.h"
 
-DatumUhrzeitDialog::DatumUhrzeitDialog(zWindow* pParent, MonitorWindowZugang fHauptFensterP,
+DatumUhrzeitDialog::DatumUhrzeitDialog(zWindow* pParent, MonitorWindowAccess fHauptFensterP,
                                        MessageBoxService& rMessageBoxP, SystemClock& rClockP,
                                        capi::CAPIServices& rServicesP)
     : StdDlg(pParent, MonitorVorlage(IDD_DATUM_UHRZEIT)),

@@ -18,7 +18,7 @@ public:
     // registration and monitor link (the new link reaches the main window
     // through fHauptFenster), shows its result in rMessageBox and sets
     // rClock.
-    DatumUhrzeitDialog(zWindow* pParent, MonitorWindowZugang fHauptFenster,
+    DatumUhrzeitDialog(zWindow* pParent, MonitorWindowAccess fHauptFenster,
                        MessageBoxService& rMessageBox, SystemClock& rClock,
                        capi::CAPIServices& rServices = capi::CAPIServices::Program());
 
@@ -35,7 +35,7 @@ public:
     zEditLine EditRufNr;  // 120
 
 private:
-    MonitorWindowZugang fHauptFenster;
+    MonitorWindowAccess fHauptFenster;
     MessageBoxService& rMessageBox;
     SystemClock& rClock;
     capi::CAPIServices& rServices;

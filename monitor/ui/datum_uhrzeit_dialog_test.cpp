@@ -13,17 +13,17 @@
 
 #include "capi/capi_access.h"
 #include "capi/capi_message.h"
-#include "capi/driver_world_test_support.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/rufwachttor.h"
-#include "monitor/test_verzeichnis.h"
-#include "monitor/ui/dialog_test_welt.h"
-#include "platform/api/fake_screen_metrics.h"
-#include "platform/api/fake_system_clock.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/wait_cursor.h"
-#include "ui/programm_werte.h"
+#include "testing/driver_world_test_support.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/fake_system_clock.h"
+#include "testing/qt/dialog_test_welt.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ protected:
         pAppCAPIAccess = nullptr;
         pSettings = nullptr;
     }
-    MonitorWindowZugang Fenster() {
+    MonitorWindowAccess Fenster() {
         return [this] { return &fenster; };
     }
 
@@ -83,7 +83,7 @@ protected:
     FakeSystemClock clock;
 };
 
-TEST_F(DatumUhrzeitTest, AbbruchLeavesTheMonitorRunning) {
+TEST_F(DatumUhrzeitTest, CancelLeavesTheMonitorRunning) {
     capi::CAPIAccess* pAlt = pAppCAPIAccess;
     Rufwachttor* pAltLink = pMonitorLink;
     std::string strTitel;

@@ -2,10 +2,10 @@
 #include "monitor/ui/dde_para_dialog.h"
 
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/ui/eingabe_pruefung.h"
 #include "monitor/ui/monitor_vorlagen.h"
 #include "ui/meldung_cls.h"
-#include "ui/programm_werte.h"
 
 namespace {
 

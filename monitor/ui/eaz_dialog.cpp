@@ -5,12 +5,13 @@
 
 #include "capi/capi_access.h"
 #include "capi/leitwerk_base.h"
+#include "monitor/link_renewal.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/rufwachttor.h"
 #include "monitor/ui/monitor_vorlagen.h"
-#include "ui/programm_werte.h"
 
-EAZDialog::EAZDialog(zWindow* pParent, MonitorWindowZugang fHauptFensterP,
+EAZDialog::EAZDialog(zWindow* pParent, MonitorWindowAccess fHauptFensterP,
                      capi::CAPIServices& rServicesP)
     : StdDlg(pParent, MonitorVorlage(IDD_EAZ)),
       fHauptFenster(std::move(fHauptFensterP)),
@@ -41,10 +42,6 @@ int EAZDialog::OnOk() {
     }
 
     // The monitor listens again with the new mask, without a trace.
-    delete pMonitorLink;
-    pMonitorLink = nullptr;
-    delete pAppCAPIAccess;
-    pAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, rServices);
-    pMonitorLink = new Rufwachttor(pAppCAPIAccess, *pSettings, fHauptFenster, {}, rServices);
+    RenewRegistrationAndLink(pAppCAPIAccess, pMonitorLink, *pSettings, fHauptFenster, rServices);
     return 1;
 }

@@ -14,7 +14,7 @@ class EAZDialog : public StdDlg {
 public:
     // Builds, fills, centres and runs the dialog on the program's settings.
     // fHauptFenster and rServices are what the monitor's new link gets.
-    EAZDialog(zWindow* pParent, MonitorWindowZugang fHauptFenster,
+    EAZDialog(zWindow* pParent, MonitorWindowAccess fHauptFenster,
               capi::CAPIServices& rServices = capi::CAPIServices::Program());
 
     // Stores the mask (bits 0 to 8) and restarts the monitor; always 1.
@@ -24,6 +24,6 @@ public:
     std::unique_ptr<zCheckBox> apEAZ[9];
 
 private:
-    MonitorWindowZugang fHauptFenster;
+    MonitorWindowAccess fHauptFenster;
     capi::CAPIServices& rServices;
 };

@@ -9,27 +9,27 @@
 
 #include "capi/capi_access.h"
 #include "capi/capi_message.h"
-#include "capi/driver_world_test_support.h"
 #include "capi/leitwerk_base.h"
-#include "monitor/fake_monitor_window.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/rufwachttor.h"
-#include "monitor/test_verzeichnis.h"
 #include "monitor/ui/dde_para_dialog.h"
-#include "monitor/ui/dialog_test_welt.h"
 #include "monitor/ui/eaz_dialog.h"
 #include "monitor/ui/null_pad_dialog.h"
-#include "platform/api/fake_screen_metrics.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zcombo_box.h"
-#include "ui/programm_werte.h"
+#include "testing/driver_world_test_support.h"
+#include "testing/fake_monitor_window.h"
+#include "testing/fake_screen_metrics.h"
+#include "testing/qt/dialog_test_welt.h"
+#include "testing/test_verzeichnis.h"
 
 namespace {
 
 using namespace capi::testing;
 
 // The program's settings object for one test.
-class EinstellungsTest : public ::testing::Test {
+class SettingsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
@@ -49,7 +49,7 @@ protected:
     MonitorEinstellungen settings{TestVerzeichnis(temp), screen, world.box};
 };
 
-using NullPadTest = EinstellungsTest;
+using NullPadTest = SettingsDialogTest;
 
 TEST_F(NullPadTest, OffersSixToTwelveAndStoresTheChoice) {
     settings.nNullAbLaenge = 9;
@@ -76,7 +76,7 @@ TEST_F(NullPadTest, OffersSixToTwelveAndStoresTheChoice) {
     EXPECT_EQ(settings.nNullAbLaenge, 12);
 }
 
-TEST_F(NullPadTest, AbbruchKeepsTheLengthAndOneOutsideTheListStaysOnOk) {
+TEST_F(NullPadTest, CancelKeepsTheLengthAndOneOutsideTheListStaysOnOk) {
     struct Fall {
         int16_t nVorher;
         int nAuswahl;  // -2: leave the selection
@@ -111,15 +111,15 @@ uint16_t GelauschteMaske() {
     return 0xFFFF;
 }
 
-class EAZTest : public EinstellungsTest {
+class EAZTest : public SettingsDialogTest {
 protected:
     void SetUp() override {
-        EinstellungsTest::SetUp();
+        SettingsDialogTest::SetUp();
         pAppCAPIAccess = new capi::CAPIAccess(3, 1, 2, 130, world.services);
         ASSERT_EQ(pAppCAPIAccess->wApplId, 1);
         pMonitorLink = new Rufwachttor(pAppCAPIAccess, settings, Fenster(), {}, world.services);
     }
-    MonitorWindowZugang Fenster() {
+    MonitorWindowAccess Fenster() {
         return [this] { return &fenster; };
     }
     // Opens the dialog on the mask, reads the nine boxes, sets them as
@@ -183,7 +183,7 @@ TEST_F(EAZTest, OkStoresTheMaskAndRestartsTheMonitorWithIt) {
     }
 }
 
-TEST_F(EAZTest, AbbruchAndEscapeLeaveRegistrationAndLink) {
+TEST_F(EAZTest, CancelAndEscapeLeaveRegistrationAndLink) {
     capi::CAPIAccess* pAlt = pAppCAPIAccess;
     Rufwachttor* pAltLink = pMonitorLink;
     const int nPuts = TD_PutCount();
@@ -241,7 +241,7 @@ TEST_F(EAZTest, OkBelowThePollLeavesTheRestartToTheMainWindow) {
     EXPECT_EQ(hauptfenster.aKommandos, (std::vector<uint16_t>{CMD_MONITOR_NEU}));
 }
 
-using DDEParaTest = EinstellungsTest;
+using DDEParaTest = SettingsDialogTest;
 
 TEST_F(DDEParaTest, ShowsAndStoresTheFourValues) {
     settings.bDDEGerufeneEAZ = 0;

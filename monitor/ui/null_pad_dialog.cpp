@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/ui/monitor_vorlagen.h"
 #include "platform/qt/zcombo_box.h"
-#include "ui/programm_werte.h"
 
 namespace {
 

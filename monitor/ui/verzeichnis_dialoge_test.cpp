@@ -14,21 +14,14 @@
 
 #include "monitor/anrufer_namen_ptr_dyna_array.h"
 #include "monitor/ui/anruf_bearb_dlg.h"
-#include "monitor/ui/dialog_test_welt.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
-#include "platform/api/fake_message_box.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zstatic_text.h"
+#include "testing/fake_message_box.h"
+#include "testing/qt/dialog_test_welt.h"
+#include "testing/test_call.h"
 
 namespace {
-
-AnrufEintrag Anruf(const char* szRufNr, const char* szName, int16_t nSI) {
-    AnrufEintrag a{};
-    std::strcpy(a.szRufNr, szRufNr);
-    std::strcpy(a.szName, szName);
-    a.nSI = nSI;
-    return a;
-}
 
 VerzeichnisEintrag Eintrag(const char* szNummer, const char* szName, int16_t nDienst = 0,
                            uint16_t bAbweisen = 0) {
@@ -59,7 +52,7 @@ TEST(AnrufBearbDlg, ShowsTheCallAndTakesTheEditedTextsOnOk) {
         const char* szDienst;
     };
     for (Fall f : {Fall{7, "Dienst: 7"}, Fall{17, "Dienst: 11"}}) {
-        AnrufEintrag a = Anruf("0301234", "<Anrufer unbekannt>", f.nSI);
+        AnrufEintrag a = TestCall("0301234", "<Anrufer unbekannt>", "", f.nSI);
         a.tZeit = 4711;
         std::string strTitel, strDienst, strNummer, strName;
         BeimOeffnen<AnrufBearbDlg> aktion([&](AnrufBearbDlg& d) {
@@ -85,10 +78,10 @@ TEST(AnrufBearbDlg, ShowsTheCallAndTakesTheEditedTextsOnOk) {
     }
 }
 
-TEST(AnrufBearbDlg, AbbruchAndEscapeLeaveTheRecord) {
+TEST(AnrufBearbDlg, CancelAndEscapeLeaveTheRecord) {
     TestApp();
     for (int bEscape : {0, 1}) {
-        AnrufEintrag a = Anruf("0301234", "Alt", 1);
+        AnrufEintrag a = TestCall("0301234", "Alt", "", 1);
         BeimOeffnen<AnrufBearbDlg> aktion([&](AnrufBearbDlg& d) {
             d.EditName.SetText("Neu");
             if (bEscape)
@@ -106,7 +99,7 @@ TEST(AnrufBearbDlg, AbbruchAndEscapeLeaveTheRecord) {
 
 TEST(AnrufBearbDlg, EditsTakeAtMostTheRecordsFieldLengths) {
     TestApp();
-    AnrufEintrag a = Anruf("", "", 1);
+    AnrufEintrag a = TestCall("", "", "", 1);
     size_t nNummer = 0, nName = 0;
     BeimOeffnen<AnrufBearbDlg> aktion([&](AnrufBearbDlg& d) {
         // Narrow characters, so the field's width does not end the input first.
@@ -149,7 +142,7 @@ TEST(AnrufBearbDlg, RefusesMissingTextsAWildcardBeforeTheEndAndAHeaderMark) {
     };
     for (const Eingabe& f : aFaelle) {
         SCOPED_TRACE(std::string(f.szNummer) + "|" + f.szName);
-        AnrufEintrag a = Anruf("1", "x", 1);
+        AnrufEintrag a = TestCall("1", "x", "", 1);
         std::string strGedruckt;
         int bOffen = 0, nFokus = 0;
         bool bMarkiert = false;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/api/test_datei.h"
-#include "platform/api/test_temp_dir.h"
+#include "testing/test_datei.h"
+#include "testing/test_temp_dir.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/api/fake_message_box.h"
 #include "platform/api/stderr_message_box.h"
 #include "platform/api/windows1252.h"
+#include "testing/fake_message_box.h"
 
 TEST(MessageBox, DefaultAnswers) {
     struct Case {

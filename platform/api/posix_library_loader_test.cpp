@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/api/test_temp_dir.h"
+#include "testing/test_temp_dir.h"
 
 namespace fs = std::filesystem;
 

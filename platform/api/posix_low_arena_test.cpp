@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/api/fake_low_arena.h"
+#include "testing/fake_low_arena.h"
 
 TEST(PosixLowArena, BlocksFitFarPointersAndAreZeroed) {
     PosixLowArena arena(64 * 1024);

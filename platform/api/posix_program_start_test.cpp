@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/api/test_datei.h"
-#include "platform/api/test_temp_dir.h"
+#include "testing/test_datei.h"
+#include "testing/test_temp_dir.h"
 
 namespace {
 

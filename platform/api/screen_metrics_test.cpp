@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/api/fake_screen_metrics.h"
 #include "platform/api/win_constants.h"
+#include "testing/fake_screen_metrics.h"
 
 namespace {
 

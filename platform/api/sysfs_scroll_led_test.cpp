@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "platform/api/file_scroll_led.h"
-#include "platform/api/test_datei.h"
-#include "platform/api/test_temp_dir.h"
+#include "testing/test_datei.h"
+#include "testing/test_temp_dir.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/api/dde_format_table.h"
-#include "platform/api/fake_dde_transport.h"
 #include "platform/api/win_constants.h"
 #include "platform/api/zadvise_link.h"
 #include "platform/api/ztopic_server.h"
+#include "testing/fake_dde_transport.h"
 
 namespace {
 

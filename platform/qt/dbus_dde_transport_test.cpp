@@ -15,7 +15,7 @@
 #include "platform/api/zadvise_link.h"
 #include "platform/api/zdde_server.h"
 #include "platform/api/ztopic_server.h"
-#include "platform/qt/kit_test_app.h"
+#include "testing/qt/test_app.h"
 
 static const QString kService = "org.rufwacht.DDE.Ruf_20wacht";  // service "Ruf wacht"
 static const QString kConv = "org.rufwacht.DDE.Conversation";
@@ -101,7 +101,7 @@ public:
 };
 
 struct DdeOverBus : testing::Test {
-    DdeOverBus() { KitTestApp(); }
+    DdeOverBus() { TestApp(); }
     DbusDdeTransport transport;
     zDDEServer server{&transport, "Ruf wacht"};
     CallTopic topic{&server, "Rufnummer"};

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <vector>
 
-#include "platform/qt/kit_test_app.h"
+#include "testing/qt/test_app.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ public:
 
 class DbusTimeServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { KitTestApp(); }
+    void SetUp() override { TestApp(); }
 };
 
 TEST_F(DbusTimeServiceTest, SetTimeIsAwaitedWhileTimersRunAndInputIsDropped) {

@@ -19,7 +19,6 @@
 
 #include "platform/api/win_constants.h"
 #include "platform/qt/dbus_window_registry.h"
-#include "platform/qt/kit_test_app.h"
 #include "platform/qt/zaccel_table.h"
 #include "platform/qt/zansi_text.h"
 #include "platform/qt/zdialog_frame.h"
@@ -27,6 +26,7 @@
 #include "platform/qt/zpane.h"
 #include "platform/qt/zscreenshot.h"
 #include "platform/qt/ztimer.h"
+#include "testing/qt/test_app.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void PressKey(QWidget* w, int nKey) {
 }
 
 TEST(zAppFrame, MenuItemsChecksGrayingAndInitMenu) {
-    KitTestApp();
+    TestApp();
     RecordingFrame frame;
     zMenu menu;
     menu.AppendItem(110, "Be&enden!");
@@ -100,7 +100,7 @@ TEST(zAppFrame, MenuItemsChecksGrayingAndInitMenu) {
 }
 
 TEST(zAppFrame, AcceleratorsWorkOnlyWhileTheWindowIsEnabled) {
-    zApp& app = KitTestApp();
+    zApp& app = TestApp();
     RecordingFrame frame;
     zPane pane(&frame);
     frame.Show(SW_SHOWNORMAL);
@@ -134,7 +134,7 @@ TEST(zAppFrame, AcceleratorsWorkOnlyWhileTheWindowIsEnabled) {
 }
 
 TEST(zAppFrame, PostedMessagesArriveFromTheLoopAndCloseEndsIt) {
-    zApp& app = KitTestApp();
+    zApp& app = TestApp();
     auto pFrame = std::make_unique<RecordingFrame>();
     app.SetMainWindow(pFrame.get());
     pFrame->PostMessage(WM_COMMAND, 7788, 0);
@@ -152,7 +152,7 @@ TEST(zAppFrame, PostedMessagesArriveFromTheLoopAndCloseEndsIt) {
 }
 
 TEST(zApp, SessionEndSignalsReachQueryEndSession) {
-    zApp& app = KitTestApp();
+    zApp& app = TestApp();
     RecordingFrame frame;
     app.SetMainWindow(&frame);
     int nSaved = 0;
@@ -175,7 +175,7 @@ TEST(zApp, SessionEndSignalsReachQueryEndSession) {
 }
 
 TEST(zAppFrame, ShowModesTitleAndScreenshot) {
-    KitTestApp();
+    TestApp();
     RecordingFrame frame;
     zPane pane(&frame);
     pane.SetBackground(192, 192, 192);
@@ -205,7 +205,7 @@ TEST(zAppFrame, ShowModesTitleAndScreenshot) {
 // The program's own show operations send no system command; the user's
 // minimise and restore through the desktop do.
 TEST(zAppFrame, OnlyTheDesktopsMinimiseAndRestoreAreSystemCommands) {
-    KitTestApp();
+    TestApp();
     struct SysCommandFrame : RecordingFrame {
         intptr_t Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lParam) override {
             if (nMessage == WM_SYSCOMMAND) aSysCommands.push_back(wParam);
@@ -226,7 +226,7 @@ TEST(zAppFrame, OnlyTheDesktopsMinimiseAndRestoreAreSystemCommands) {
 // The client area lies below the menu bar: outer size from client size
 // (client + 1 across, client + menu + caption + 1 down) gives the window back.
 TEST(zAppFrame, ClientAreaBelowTheMenuBar) {
-    KitTestApp();
+    TestApp();
     RecordingFrame frame;
     zMenu menu;
     menu.AppendItem(110, "Be&enden!");
@@ -249,7 +249,7 @@ TEST(zAppFrame, ClientAreaBelowTheMenuBar) {
 // The main window's menu bar in its window of 576 pixels: every item shows in
 // the one row of SM_CYMENU pixels, none goes behind the extension button.
 TEST(zAppFrame, TheMainWindowsMenuShowsAllItemsInOneRow) {
-    KitTestApp();
+    TestApp();
     zAppFrame frame(nullptr, zRect::FromSize(0, 0, 576, 235),
                     WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "Rufwacht");
     zMenu menu;
@@ -311,7 +311,7 @@ TEST(zAnsiText, EveryByteSurvivesTheRoundTrip) {
 
 // A window published by name, and posts to it through the session bus.
 TEST(DbusWindowRegistry, PostsToNamedWindowsAndIgnoresNamesWithoutOwner) {
-    KitTestApp();
+    TestApp();
     DbusWindowRegistry registry;
     RecordingFrame frame;
     EXPECT_EQ(registry.FindWindow("org.rufwacht.Monitor"), 0);

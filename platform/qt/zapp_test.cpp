@@ -15,14 +15,14 @@
 
 #include "platform/api/posix_program_start.h"
 #include "platform/api/win_constants.h"
-#include "platform/qt/kit_test_app.h"
 #include "platform/qt/qt_screen_metrics.h"
 #include "platform/qt/zfont.h"
+#include "testing/qt/test_app.h"
 
 namespace {
 
 TEST(zApp, StartedProgramsInheritNoPipeOfTheKit) {
-    KitTestApp();
+    TestApp();
     PosixProgramStart start;
     // The child lists its descriptors 3 and up with what they are.
     ASSERT_EQ(start.StartProgram({"sh", "-c",
@@ -72,7 +72,7 @@ TEST(zAppDpiChild, MetricsAtTheGivenDpi) {
     if (!szChild) GTEST_SKIP() << "run by zApp.LogicalDpiReachesTheMetrics";
     int nDpi = 0, nCaption = 0, nMenu = 0;
     ASSERT_EQ(std::sscanf(szChild, "%d %d %d", &nDpi, &nCaption, &nMenu), 3);
-    KitTestApp();
+    TestApp();
     QtScreenMetrics metrics;
     EXPECT_EQ(metrics.GetDeviceCaps(LOGPIXELSY), nDpi);
     EXPECT_EQ(metrics.GetDeviceCaps(LOGPIXELSX), nDpi);

@@ -18,7 +18,6 @@
 #include <QWidget>
 
 #include "platform/api/win_constants.h"
-#include "platform/qt/kit_test_app.h"
 #include "platform/qt/zapp_frame.h"
 #include "platform/qt/zbutton.h"
 #include "platform/qt/zcheck_box.h"
@@ -30,6 +29,7 @@
 #include "platform/qt/zstatic_label.h"
 #include "platform/qt/zstatic_text.h"
 #include "platform/qt/ztimer.h"
+#include "testing/qt/test_app.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void Key(QWidget* w, int nKey) {
 }
 
 TEST(zDialogFrame, PlacesEveryControlInDialogUnitsOfItsFont) {
-    KitTestApp();
+    TestApp();
     RecordingDialog dlg(nullptr, SampleTemplate());
     // DejaVu Sans Bold at 10 px: "A".."z" average 7 px, line height 11 px;
     // a unit is 7/4 px across and 11/8 px down, rounded (16.5 gives 17).
@@ -103,7 +103,7 @@ TEST(zDialogFrame, PlacesEveryControlInDialogUnitsOfItsFont) {
 }
 
 TEST(zDialogFrame, TypingStopsAtTheWidthOfAnEditThatDoesNotScroll) {
-    KitTestApp();
+    TestApp();
     RecordingDialog dlg(nullptr, SampleTemplate());
     zEditLine fixed(&dlg, 120);
     zEditLine scrolling(&dlg, 121);
@@ -123,7 +123,7 @@ TEST(zDialogFrame, TypingStopsAtTheWidthOfAnEditThatDoesNotScroll) {
 }
 
 TEST(zDialogFrame, ClicksEnterAndEscapeReachTheCommandEvent) {
-    KitTestApp();
+    TestApp();
     RecordingDialog dlg(nullptr, SampleTemplate());
     dlg.Show(SW_SHOWNORMAL);
     zButton more(&dlg, 444);
@@ -141,7 +141,7 @@ TEST(zDialogFrame, ClicksEnterAndEscapeReachTheCommandEvent) {
 }
 
 TEST(zDialogFrame, ModalRunKeepsTimersAndDisablesTheOwner) {
-    zApp& app = KitTestApp();
+    zApp& app = TestApp();
     zAppFrame frame(nullptr, zRect::FromSize(0, 0, 300, 200), WS_CAPTION, "Rufwacht");
     app.SetMainWindow(&frame);
     frame.Show(SW_SHOWNORMAL);
@@ -165,7 +165,7 @@ TEST(zDialogFrame, ModalRunKeepsTimersAndDisablesTheOwner) {
 }
 
 TEST(zDialogFrame, CentresByTheAbsoluteDifferences) {
-    KitTestApp();
+    TestApp();
     zAppFrame frame(nullptr, zRect::FromSize(100, 80, 200, 150), WS_CAPTION, "Rufwacht");
     frame.Show(SW_SHOWNORMAL);
     RecordingDialog dlg(&frame, SampleTemplate());
@@ -182,7 +182,7 @@ TEST(zDialogFrame, CentresByTheAbsoluteDifferences) {
 }
 
 TEST(zListBox, NotificationsGoToTheirHandlersFromUserActionsOnly) {
-    KitTestApp();
+    TestApp();
     RecordingDialog dlg(nullptr, SampleTemplate());
     zListBox list(&dlg, 150);
     int nSelChanges = 0, nDoubleClicks = 0;
@@ -213,7 +213,7 @@ TEST(zListBox, NotificationsGoToTheirHandlersFromUserActionsOnly) {
 // changes under lines already there, and the selected last line of a long
 // list is scrolled into view.
 TEST(zListBox, LinesOfTheFontsHeightAndTheSelectionInView) {
-    KitTestApp();
+    TestApp();
     zAppFrame frame(nullptr, zRect::FromSize(0, 0, 576, 235), WS_CAPTION, "Rufwacht");
     zPane pane(&frame);
     zListBox list(&pane, 150, zRect::FromSize(12, 30, 550, 160), WS_VSCROLL | WS_BORDER);
@@ -242,7 +242,7 @@ TEST(zListBox, LinesOfTheFontsHeightAndTheSelectionInView) {
 }
 
 TEST(zComboBox, DropDownListSelection) {
-    KitTestApp();
+    TestApp();
     RecordingDialog dlg(nullptr, SampleTemplate());
     zComboBox combo(&dlg, 830);
     for (int n = 6; n <= 12; ++n) combo.AddString((" " + std::to_string(n)).c_str());
@@ -254,7 +254,7 @@ TEST(zComboBox, DropDownListSelection) {
 }
 
 TEST(zDialogFrame, MessageWindowPrintsAndTakesOkInHeadlessRuns) {
-    KitTestApp();
+    TestApp();
     ASSERT_STREQ(getenv("RUFWACHT_MSGBOX"), "print");
     RecordingDialog dlg(nullptr, SampleTemplate());
     dlg.SetTitle("Eingabefehler");
@@ -267,7 +267,7 @@ TEST(zDialogFrame, MessageWindowPrintsAndTakesOkInHeadlessRuns) {
 }
 
 TEST(zStaticText, LongTextsFitTheirTemplateRectanglesWholly) {
-    KitTestApp();
+    TestApp();
     struct Case {
         const char* szText;
         int x, y, cx, cy;
@@ -310,7 +310,7 @@ TEST(zStaticText, LongTextsFitTheirTemplateRectanglesWholly) {
 }
 
 TEST(zComboBox, OpenListHasTheTemplatesHeightWithAScrollBar) {
-    KitTestApp();
+    TestApp();
     RecordingDialog dlg(nullptr, SampleTemplate());
     dlg.Show(SW_SHOWNORMAL);
     zComboBox combo(&dlg, 830);
@@ -328,7 +328,7 @@ TEST(zComboBox, OpenListHasTheTemplatesHeightWithAScrollBar) {
 }
 
 TEST(zDialogFrame, DialogsAreOwnedModalWindowsThatStayAboveATopmostOwner) {
-    zApp& app = KitTestApp();
+    zApp& app = TestApp();
     zAppFrame frame(nullptr, zRect::FromSize(0, 0, 300, 200), WS_CAPTION | WS_SYSMENU, "Rufwacht");
     app.SetMainWindow(&frame);
     frame.Show(SW_SHOWNORMAL);
@@ -363,7 +363,7 @@ struct ClickSeen : QObject {
 };
 
 TEST(zDialogFrame, TheDisabledOwnerKeepsItsLookAndTakesNoInput) {
-    zApp& app = KitTestApp();
+    zApp& app = TestApp();
     zAppFrame frame(nullptr, zRect::FromSize(0, 0, 300, 200), WS_CAPTION, "Rufwacht");
     app.SetMainWindow(&frame);
     zPane pane(&frame);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/api/win_constants.h"
-#include "platform/qt/kit_test_app.h"
 #include "platform/qt/zclipboard.h"
 #include "platform/qt/zdialog_frame.h"
+#include "testing/qt/test_app.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void RunStep(zEditLine& edit, QWidget* w, const Step& step) {
 }
 
 TEST(zEditLine, LimitCutsWhatTheUserAddsButNotWhatTheProgramSets) {
-    KitTestApp();
+    TestApp();
     zDialogFrame dlg(nullptr, EditTemplate());
     struct Case {
         const char* szName;

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/qt/kit_test_app.h"
+#include "testing/qt/test_app.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void PickDuringRun(const QString& strFile, Seen& seen) {
 }
 
 TEST(zFileOpenDialog, ShowsTheProgramsTextsAndHandsBackTheFullPath) {
-    KitTestApp();
+    TestApp();
     const QString strDir = QDir::currentPath();  // ASCII: the test world's folder
     const std::string strAnsiDir = strDir.toStdString();
     struct Case {
@@ -83,7 +83,7 @@ std::string ShownNames(QFileDialog* pDlg) {
 }
 
 TEST(zFileOpenDialog, ShowsLinuxProgramsUnderTheProgramFilterAndSpeaksGerman) {
-    KitTestApp();
+    TestApp();
     QDir dir(QDir::currentPath());
     ASSERT_TRUE(dir.mkpath("wahl/bin"));
     dir.cd("wahl");

@@ -1,0 +1,729 @@
+// The monitor's main window.
+#include "app/monitor_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <utility>
+
+#include "actions/action_verwaltung.h"
+#include "actions/led_blinker.h"
+#include "actions/ui/action_dialog.h"
+#include "actions/ui/prog_action_dialog.h"
+#include "app/info_about_dialog.h"
+#include "app/monitor_menue.h"
+#include "app/ui_bilder.h"
+#include "app/zwacht_pane.h"
+#include "capi/capi_access.h"
+#include "capi/leitwerk_base.h"
+#include "capi/meldungs_ausgabe.h"
+#include "monitor/link_renewal.h"
+#include "monitor/list_zeile.h"
+#include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
+#include "monitor/rufwachttor.h"
+#include "monitor/ui/anruf_bearb_dlg.h"
+#include "monitor/ui/datum_uhrzeit_dialog.h"
+#include "monitor/ui/dde_para_dialog.h"
+#include "monitor/ui/eaz_dialog.h"
+#include "monitor/ui/null_pad_dialog.h"
+#include "monitor/ui/ruf_nr_namen_dialog.h"
+#include "platform/api/system_services.h"
+#include "platform/api/win_constants.h"
+#include "platform/qt/wait_cursor.h"
+#include "platform/qt/zapp.h"
+#include "platform/qt/zfont.h"
+#include "platform/qt/zicon.h"
+#include "platform/qt/zlist_box.h"
+#include "platform/qt/zmenu.h"
+#include "platform/qt/zstatic_text.h"
+#include "platform/qt/ztimer.h"
+#include "ui/meldung_cls.h"
+
+namespace {
+
+const char szRufwacht[] = "Rufwacht";
+
+const char szKeinTreiber[] =
+    "Probleme !\nSie haben keine ISDN-Karte und/oder keine CAPI-Schnittstelle installiert.\n"
+    "So funktioniert das Programm leider nicht.\nDie Datei CAPI.DLL mu\xDF auch verf\xFC"
+    "gbar sein.\nDas Programm wird beendet.";
+
+const char szNeuInitialisiert[] =
+    "Die ISDN-CAPI Schnittstelle wurde neu initialisiert.\n\n(Wenn das wirklich notwendig war, "
+    "gibt es wohl ein Problem mit dieser oder anderen ISDN-Anwendungen?)\nSie k\xF6nnen den "
+    "Debug-Modus mit 'Rufwacht /Debug' aktivieren. Dabei wird zus\xE4tzlich beim Beenden eine "
+    "Datei 'Rufwacht.trc' angelegt.";
+
+zIcon* IconLaden(int nId) {
+    UiBild bild = IconBild(nId);
+    return new zIcon(bild.pDaten, bild.nLaenge);
+}
+
+MonitorWindow* HauptFenster() {
+    return pMainWindow;
+}
+
+}  // namespace
+
+MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
+                       const MonitorAppServices& d)
+    : zAppFrame(nullptr, rc, dwStyle, szTitle),
+      dienste(d),
+      log(strProgDir, *d.pServices->pTextEditor) {
+    // The frame exists; the window is reachable program-wide from now on.
+    pMainWindow = this;
+    const char* pszEcho = std::getenv("RUFWACHT_ECHO");
+    bEcho = pszEcho != nullptr && std::strcmp(pszEcho, "1") == 0;
+
+    // The desktop property: the bus name other programs post to.
+    bGepublisht = Publish(*dienste.pServices->pWindowRegistry, szMonitorBusName);
+
+    // The notification buffer is a member; it is zero from the start.
+    // Icons and the LED controller.
+    pIcon100 = IconLaden(100);
+    pIcon200 = IconLaden(200);
+    pIcon300 = IconLaden(300);
+    pIcon400 = IconLaden(400);
+    IconSetzen(pIcon100);
+    nAnzeigeRest = 0;
+    pLed = new LedBlinker(*dienste.pServices->pScrollLed);
+
+    // Menu 100; opening it switches the LED off.
+    pMenue = MonitorMenueBauen(*pSettings);
+    SetMenu(pMenue);
+    SetInitMenuHandler([this] { return LedAus(); });
+
+    // The pane with the list box and the headings.
+    pPane = new zWachtPane(this);
+    pPane->bFarbAnzeige = 1;
+    pListe = new zListBox(pPane, 150, zRect::FromSize(12, 30, 550, 160),
+                          WS_VSCROLL | WS_BORDER | LBS_NOTIFY);
+    // The system's fixed-pitch font of the layout: 8 pixels a character in
+    // the normal one, 10 in the large one, so that the line's columns of 25
+    // or 20 characters start under the headings 200 pixels apart.
+    pListe->SetFont(bLargeMode ? zFont::FromPixels("Fixedsys", 16, 10, 400)
+                               : zFont::FromPixels("Fixedsys", 13, 8, 400));
+    pListe->EchoNewLines(bEcho);
+    pListe->SetNotifyHandler(LBN_DBLCLK, [this] { PostMessage(WM_COMMAND, CMD_EINTRAG, 0); });
+    zStaticText(pPane, -1, "&Rufnummer", zRect::FromSize(12, 9, 100, 19));
+    zStaticText(pPane, -1, "Name", zRect::FromSize(212, 9, 80, 19));
+    zStaticText(pPane, -1, "wann angerufen?", zRect::FromSize(412, 9, 150, 19));
+    pPane->SetBackground(192, 192, 192);
+    pPane->Show(SW_SHOW);
+
+    // The check marks were set from the settings when the menu was built.
+    DrawMenuBar();
+
+    // The actions, the alerting values and the DDE service.
+    ActionServices aktionsDienste;
+    aktionsDienste.strDatenDir = strProgDir;
+    aktionsDienste.pSettings = pSettings;
+    aktionsDienste.pMessageBox = dienste.pMessageBox;
+    aktionsDienste.pProgramStart = dienste.pServices->pProgramStart.get();
+    aktionsDienste.pDdeTransport = dienste.pServices->pDdeTransport.get();
+    aktionsDienste.fFenster = HauptFenster;
+    aktionsDienste.bDebug = bDebug != 0;
+    pAktionen = new ActionVerwaltung(aktionsDienste);
+    pPane->bFarbAnzeige = pAktionen->bFarbAktion;
+
+    // An empty call list, and the monitor listens when a driver is there.
+    aAnrufe.RemoveAll();
+    if (IstCapiInstalliert()) MonitorStarten();
+
+    // On top if so set, placed, and the timer of the alert and the poll.
+    if (pSettings->bImmerOben) SetTopmost(1);
+    Platzieren();
+    pTimer = new zTimer(150, [this] { Tick(); });
+}
+
+MonitorApp::~MonitorApp() {
+    // Nothing calls back into the window any more.
+    pMeldePuffer = nullptr;
+    if (pListe != nullptr) pListe->SetNotifyHandler(LBN_DBLCLK, nullptr);
+    SetInitMenuHandler(nullptr);
+
+    // The LED controller, the icons and the actions.
+    delete pLed;
+    pLed = nullptr;
+    IconSetzen(nullptr);
+    for (zIcon** ppIcon : {&pIcon100, &pIcon200, &pIcon300, &pIcon400}) {
+        delete *ppIcon;
+        *ppIcon = nullptr;
+    }
+    pIconAktuell = nullptr;
+    delete pAktionen;
+    pAktionen = nullptr;
+
+    // The link, its trace and the registration.
+    delete pMonitorLink;
+    pMonitorLink = nullptr;
+    delete pTraceAusgabe;
+    pTraceAusgabe = nullptr;
+    delete pAppCAPIAccess;
+    pAppCAPIAccess = nullptr;
+
+    // The data file is written, the timer stops, the bus name goes.
+    SpeichernEinmal();
+    delete pTimer;
+    pTimer = nullptr;
+    pMainWindow = nullptr;
+    Withdraw(*dienste.pServices->pWindowRegistry, szMonitorBusName);
+
+    // The call list goes with the members, the frame with its base; the
+    // menu bar is ours.
+    SetMenu(nullptr);
+    delete pMenue;
+    pMenue = nullptr;
+    delete pListe;
+    pListe = nullptr;
+    delete pPane;
+    pPane = nullptr;
+}
+
+uint16_t MonitorApp::IstCapiInstalliert() {
+    return capi::CAPIAccess::IsCAPIInstalled(2, *dienste.pCapi);
+}
+
+void MonitorApp::Anzeigen(int nModus) {
+    int bVorher = bEigeneAnzeige;
+    bEigeneAnzeige = 1;
+    Show(nModus);
+    bEigeneAnzeige = bVorher;
+}
+
+void MonitorApp::IconSetzen(zIcon* pIcon) {
+    pIconAktuell = pIcon;
+    SetIcon(pIcon);
+}
+
+void MonitorApp::Merken(int& nLinks, int& nOben) const {
+    zRect rc;
+    if (GetWindowRect(rc)) {
+        nLinks = rc.left;
+        nOben = rc.top;
+    }
+}
+
+void MonitorApp::Platzieren() {
+    ScreenMetrics& metrics = *dienste.pServices->pScreenMetrics;
+    zRect rcClient;
+    GetClientRect(rcClient);
+    int cx = rcClient.Width() + 1;
+    int cy = rcClient.Height() + metrics.GetSystemMetrics(SM_CYMENU) +
+             metrics.GetSystemMetrics(SM_CYCAPTION) + 1;
+    Anzeigen(SW_HIDE);
+    MoveWindow(pSettings->nFensterX, pSettings->nFensterY, cx, cy);
+
+    if (nStartShow == SW_SHOWMINIMIZED || nStartShow == SW_SHOWMINNOACTIVE) {
+        // A minimised window is never moved here: the icon position is only
+        // kept in the settings.
+        bMinimierung = 1;
+        SetTitle("");
+        int16_t nX = pSettings->nIconX;
+        int16_t nY = pSettings->nIconY;
+        // In invisible mode the icon is never mapped: a window mapped and
+        // unmapped at once may still be mapped by the window manager, which
+        // takes the map request after the unmap.
+        if (!pAktionen->bUnsichtbar) Anzeigen(SW_SHOWMINNOACTIVE);
+        pSettings->nIconX = nX;
+        pSettings->nIconY = nY;
+        bMinimierung = 0;
+        SetTitle(szRufwacht);
+        Invalidate(1);
+    } else {
+        Anzeigen(SW_SHOWNORMAL);
+        pListe->SetFocus();
+    }
+}
+
+void MonitorApp::Tick() {
+    if (nTick & 1) capi::LeitwerkBase::GetAndDisp();
+    ++nTick;
+    if (nTick % 3 == 0) pLed->SetzeLed(3);
+
+    // A re-initialisation that came while the poll ran waits until it ended.
+    if (wNeustartAusstehend != 0 && !capi::LeitwerkBase::IsGetAndDispRunning()) {
+        uint32_t wKommando = wNeustartAusstehend;
+        wNeustartAusstehend = 0;
+        Kommando(wKommando);
+    }
+
+    if (++nZyklus >= 400) nZyklus = 0;
+    if (nZyklus <= 30 && nZyklus % 5 == 0) {
+        if (pMonitorLink == nullptr && !capi::LeitwerkBase::IsGetAndDispRunning() &&
+            IstCapiInstalliert())
+            MonitorStarten();
+    } else if (nZyklus == 31 && !IstCapiInstalliert()) {
+        Anzeigen(SW_SHOWNORMAL);
+        ShowMeldung(szKeinTreiber, "Fataler Fehler");
+        Withdraw(*dienste.pServices->pWindowRegistry, szMonitorBusName);
+        if (zApp::Instance() != nullptr) zApp::Instance()->PostQuitMessage(0);
+    }
+
+    if (nAnzeigeRest != 0) {
+        --nAnzeigeRest;
+        AlarmSchritt();
+    }
+}
+
+intptr_t MonitorApp::Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lParam) {
+    switch (nMessage) {
+        case WM_CLOSE:
+        case WM_DESTROY:
+            SpeichernEinmal();
+            break;
+        case WM_QUERYDRAGICON:
+            return reinterpret_cast<intptr_t>(pIconAktuell);
+        case WM_MOVE:
+            // A minimised window keeps its normal place here: an icon has no
+            // place of its own to record.
+            if (IsVisible() && !IsIconic()) {
+                int nLinks = 0;
+                int nOben = 0;
+                zRect rc;
+                if (GetWindowRect(rc)) {
+                    nLinks = rc.left;
+                    nOben = rc.top;
+                    pSettings->nFensterX = int16_t(nLinks);
+                    pSettings->nFensterY = int16_t(nOben);
+                }
+            }
+            break;
+        case WM_SYSCOMMAND:
+            if (wParam == SC_RESTORE) {
+                // The stored icon place stays: the platform reports none.
+                IconSetzen(pIcon100);
+                SetTitle(szRufwacht);
+                Anzeigen(SW_SHOWNORMAL);
+                pListe->SetFocus();
+                int nFX = pSettings->nFensterX;
+                int nFY = pSettings->nFensterY;
+                Merken(nFX, nFY);
+                pSettings->nFensterX = int16_t(nFX);
+                pSettings->nFensterY = int16_t(nFY);
+                LedAus();
+                return 1;
+            }
+            if (wParam == SC_MINIMIZE) {
+                nAnzeigeRest = 4;
+                if (pSettings->nIconX == -1 && pSettings->nIconY == -1) break;
+                // The stored icon place is kept, not applied: this platform
+                // never moves a minimised window.
+                bMinimierung = 1;
+                SetTitle("");
+                int16_t nX = pSettings->nIconX;
+                int16_t nY = pSettings->nIconY;
+                Anzeigen(SW_SHOWMINIMIZED);
+                pSettings->nIconX = nX;
+                pSettings->nIconY = nY;
+                bMinimierung = 0;
+                SetTitle(szRufwacht);
+                Invalidate(1);
+                return 1;
+            }
+            if (wParam == SC_CLOSE) {
+                Withdraw(*dienste.pServices->pWindowRegistry, szMonitorBusName);
+                LedAus();
+            }
+            break;
+        default:
+            break;
+    }
+    return DefaultProcessing(nMessage, wParam, lParam);
+}
+
+int MonitorApp::LedAus() {
+    pLed->SetzeLed(0);
+    pLed->bAktiv = 0;
+    pLed->bZustand = 0;
+    return 1;
+}
+
+void MonitorApp::SpeichernEinmal() {
+    if (bGespeichert || pSettings == nullptr) return;
+    pSettings->Save(this);
+    bGespeichert = 1;
+}
+
+void MonitorApp::TitelAnrufVon() {
+    char szTitel[80];
+    const char* pszWer =
+        AktuellerAnruf.szName[0] == '<' ? AktuellerAnruf.szRufNr : AktuellerAnruf.szName;
+    int n = std::snprintf(szTitel, sizeof szTitel, "Anruf von: %.*s", 26, pszWer);
+    if (pSettings->bGerufeneEAZ && AktuellerAnruf.szEAZ[0] != '\0' && n > 0 &&
+        n < int(sizeof szTitel))
+        std::snprintf(szTitel + n, sizeof szTitel - n, "->%.5s", AktuellerAnruf.szEAZ);
+    SetTitle(szTitel);
+}
+
+void MonitorApp::MenueZustandNachAnruf(int bAnrufeDa) {
+    for (uint32_t wKommando : {CMD_EINTRAG, CMD_ZEILE_LOESCHEN, CMD_LISTE_LOESCHEN})
+        pMenue->EnableItem(wKommando, bAnrufeDa);
+    DrawMenuBar();
+}
+
+void MonitorApp::AnrufMelden(const char* szNummer, const char* szEAZ, int16_t nSI,
+                             uint16_t& bAbweisen) {
+    // The call's number after the leading-zero rule, its service and time.
+    AktuellerAnruf = AnrufEintrag{};
+    NullVoranstellen(szNummer != nullptr ? szNummer : "", pSettings->nNullAbLaenge,
+                     AktuellerAnruf.szRufNr);
+    AktuellerAnruf.nSI = int16_t(nSI & 0xFF);
+    AktuellerAnruf.tZeit = int32_t(std::time(nullptr));
+
+    // The name from the directory, or the unknown caller entered as a
+    // placeholder. The entry is read before a placeholder may be appended.
+    const VerzeichnisEintrag* pEintrag =
+        pSettings->aVerzeichnis.Suche(AktuellerAnruf.szRufNr, AktuellerAnruf.nSI);
+    if (pEintrag != nullptr) {
+        bAbweisen = pEintrag->bAbweisen;
+        std::snprintf(AktuellerAnruf.szName, sizeof AktuellerAnruf.szName, "%.*s",
+                      int(sizeof AktuellerAnruf.szName - 1), pEintrag->szName);
+    } else {
+        std::snprintf(AktuellerAnruf.szName, sizeof AktuellerAnruf.szName, "%s", szUnbekannt);
+        pSettings->aVerzeichnis.UnbekanntEintragen(AktuellerAnruf.szRufNr);
+    }
+
+    // The EAZ, and the call appended to the call list.
+    std::snprintf(AktuellerAnruf.szEAZ, sizeof AktuellerAnruf.szEAZ, "%s",
+                  szEAZ != nullptr ? szEAZ : "");
+    aAnrufe.Anhaengen(AktuellerAnruf);
+
+    // The list line, selected, and the menu after a call.
+    ListZeileArt art;
+    art.bGerufeneEAZ = pSettings->bGerufeneEAZ;
+    art.bDienstAnzeigen = pSettings->bDienstAnzeigen;
+    art.bAbweisen = bAbweisen != 0;
+    art.bLargeMode = bLargeMode;
+    ListZeileFormatieren(AktuellerAnruf, art, szZeitText, szListZeile);
+    pListe->AddString(szListZeile);
+    pListe->SetFocus();
+    pListe->SetCurSel(pListe->GetCount() - 1);
+    MenueZustandNachAnruf(1);
+
+    // The log line, the alert, and the call's action.
+    if (pSettings->bAnrufeLoggen) log.LogEintragen(szListZeile);
+    AlarmStarten();
+    pAktionen->HandleCall(AktuellerAnruf);
+
+    // The outside notification: posted, never waited for.
+    MeldePufferFuellen(AktuellerAnruf, aMeldePuffer);
+    WindowRegistry& registry = *dienste.pServices->pWindowRegistry;
+    if (registry.FindWindow(szWachtEventHandlerBusName))
+        registry.PostMessage(
+            szWachtEventHandlerBusName, WM_COMMAND, CMD_MELDUNG_AUSSEN,
+            std::vector<uint8_t>(aMeldePuffer, aMeldePuffer + sizeof aMeldePuffer));
+
+    // Registration and link anew after every call, if so set.
+    if (pSettings->bInitNachAnruf) PostMessage(WM_COMMAND, CMD_NEU_STARTEN, 0);
+}
+
+void MonitorApp::ZeileAufbauen(uint32_t i) {
+    if (i >= aAnrufe.GetCount()) return;
+    AnrufEintrag* pAnruf = aAnrufe.Eintrag(i);
+    AktuellerAnruf = *pAnruf;
+    const VerzeichnisEintrag* pEintrag =
+        pSettings->aVerzeichnis.Suche(AktuellerAnruf.szRufNr, AktuellerAnruf.nSI);
+    std::snprintf(AktuellerAnruf.szName, sizeof AktuellerAnruf.szName, "%.*s",
+                  int(sizeof AktuellerAnruf.szName - 1),
+                  pEintrag != nullptr ? pEintrag->szName : szUnbekannt);
+    *pAnruf = AktuellerAnruf;
+
+    ListZeileArt art;
+    art.bGerufeneEAZ = pSettings->bGerufeneEAZ;
+    art.bDienstAnzeigen = pSettings->bDienstAnzeigen;
+    art.bLargeMode = bLargeMode;
+    ListZeileFormatieren(AktuellerAnruf, art, szZeitText, szListZeile);
+    pListe->AddString(szListZeile);
+}
+
+void MonitorApp::ListeNeuAufbauen() {
+    // Rebuilt lines are no new calls: they are not echoed again.
+    pListe->EchoNewLines(0);
+    pListe->ResetContent();
+    for (uint32_t i = 0; i < aAnrufe.GetCount(); ++i) ZeileAufbauen(i);
+    pListe->EchoNewLines(bEcho);
+}
+
+void MonitorApp::AlarmStarten() {
+    nAnzeigeRest = uint16_t(pAktionen->nAnzeigeTicks);
+    if (IsIconic() || !IsVisible()) {
+        bAnrufImIcon = 1;
+        if (pAktionen->nIconAktion == 0) {
+            if (!IsVisible()) SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            TitelAnrufVon();
+            nAnzeigeRest = uint16_t(pAktionen->nAnzeigeTicks);
+        } else if (pAktionen->nIconAktion == 1 || pAktionen->nIconAktion == 2) {
+            // Only the program's own window is remembered: a dialog that was
+            // active may be gone when the alert ends.
+            hVorherAktiv = zWindow::GetActiveWindow() == this ? this : nullptr;
+            SetFocus();
+            Anzeigen(SW_RESTORE);
+            pListe->SetFocus();
+        }
+        if (pAktionen->bScrollLockBlinken) pLed->bAktiv = 1;
+    } else {
+        pPane->bFarbAnzeige = pAktionen->bFarbAktion;
+        bAnrufImIcon = 0;
+    }
+}
+
+void MonitorApp::AlarmSchritt() {
+    if (!IsIconic()) {
+        pPane->Invalidate(1);
+        pPane->Update();
+        if (pAktionen->bListboxBlinken && nAnzeigeRest % 2 == 0) {
+            if (pListe->GetCurSel() != LB_ERR && nAnzeigeRest != 0)
+                pListe->SetCurSel(-1);
+            else
+                pListe->SetCurSel(pListe->GetCount() - 1);
+        }
+        if (nAnzeigeRest == 0 && bAnrufImIcon && pAktionen->nIconAktion == 2 && !bDialogOffen) {
+            SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, CMD_MELDUNG_AUSSEN);
+            TitelAnrufVon();
+            // An icon is never made the active window: the desktop would
+            // restore it.
+            if (hVorherAktiv != nullptr && !IsIconic()) hVorherAktiv->Activate();
+        }
+        return;
+    }
+    if (pAktionen->bUnsichtbar && nAnzeigeRest == 0 && GetTitle() != szRufwacht) Anzeigen(SW_HIDE);
+    if (nAnzeigeRest == pAktionen->nAnzeigeTicks - 1 && IsIconic()) {
+        TitelAnrufVon();
+        SetFocus();
+    }
+    zIcon* apFrames[4] = {pIcon100, pIcon400, pIcon300, pIcon200};
+    IconSetzen(apFrames[nAnzeigeRest % 4]);
+    Invalidate(0);
+    Update();
+}
+
+void MonitorApp::MonitorStarten() {
+    if (pAppCAPIAccess == nullptr) {
+        pAppCAPIAccess = NewProgramRegistration(*dienste.pCapi);
+        if (!pAppCAPIAccess->IsLoaded()) {
+            delete pAppCAPIAccess;
+            pAppCAPIAccess = nullptr;
+            return;
+        }
+    }
+    delete pMonitorLink;
+    pMonitorLink = nullptr;
+    delete pTraceAusgabe;
+    pTraceAusgabe = nullptr;
+    pMonitorLink = new Rufwachttor(pAppCAPIAccess, *pSettings, HauptFenster, {}, *dienste.pCapi);
+    if (bDebug) {
+        pTraceAusgabe = new capi::MeldungsAusgabe((strProgDir + "Rufwacht.trc").c_str());
+        pMonitorLink->SetTrace(pTraceAusgabe);
+    }
+}
+
+void MonitorApp::MonitorNeuStarten(int bMitReset) {
+    // The poll may run below a nested message loop (a message window of a
+    // link's hook): the links must not go away under it.
+    if (capi::LeitwerkBase::IsGetAndDispRunning()) {
+        wNeustartAusstehend = bMitReset ? CMD_RESET_CAPI : CMD_NEU_STARTEN;
+        return;
+    }
+    uint16_t bWarOffen = bDialogOffen;
+    bDialogOffen = 1;
+    LinkRenewal renewal;
+    renewal.bDisconnect = bMitReset;
+    renewal.bResetCAPI = bMitReset;
+    RenewRegistrationAndLink(pAppCAPIAccess, pMonitorLink, *pSettings, HauptFenster, *dienste.pCapi,
+                             renewal);
+    if (bMitReset) ::ShowMeldung(this, szNeuInitialisiert, "Meldung");
+    bDialogOffen = bWarOffen;
+}
+
+template <class Dlg, class... Args>
+int MonitorApp::DialogAusfuehren(Args&&... args) {
+    uint16_t bWarOffen = bDialogOffen;
+    bDialogOffen = 1;
+    int bAngenommen = 0;
+    {
+        Dlg dlg(this, std::forward<Args>(args)...);
+        bAngenommen = dlg.IsAccepted();
+    }
+    bDialogOffen = bWarOffen;
+    SetFocus();
+    return bAngenommen;
+}
+
+int MonitorApp::AnrufBearbeiten() {
+    nAnzeigeRest = 0;
+    int nZeile = pListe->GetCurSel();
+    if (nZeile == LB_ERR) return 0;
+    LedAus();
+    const AnrufEintrag vorher = *aAnrufe.Eintrag(uint32_t(nZeile));
+    AnrufEintrag kopie = vorher;
+    if (!DialogAusfuehren<AnrufBearbDlg>(kopie)) return 1;
+    // A command from another program may have changed the list while the
+    // dialog was open: the edit goes back only onto the record it was
+    // made from.
+    AnrufEintrag* pAnruf =
+        uint32_t(nZeile) < aAnrufe.GetCount() ? aAnrufe.Eintrag(uint32_t(nZeile)) : nullptr;
+    if (pAnruf != nullptr && std::memcmp(pAnruf, &vorher, sizeof vorher) == 0) *pAnruf = kopie;
+    pSettings->aVerzeichnis.SetzeName(kopie.szRufNr, kopie.szName);
+    ListeNeuAufbauen();
+    pListe->SetFocus();
+    pListe->SetCurSel(nZeile);
+    return 1;
+}
+
+int MonitorApp::VerzeichnisBearbeiten() {
+    nAnzeigeRest = 0;
+    int nZeile = pListe->GetCurSel();
+    LedAus();
+    if (!DialogAusfuehren<RufNrNamenDialog>(pSettings->aVerzeichnis, bLargeMode)) return 1;
+    ListeNeuAufbauen();
+    if (pListe->GetCount() > 0) {
+        pListe->SetFocus();
+        pListe->SetCurSel(nZeile);
+    }
+    return 1;
+}
+
+int MonitorApp::Kommando(uint32_t nCommand) {
+    MonitorEinstellungen& s = *pSettings;
+    switch (nCommand) {
+        case CMD_BEENDEN:
+            SpeichernEinmal();
+            Withdraw(*dienste.pServices->pWindowRegistry, szMonitorBusName);
+            if (zApp::Instance() != nullptr) zApp::Instance()->PostQuitMessage(0);
+            return 1;
+        case CMD_EINTRAG:
+            return AnrufBearbeiten();
+        case CMD_ZEILE_LOESCHEN: {
+            int nZeile = pListe->GetCurSel();
+            if (nZeile == LB_ERR) return 0;
+            LedAus();
+            aAnrufe.RemoveAt(uint32_t(nZeile));
+            pListe->DeleteString(nZeile);
+            // No line is chosen after a delete: a second Entf or F2 must not
+            // act on a line the user never selected.
+            pListe->SetCurSel(-1);
+            if (aAnrufe.GetCount() == 0) MenueZustandNachAnruf(0);
+            return 1;
+        }
+        case CMD_VERZEICHNIS:
+            return VerzeichnisBearbeiten();
+        case CMD_LISTE_LOESCHEN:
+            nAnzeigeRest = 0;
+            LedAus();
+            pListe->ResetContent();
+            aAnrufe.RemoveAll();
+            MenueZustandNachAnruf(0);
+            SetFocus();
+            return 1;
+        case CMD_RESET_CAPI:
+            MonitorNeuStarten(1);
+            return 1;
+        case CMD_NEU_STARTEN:
+            MonitorNeuStarten(0);
+            return 1;
+        case CMD_INIT_NACH_ANRUF:
+            s.bInitNachAnruf = !s.bInitNachAnruf;
+            pMenue->CheckItem(nCommand, s.bInitNachAnruf);
+            return 1;
+        case CMD_GERUFENE_EAZ:
+            s.bGerufeneEAZ = !s.bGerufeneEAZ;
+            pMenue->CheckItem(nCommand, s.bGerufeneEAZ);
+            return 1;
+        case CMD_ANRUFE_LOGGEN:
+            s.bAnrufeLoggen = !s.bAnrufeLoggen;
+            pMenue->CheckItem(nCommand, s.bAnrufeLoggen);
+            return 1;
+        case CMD_DIENST_ANZEIGEN:
+            s.bDienstAnzeigen = !s.bDienstAnzeigen;
+            pMenue->CheckItem(nCommand, s.bDienstAnzeigen);
+            return 1;
+        case CMD_HISTORIE:
+            log.HistorieAnzeigen(this);
+            return 1;
+        case CMD_IMMER_OBEN:
+            s.bImmerOben = !s.bImmerOben;
+            pMenue->CheckItem(nCommand, s.bImmerOben);
+            if (s.bImmerOben) SetTopmost(1);
+            return 1;
+        case CMD_DATUM_UHRZEIT:
+            DialogAusfuehren<DatumUhrzeitDialog>(HauptFenster, *dienste.pMessageBox,
+                                                 *dienste.pServices->pClock, *dienste.pCapi);
+            return 1;
+        case CMD_EAZ:
+            DialogAusfuehren<EAZDialog>(HauptFenster, *dienste.pCapi);
+            return 1;
+        case CMD_DDE:
+            DialogAusfuehren<DDEParaDialog>();
+            return 1;
+        case CMD_NULL_VORN:
+            DialogAusfuehren<NullPadDialog>();
+            return 1;
+        case CMD_ACTION_ALLGEMEIN:
+            DialogAusfuehren<ActionDialog>(*pAktionen);
+            return 1;
+        case CMD_PROGRAMMSTART:
+            DialogAusfuehren<ProgActionDialog>(*pAktionen, bLargeMode);
+            return 1;
+        case CMD_INFO:
+            DialogAusfuehren<InfoAboutDialog>();
+            return 1;
+        case CMD_ZEIGEN:
+            hVorherAktiv = zWindow::GetActiveWindow() == this ? this : nullptr;
+            SetFocus();
+            Anzeigen(SW_RESTORE);
+            pListe->SetFocus();
+            return 1;
+        case CMD_CAPI_ABFRAGEN:
+            capi::LeitwerkBase::GetAndDisp();
+            return 1;
+        case CMD_NAMEN_AUFFRISCHEN: {
+            if (pListe->GetCount() == 0) return 0;
+            int nZeile = pListe->GetCurSel();
+            ListeNeuAufbauen();
+            pListe->SetFocus();
+            pListe->SetCurSel(nZeile);
+            s.Save(this);
+            return 1;
+        }
+        default:
+            return 0;
+    }
+}
+
+void MonitorApp::KommandoPosten(uint16_t wKommando) {
+    PostMessage(WM_COMMAND, wKommando, 0);
+}
+
+void MonitorApp::SysKommandoSenden(uint32_t wSysKommando) {
+    SendMessage(WM_SYSCOMMAND, wSysKommando, 0);
+}
+
+void MonitorApp::Wiederherstellen() {
+    Anzeigen(SW_RESTORE);
+}
+
+void MonitorApp::ShowMeldung(const char* szText, const char* szTitel) {
+    uint16_t bWarOffen = bDialogOffen;
+    bDialogOffen = 1;
+    ::ShowMeldung(this, szText, szTitel);
+    bDialogOffen = bWarOffen;
+}
+
+void MonitorApp::WaitCursorOff() {
+    ::WaitCursorOff();
+}
+
+bool MonitorApp::FensterLage(bool& bIkone, int& nLinks, int& nOben) const {
+    // A minimised or hidden window reports its normal place, which is no
+    // icon place: the stored values stay.
+    zRect rc;
+    if (IsIconic() || !IsVisible() || !GetWindowRect(rc)) return false;
+    bIkone = false;
+    nLinks = rc.left;
+    nOben = rc.top;
+    return true;
+}

@@ -1,0 +1,133 @@
+// The monitor's main window: a frame with menu 100 whose pane shows the
+// three column headings and the list of received calls. It owns the call
+// list, the actions, the LED controller, the outside notification buffer and
+// the 150 ms timer that polls the CAPI driver and drives the alerting; it
+// starts the monitor's link and carries out every command of its table. It
+// holds the bus name org.rufwacht.Monitor (the desktop property
+// "hRufwachtWnd") while it exists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "monitor/anruf_eintrag.h"
+#include "monitor/anruf_log.h"
+#include "monitor/anrufer_eintrag_ptr_dyna_array.h"
+#include "monitor/melde_puffer.h"
+#include "monitor/monitor_window.h"
+#include "platform/qt/zapp_frame.h"
+
+class ActionVerwaltung;
+class LedBlinker;
+class MessageBoxService;
+class zIcon;
+class zListBox;
+class zTimer;
+class zWachtPane;
+struct SystemServices;
+namespace capi {
+class MeldungsAusgabe;
+struct CAPIServices;
+}  // namespace capi
+
+// What the main window works with; the start-up passes it in.
+struct MonitorAppServices {
+    SystemServices* pServices = nullptr;       // LED, registry, program start, editor, DDE
+    MessageBoxService* pMessageBox = nullptr;  // the kit's message boxes
+    capi::CAPIServices* pCapi = nullptr;       // the services of every registration
+};
+
+class MonitorApp : public zAppFrame, public MonitorWindow {
+public:
+    // Construction steps 1 to 16: the window is placed and shown (or an
+    // icon, or hidden) and its timer runs when the constructor returns.
+    MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
+               const MonitorAppServices& dienste);
+    ~MonitorApp() override;
+
+    intptr_t Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lParam) override;
+    int Kommando(uint32_t nCommand) override;
+    int PaintingSuppressed() override { return bMinimierung; }
+
+    // MonitorWindow: the window side of the call handling.
+    void AnrufMelden(const char* szNummer, const char* szEAZ, int16_t nSI,
+                     uint16_t& bAbweisen) override;
+    void KommandoPosten(uint16_t wKommando) override;
+    void SysKommandoSenden(uint32_t wSysKommando) override;
+    void Wiederherstellen() override;
+    void ShowMeldung(const char* szText, const char* szTitel) override;
+    void WaitCursorOff() override;
+    bool FensterLage(bool& bIkone, int& nLinks, int& nOben) const override;
+
+    // Rebuilds the list line of call i and adds it at the end of the list.
+    void ZeileAufbauen(uint32_t i);
+    // Creates the registration when needed and the monitor's link on it.
+    void MonitorStarten();
+    // The title "Anruf von: " with the current caller.
+    void TitelAnrufVon();
+    // Writes the data file unless it was written in this run.
+    void SpeichernEinmal();
+    // WM_INITMENU: switches the LED off; returns 1.
+    int LedAus();
+    // The timer handler, every 150 ms.
+    void Tick();
+
+    char szListZeile[150] = {};
+    char szZeitText[100] = {};
+    AnruferEintragPtrDynaArray aAnrufe;
+    int16_t nZyklus = 0;
+    uint16_t bMinimierung = 0;
+    uint16_t bGespeichert = 0;
+    uint16_t bAnrufImIcon = 0;
+    uint16_t bDialogOffen = 0;
+    uint8_t aMeldePuffer[nMeldePufferLaenge] = {};
+    uint8_t* pMeldePuffer = aMeldePuffer;
+    zWachtPane* pPane = nullptr;
+    zWindow* hVorherAktiv = nullptr;
+    AnrufEintrag AktuellerAnruf = {};
+    capi::MeldungsAusgabe* pTraceAusgabe = nullptr;
+    zListBox* pListe = nullptr;
+    zTimer* pTimer = nullptr;
+    zIcon* pIconAktuell = nullptr;
+    zIcon* pIcon100 = nullptr;
+    zIcon* pIcon200 = nullptr;
+    zIcon* pIcon300 = nullptr;
+    zIcon* pIcon400 = nullptr;
+    ActionVerwaltung* pAktionen = nullptr;
+    LedBlinker* pLed = nullptr;
+
+private:
+    // The start of an alert for the call just recorded, and one step of it.
+    void AlarmStarten();
+    void AlarmSchritt();
+    // Shows, hides or minimises the window (the kit's show operation); the
+    // state changes it causes reach Nachricht as no system commands.
+    void Anzeigen(int nModus);
+    // Makes the icon the current one and the window's icon.
+    void IconSetzen(zIcon* pIcon);
+    // Placement at the end of construction.
+    void Platzieren();
+    // Commands 150 (with the reset and its message) and 152.
+    void MonitorNeuStarten(int bMitReset);
+    // Opens a dialog of the table on this window: bDialogOffen is set while
+    // it runs; when this returns, the dialog is gone and the main window
+    // has the focus. The result is the dialog's IsAccepted.
+    template <class Dlg, class... Args>
+    int DialogAusfuehren(Args&&... args);
+    // Commands 120 (the selected call's caller) and 125 (the directory).
+    int AnrufBearbeiten();
+    int VerzeichnisBearbeiten();
+    // Empties the list box and rebuilds every line (commands 120, 125, 7799).
+    void ListeNeuAufbauen();
+    void MenueZustandNachAnruf(int bAnrufeDa);
+    void Merken(int& nLinks, int& nOben) const;
+    uint16_t IstCapiInstalliert();
+
+    MonitorAppServices dienste;
+    AnrufLog log;
+    zMenu* pMenue = nullptr;
+    uint32_t wNeustartAusstehend = 0;  // 150 or 152 that waits for the poll to end
+    int bGepublisht = 0;               // the bus name is held
+    int bEcho = 0;                     // RUFWACHT_ECHO=1
+    int bEigeneAnzeige = 0;            // Anzeigen is changing the window's state
+};

@@ -1,0 +1,154 @@
+// The monitor's main procedure.
+#include "app/rufwacht_start.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/monitor_app.h"
+#include "app/monitor_menue.h"
+#include "app/start_schalter.h"
+#include "capi/capi_access.h"
+#include "capi/capi_services.h"
+#include "capi/meldungs_ausgabe.h"
+#include "monitor/geladene_nummern_bibliothek.h"
+#include "monitor/link_renewal.h"
+#include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
+#include "platform/api/contract_message_box.h"
+#include "platform/api/posix_module_path.h"
+#include "platform/api/system_services.h"
+#include "platform/api/win_constants.h"
+#include "platform/qt/wait_cursor.h"
+#include "platform/qt/zaccel_table.h"
+#include "platform/qt/zapp.h"
+#include "platform/qt/zkit_services.h"
+#include "util/contract.h"
+
+namespace {
+
+constexpr uint32_t dwHauptFensterStil = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+// The data directory: RUFWACHT_HOME when set, else the program's directory.
+std::string DatenVerzeichnis() {
+    PosixModulePath modulPfad;
+    const char* pszHome = std::getenv("RUFWACHT_HOME");
+    if (pszHome != nullptr && pszHome[0] != '\0') return modulPfad.GetDataDir();
+    return ProgDirAusModulPfad(modulPfad.GetModuleFileName());
+}
+
+// Hands the kit's message box and trace console to the CAPI layer, the
+// contract checks and the trace sink for as long as the main procedure runs;
+// on every way out the layers get their own standard-error services back
+// before the kit's go.
+class ProgramServices {
+public:
+    ProgramServices(MessageBoxService& rBox, capi::CAPIServices& rCapi)
+        : rCapiDienste(rCapi),
+          pVorherigeBox(rCapi.pMessageBox),
+          pKonsole(zKitServices::CreateTraceConsole()) {
+        rCapi.pMessageBox = &rBox;
+        InstallContractMessageBox(rBox);
+        capi::MeldungsAusgabe::SetDefaultConsole(pKonsole.get());
+    }
+    ~ProgramServices() {
+        capi::MeldungsAusgabe::SetDefaultConsole(nullptr);
+        SetContractHandler(nullptr);
+        rCapiDienste.pMessageBox = pVorherigeBox;
+    }
+    ProgramServices(const ProgramServices&) = delete;
+    ProgramServices& operator=(const ProgramServices&) = delete;
+
+private:
+    capi::CAPIServices& rCapiDienste;
+    MessageBoxService* pVorherigeBox;
+    std::unique_ptr<TraceConsole> pKonsole;
+};
+
+}  // namespace
+
+int RufwachtMain(zApp& app) {
+    // The switches; the line is upper case for every later reader.
+    char* pszZeile = app.GetCommandLine();
+    std::string strZeile = pszZeile;
+    StartSchalter schalter = SchalterLesen(strZeile);
+    std::memcpy(pszZeile, strZeile.c_str(), strZeile.size() + 1);
+    bDebug = schalter.bDebug;
+    if (!bDebug) WaitCursorOn();
+
+    // The kit's services for the layers below: the CAPI layer's boxes and
+    // debug notices, the contract checks' "Assertion failed: ..." box and the
+    // trace console "ISDN-Meldungen" of a trace whose file cannot be opened.
+    SystemServices services = zKitServices::Create();
+    std::unique_ptr<MessageBoxService> pMessageBox = zKitServices::CreateMessageBox();
+    capi::CAPIServices& capiDienste = capi::CAPIServices::Program();
+    ProgramServices programmDienste(*pMessageBox, capiDienste);
+    capiDienste.bDebug = bDebug;
+
+    // The application's registration, when a driver is there.
+    if (capi::CAPIAccess::IsCAPIInstalled(2, capiDienste)) {
+        pAppCAPIAccess = NewProgramRegistration(capiDienste);
+        if (!pAppCAPIAccess->IsLoaded()) {
+            delete pAppCAPIAccess;
+            pAppCAPIAccess = nullptr;
+            WaitCursorOff();
+            return 0;
+        }
+    }
+
+    // The start's show command and the data directory; the hourglass goes.
+    nStartShow = int16_t(app.GetShowCommand());
+    strProgDir = DatenVerzeichnis();
+    WaitCursorOff();
+
+    // The accelerators, and the large layout unless switched off or the
+    // caption and border leave no room for it.
+    zAccelTable accel = MonitorAccelTabelle();
+    ScreenMetrics& metrics = *services.pScreenMetrics;
+    bLargeMode = LargeModeBestimmen(schalter.bNoLarge, metrics.GetSystemMetrics(SM_CYCAPTION),
+                                    metrics.GetSystemMetrics(SM_CYBORDER));
+
+    // The settings, and the main window on the services.
+    pSettings = new MonitorEinstellungen(strProgDir, metrics, *pMessageBox);
+    // The number library is loaded on the first number that needs it.
+    std::unique_ptr<GeladeneNummernBibliothek> pNummernBibliothek;
+    if (capiDienste.pLoader)
+        pNummernBibliothek = std::make_unique<GeladeneNummernBibliothek>(*capiDienste.pLoader);
+    pSettings->NummernSetzen(NummernEinstellungen{}, pNummernBibliothek.get());
+    MonitorAppServices dienste;
+    dienste.pServices = &services;
+    dienste.pMessageBox = pMessageBox.get();
+    dienste.pCapi = &capiDienste;
+    zRect rc = bLargeMode ? zRect::FromSize(0, 0, 590, 260) : zRect::FromSize(0, 0, 576, 235);
+    MonitorApp* pFenster = new MonitorApp(rc, dwHauptFensterStil, "Rufwacht", dienste);
+    pMainWindow = pFenster;
+    app.SetMainWindow(pFenster);
+    app.SetAccelerators(&accel, pFenster);
+
+    // The session end writes the data file; the loop runs until
+    // WM_QUIT.
+    app.SetMessageHandler(WM_QUERYENDSESSION, [](uint32_t, intptr_t) -> intptr_t {
+        if (pMainWindow != nullptr) pMainWindow->SpeichernEinmal();
+        return 0;
+    });
+    int nExitCode = app.Run();
+    app.SetMessageHandler(WM_QUERYENDSESSION, nullptr);
+
+    // Shutdown, in order (the kit saved the screenshot when the loop ended).
+    app.SetAccelerators(nullptr, nullptr);
+    if (pMainWindow != nullptr) {
+        delete pMainWindow;
+        pMainWindow = nullptr;
+    }
+    app.SetMainWindow(nullptr);
+    delete pAppCAPIAccess;
+    pAppCAPIAccess = nullptr;
+    if (pSettings != nullptr) {
+        pSettings->aVerzeichnis.RemoveAll();
+        delete pSettings;
+        pSettings = nullptr;
+    }
+    services.pWindowRegistry->WithdrawWindow(szMonitorBusName);
+    return nExitCode;
+}
