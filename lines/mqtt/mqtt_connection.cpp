@@ -55,6 +55,9 @@ std::string ErrnoReason(int nErr) {
     }
 }
 
+// With MOSQ_ERR_TLS: the server's certificate was not confirmed.
+constexpr int kTlsVerifyFailed = 1;
+
 // libmosquitto's error codes for the user; nErr is the errno that came
 // with MOSQ_ERR_ERRNO.
 std::string MosquittoReason(int nRc, int nErr) {
@@ -71,7 +74,9 @@ std::string MosquittoReason(int nRc, int nErr) {
             return "keine Antwort vom Server";
         case MOSQ_ERR_TLS:
         case MOSQ_ERR_TLS_HANDSHAKE:
-            return "TLS-Verbindung gescheitert, Zertifikat nicht best\xE4tigt";
+            return nErr == kTlsVerifyFailed
+                       ? "TLS-Verbindung gescheitert, Zertifikat nicht best\xE4tigt"
+                       : "TLS-Verbindung gescheitert";
         case MOSQ_ERR_PROTOCOL:
         case MOSQ_ERR_MALFORMED_PACKET:
             return "Protokollfehler";
@@ -163,6 +168,19 @@ extern "C" void OnDisconnect(mosquitto*, void* pObj, int nRc) {
     h.kind = Happening::Kind::Disconnected;
     h.nRc = nRc;
     h.nErr = errno;
+    static_cast<Session*>(pObj)->Push(std::move(h));
+}
+
+// A failed TLS handshake ends libmosquitto's thread without a disconnect;
+// only its log says so.
+extern "C" void OnLog(mosquitto*, void* pObj, int nLevel, const char* psz) {
+    if (nLevel != MOSQ_LOG_ERR || !psz) return;
+    const std::string_view s(psz);
+    if (s.rfind("OpenSSL Error", 0) != 0) return;
+    Happening h;
+    h.kind = Happening::Kind::Disconnected;
+    h.nRc = MOSQ_ERR_TLS;
+    h.nErr = s.find("certificate verify failed") != std::string_view::npos ? kTlsVerifyFailed : 0;
     static_cast<Session*>(pObj)->Push(std::move(h));
 }
 
@@ -267,6 +285,7 @@ std::string MqttConnection::Run(const LineSettings& s, LineEvents& ev, const Sto
     mosquitto_subscribe_callback_set(pMosq, OnSubscribe);
     mosquitto_disconnect_callback_set(pMosq, OnDisconnect);
     mosquitto_message_callback_set(pMosq, OnMessage);
+    mosquitto_log_callback_set(pMosq, OnLog);
 
     std::string strReason;
     int nRc = MOSQ_ERR_SUCCESS;
