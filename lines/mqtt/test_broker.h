@@ -95,27 +95,20 @@ public:
         std::vector<char> a(strTemplate.begin(), strTemplate.end());
         a.push_back(0);
         if (mkdtemp(a.data())) strDir_ = a.data();
-        wPort_ = FreePort();
-        std::ofstream f(strDir_ + "/mosquitto.conf");
-        // As root the broker would switch to its own user, who cannot read
-        // the test's folder.
-        f << "user root\npersistence false\nlog_dest file " << strDir_ << "/broker.log\n"
-          << "listener " << wPort_ << " 127.0.0.1\n";
-        if (o_.strUser.empty()) {
-            f << "allow_anonymous true\n";
-        } else {
+        if (!o_.strUser.empty())
             bReady_ = RunProgram({"mosquitto_passwd", "-b", "-c", strDir_ + "/passwd", o_.strUser,
                                   o_.strPassword},
                                  strDir_ + "/passwd.log") == 0;
-            f << "allow_anonymous false\npassword_file " << strDir_ << "/passwd\n";
+        if (o_.bTls) bReady_ = bReady_ && MakeCertificate(strDir_ + "/broker");
+        // A free port may be taken by another test before the broker binds
+        // it: then the next one.
+        bool bStarted = false;
+        for (int i = 0; i < 5 && bReady_ && !bStarted; ++i) {
+            wPort_ = FreePort();
+            WriteConfig();
+            bStarted = Start();
         }
-        if (o_.bTls) {
-            bReady_ = bReady_ && MakeCertificate(strDir_ + "/broker");
-            f << "cafile " << strDir_ << "/broker.crt\ncertfile " << strDir_
-              << "/broker.crt\nkeyfile " << strDir_ << "/broker.key\n";
-        }
-        f.close();
-        bReady_ = bReady_ && Start();
+        bReady_ = bReady_ && bStarted;
     }
     ~TestBroker() { Stop(); }
     TestBroker(const TestBroker&) = delete;
@@ -183,6 +176,21 @@ public:
     }
 
 private:
+    void WriteConfig() {
+        std::ofstream f(strDir_ + "/mosquitto.conf");
+        // As root the broker would switch to its own user, who cannot read
+        // the test's folder.
+        f << "user root\npersistence false\nlog_dest file " << strDir_ << "/broker.log\n"
+          << "listener " << wPort_ << " 127.0.0.1\n";
+        if (o_.strUser.empty())
+            f << "allow_anonymous true\n";
+        else
+            f << "allow_anonymous false\npassword_file " << strDir_ << "/passwd\n";
+        if (o_.bTls)
+            f << "cafile " << strDir_ << "/broker.crt\ncertfile " << strDir_
+              << "/broker.crt\nkeyfile " << strDir_ << "/broker.key\n";
+    }
+
     BrokerOptions o_;
     std::string strDir_;
     uint16_t wPort_ = 0;
