@@ -324,6 +324,11 @@ TEST_F(MqttDll, BrokerRestartedKeepsTheRegistrationAndListen) {
                                  " (Verbindung vom Server beendet), n\xE4"
                                  "chster Versuch in "))
         << State();
+    // While it is away, the next tries find no broker.
+    EXPECT_TRUE(WaitState(2,
+                          "(Verbindung abgelehnt), n\xE4"
+                          "chster Versuch in "))
+        << State();
     ASSERT_TRUE(broker.Start());
     ASSERT_TRUE(WaitConnected(broker)) << State();
     // The listen's EAZ mask still holds: EAZ 3 is not offered, EAZ 5 is.
