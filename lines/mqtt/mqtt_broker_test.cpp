@@ -1,0 +1,342 @@
+// lib/rufwacht/mqtt/CAPI.DLL loaded with dlopen as the program loads it,
+// against a real mosquitto broker on 127.0.0.1 started by the test, with
+// mosquitto_pub as the other monitor. Each test loads the library afresh
+// and unloads it at the end, which stops and joins the driver's thread.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <mutex>
+
+#include "lines/mqtt/payload/call_payload.h"
+#include "testing/test_call_monitor.h"
+#include "testing/test_broker.h"
+#include "testing/test_process.h"
+
+namespace {
+
+using line_test::CapiApp;
+using line_test::DisconnectInd;
+using line_test::ReadConnectInd;
+using line_test::WaitFor;
+using mqtt_test::TestBroker;
+
+std::mutex g_mtxTrace;
+std::vector<std::string> g_aTrace;
+
+void TraceSink(const char* psz) {
+    std::lock_guard<std::mutex> lock(g_mtxTrace);
+    g_aTrace.emplace_back(psz);
+}
+
+bool bTraced(const std::string& strPart) {
+    std::lock_guard<std::mutex> lock(g_mtxTrace);
+    for (const std::string& s : g_aTrace)
+        if (s.find(strPart) != std::string::npos) return true;
+    return false;
+}
+
+std::string DriverPath() {
+    return TestBinDir() + "../lib/rufwacht/mqtt/CAPI.DLL";
+}
+
+// A call as the other monitor publishes it, come nAgo seconds ago.
+std::string Payload(const std::string& strNumber, const std::string& strEAZ, int64_t nAgo = 0) {
+    lines::CallPayload p;
+    p.strNumber = strNumber;
+    p.strName = "Meier";
+    p.strEAZ = strEAZ;
+    p.nTime = int64_t(time(nullptr)) - nAgo;
+    p.nUtcOffset = 60;
+    p.strLine = "sim";
+    return lines::EncodeCallPayload(p);
+}
+
+class MqttDll : public ::testing::Test {
+protected:
+    void SetUp() override {
+        {
+            std::lock_guard<std::mutex> lock(g_mtxTrace);
+            g_aTrace.clear();
+        }
+        pLib_ = dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(pLib_, nullptr) << dlerror();
+        auto Sym = [&](const char* psz) { return dlsym(pLib_, psz); };
+        reg_ = reinterpret_cast<PFN_API_REGISTER>(Sym("API_REGISTER"));
+        rel_ = reinterpret_cast<PFN_API_RELEASE>(Sym("API_RELEASE"));
+        put_ = reinterpret_cast<PFN_API_PUT_MESSAGE>(Sym("API_PUT_MESSAGE"));
+        get_ = reinterpret_cast<PFN_API_GET_MESSAGE>(Sym("API_GET_MESSAGE"));
+        installed_ = reinterpret_cast<PFN_API_INSTALLED>(Sym("API_INSTALLED"));
+        configure_ = reinterpret_cast<PFN_RUFWACHT_CONFIGURE>(Sym("RUFWACHT_CONFIGURE"));
+        state_ = reinterpret_cast<PFN_RUFWACHT_LINE_STATE>(Sym("RUFWACHT_LINE_STATE"));
+        features_ = reinterpret_cast<PFN_RUFWACHT_LINE_FEATURES>(Sym("RUFWACHT_LINE_FEATURES"));
+        auto setTrace = reinterpret_cast<PFN_RUFWACHT_SET_TRACE>(Sym("RUFWACHT_SET_TRACE"));
+        ASSERT_TRUE(reg_ && rel_ && put_ && get_ && installed_ && configure_ && state_ &&
+                    features_ && setTrace);
+        setTrace(TraceSink);
+    }
+    void TearDown() override {
+        if (!pLib_) return;
+        dlclose(pLib_);
+        // Unloaded for real: the driver's thread has ended with it.
+        EXPECT_EQ(dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    }
+
+    line_test::CapiEntries Entries() { return {reg_, rel_, put_, get_}; }
+    void ConnectTo(const TestBroker& broker, const std::string& strTopic = "rufwacht/desk1") {
+        EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
+        EXPECT_EQ(configure_("port", std::to_string(broker.Port()).c_str()), 0);
+        EXPECT_EQ(configure_("topic", strTopic.c_str()), 0);
+    }
+    std::string Target(const TestBroker& broker) {
+        return "127.0.0.1:" + std::to_string(broker.Port()) + "/rufwacht/desk1";
+    }
+    std::string State(uint16_t* pwState = nullptr) {
+        char a[200];
+        uint16_t w = state_(a, sizeof a);
+        if (pwState) *pwState = w;
+        return a;
+    }
+    bool WaitState(uint16_t wWant, const std::string& strPart, int nSeconds = 15) {
+        return WaitFor(
+            [&] {
+                uint16_t w = 0;
+                return State(&w).find(strPart) != std::string::npos && w == wWant;
+            },
+            nSeconds);
+    }
+    bool WaitConnected(const TestBroker& broker) {
+        return WaitState(0, "Verbunden mit " + Target(broker) + " seit ");
+    }
+
+    void* pLib_ = nullptr;
+    PFN_API_REGISTER reg_ = nullptr;
+    PFN_API_RELEASE rel_ = nullptr;
+    PFN_API_PUT_MESSAGE put_ = nullptr;
+    PFN_API_GET_MESSAGE get_ = nullptr;
+    PFN_API_INSTALLED installed_ = nullptr;
+    PFN_RUFWACHT_CONFIGURE configure_ = nullptr;
+    PFN_RUFWACHT_LINE_STATE state_ = nullptr;
+    PFN_RUFWACHT_LINE_FEATURES features_ = nullptr;
+};
+
+TEST_F(MqttDll, NamesTheLineAndSaysWhatIsMissing) {
+    for (const char* psz : {"host", "port", "topic", "user", "password", "tls", "ca"})
+        EXPECT_EQ(configure_(psz, ""), 0) << psz;
+    EXPECT_EQ(configure_("Thema", "x"), 1);
+    EXPECT_EQ(features_(), 0);
+    EXPECT_NE(installed_(), 0);
+    char a[180];
+    reinterpret_cast<PFN_API_GET_MANUFACTURER>(dlsym(pLib_, "API_GET_MANUFACTURER"))(a);
+    EXPECT_STREQ(a, "Rufwacht: Anrufe eines anderen Monitors (MQTT)");
+    reinterpret_cast<PFN_API_GET_VERSION>(dlsym(pLib_, "API_GET_VERSION"))(a);
+    EXPECT_STREQ(a, "CAPI 1.1, MQTT 3.1.1");
+    auto serial =
+        reinterpret_cast<PFN_API_GET_SERIAL_NUMBER>(dlsym(pLib_, "API_GET_SERIAL_NUMBER"));
+    serial(a);
+    EXPECT_STREQ(a, "nicht eingerichtet");
+
+    uint16_t w = 0;
+    EXPECT_TRUE(WaitState(3, "Nicht eingerichtet: kein Server angegeben")) << State();
+    // Not configured, the line still takes the program's registration.
+    CapiApp app(Entries());
+    ASSERT_NE(app.wApplId, 0);
+    EXPECT_EQ(app.Listen(0x03FF), 0);
+    void* p = nullptr;
+    EXPECT_EQ(app.Get(&p), 0x1006);
+
+    struct Case {
+        const char* pszKey;
+        const char* pszValue;
+        std::string strState;
+    };
+    const std::vector<Case> aCases = {
+        {"host", "broker.example", "Nicht eingerichtet: kein Thema angegeben"},
+        {"port", "70000", "Nicht eingerichtet: Port 70000 ist ung\xFCltig"},
+        {"port", "", "Nicht eingerichtet: kein Thema angegeben"},
+        {"topic", "rufwacht/+", "Nicht eingerichtet: Thema rufwacht/+ ist ung\xFCltig"},
+        {"topic", "b\xC3\xBCro/#", "Nicht eingerichtet: Thema b\xFCro/# ist ung\xFCltig"},
+    };
+    for (const Case& c : aCases) {
+        EXPECT_EQ(configure_(c.pszKey, c.pszValue), 0);
+        EXPECT_TRUE(WaitState(3, c.strState)) << c.pszValue << ": " << State(&w);
+    }
+    EXPECT_EQ(configure_("topic", "b\xC3\xBCro"), 0);
+    serial(a);
+    EXPECT_STREQ(a, "broker.example:1883/b\xFCro");
+}
+
+TEST_F(MqttDll, EachCallIsOfferedAndEndedWithItsNumberAndEAZ) {
+    TestBroker broker;
+    ASSERT_TRUE(broker.bReady()) << broker.Dir();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x0023), 0);  // calls without EAZ, EAZ 1 and 5
+    ConnectTo(broker);
+    ASSERT_TRUE(WaitConnected(broker)) << State();
+    EXPECT_TRUE(bTraced("MQTT: Verbunden mit " + Target(broker)));
+
+    ASSERT_EQ(broker.Publish("rufwacht/desk1/call", Payload("0891234567", "5")), 0);
+    std::vector<uint8_t> a = app.Next();
+    // CONNECT IND: PLCI, controller 0, SI 1, additional SI 0, EAZ '5', the
+    // caller as a national number.
+    EXPECT_EQ(line_test::Hex(a),
+              "1a 00 01 00 02 02 00 00 01 00 00 01 00 35 0b 21 30 38 39 31 32 33 34 35 36 37");
+    EXPECT_EQ(DisconnectInd(app.Next()), 0x00013480u);
+    EXPECT_EQ(app.Put({0, 0, 0, 0, 0x04, 0x03, 0, 0, 0x01, 0x00}), 0);  // DISCONNECT RESP
+
+    struct Case {
+        std::string strNumber;
+        std::string strEAZ;
+        bool bNumber;
+        uint8_t cType;
+        uint8_t cEAZ;
+    };
+    const std::vector<Case> aCases = {
+        {"00493012345", "1", true, 0x11, '1'},
+        {"+493012345", "1", true, 0x11, '1'},
+        {"1234567", "", true, 0x41, 0},
+        {"*31#0891", "5", true, 0x41, '5'},
+        {"", "", false, 0, 0},
+    };
+    for (const Case& k : aCases) {
+        SCOPED_TRACE(k.strNumber + " to " + k.strEAZ);
+        // A call on EAZ 3 lies outside the mask: the next message is the
+        // call after it.
+        ASSERT_EQ(broker.Publish("rufwacht/desk1/call", Payload("0301", "3")), 0);
+        ASSERT_EQ(broker.Publish("rufwacht/desk1/call", Payload(k.strNumber, k.strEAZ)), 0);
+        line_test::ConnectInd c = ReadConnectInd(app.Next());
+        ASSERT_TRUE(c.bOk);
+        EXPECT_EQ(c.cSI, 1);
+        EXPECT_EQ(c.cEAZ, k.cEAZ);
+        EXPECT_EQ(c.bNumber, k.bNumber);
+        EXPECT_EQ(c.cType, k.cType);
+        EXPECT_EQ(c.strDigits, k.strNumber);
+        EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(c.wPLCI) << 16 | 0x3480u);
+    }
+    // Other topics are not this line's.
+    ASSERT_EQ(broker.Publish("rufwacht/desk2/call", Payload("0891", "1")), 0);
+    ASSERT_EQ(broker.Publish("rufwacht/desk1/last_caller", Payload("0892", "1")), 0);
+    ASSERT_EQ(broker.Publish("rufwacht/desk1/call", Payload("0893", "1")), 0);
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0893");
+}
+
+TEST_F(MqttDll, WhatIsNoFreshCallIsTracedAndNotOffered) {
+    TestBroker broker;
+    ASSERT_TRUE(broker.bReady()) << broker.Dir();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ConnectTo(broker);
+    ASSERT_TRUE(WaitConnected(broker)) << State();
+
+    struct Case {
+        std::string strPayload;
+        std::string strTrace;
+    };
+    const std::vector<Case> aCases = {
+        {"20.12.26 10:15:00;RING;0;0891234;5551235;SIP0;",
+         "MQTT: Nachricht \xFC"
+         "bergangen (kein JSON-Objekt): 20.12.26 10:15:00;RING;0;0891234;5551235;SIP0;"},
+        {"{\"number\":\"0891234\"}",
+         "MQTT: Nachricht \xFC"
+         "bergangen (\"event_type\" fehlt): {\"number\":\"0891234\"}"},
+        {std::string(5000, 'x'),
+         "MQTT: Nachricht \xFC"
+         "bergangen (l\xE4nger als 4096 Bytes): xxxxx"},
+        {Payload("0891 234", "5"),
+         "MQTT: Anruf von 0891 234 \xFC"
+         "bergangen (Nummer mit unzul\xE4ssigen Zeichen)"},
+        {Payload("0891-234", "5"),
+         "MQTT: Anruf von 0891-234 \xFC"
+         "bergangen (Nummer mit unzul\xE4ssigen Zeichen)"},
+        {Payload("0891234", "5", 121), "MQTT: Anruf von 0891234 vom "},
+        {Payload("", "5", 3600), "MQTT: Anruf ohne Rufnummer vom "},
+    };
+    for (const Case& c : aCases) ASSERT_EQ(broker.Publish("rufwacht/desk1/call", c.strPayload), 0);
+    // A fresh call after them is the next message: none of them was offered.
+    ASSERT_EQ(broker.Publish("rufwacht/desk1/call", Payload("0895", "5", 100)), 0);
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0895");
+    for (const Case& c : aCases) EXPECT_TRUE(bTraced(c.strTrace)) << c.strTrace;
+    EXPECT_TRUE(
+        bTraced(" \xFC"
+                "bergangen (\xE4lter als zwei Minuten)"));
+}
+
+TEST_F(MqttDll, UserAndPasswordWithABrokerThatRequiresThem) {
+    TestBroker broker({"desk", "g\xC3\xA9heim", false});
+    ASSERT_TRUE(broker.bReady()) << broker.Dir();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    EXPECT_EQ(configure_("user", "desk"), 0);
+    EXPECT_EQ(configure_("password", "falsch"), 0);
+    ConnectTo(broker);
+    EXPECT_TRUE(WaitState(2, "Keine Verbindung zu " + Target(broker) +
+                                 " (Anmeldung abgelehnt: Benutzer oder Passwort falsch), "
+                                 "n\xE4"
+                                 "chster Versuch in "))
+        << State();
+    // Without any user the broker refuses the same way.
+    EXPECT_EQ(configure_("user", ""), 0);
+    EXPECT_EQ(configure_("password", ""), 0);
+    EXPECT_TRUE(WaitState(2, "(Anmeldung abgelehnt: Benutzer oder Passwort falsch)")) << State();
+
+    EXPECT_EQ(configure_("user", "desk"), 0);
+    EXPECT_EQ(configure_("password", "g\xC3\xA9heim"), 0);
+    ASSERT_TRUE(WaitConnected(broker)) << State();
+    ASSERT_EQ(broker.Publish("rufwacht/desk1/call", Payload("0891234", "5")), 0);
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0891234");
+}
+
+TEST_F(MqttDll, TlsWithTheBrokersCertificateAsCa) {
+    TestBroker broker({"", "", true});
+    ASSERT_TRUE(broker.bReady()) << broker.Dir();
+    // A certificate the broker does not have: the connection is refused
+    // with a clear reason.
+    ASSERT_TRUE(mqtt_test::MakeCertificate(broker.Dir() + "/other"));
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    EXPECT_EQ(configure_("tls", "1"), 0);
+    EXPECT_EQ(configure_("ca", (broker.Dir() + "/other.crt").c_str()), 0);
+    ConnectTo(broker);
+    EXPECT_TRUE(WaitState(2, "Keine Verbindung zu " + Target(broker) +
+                                 " (TLS-Verbindung gescheitert, Zertifikat nicht best\xE4tigt)"))
+        << State();
+
+    EXPECT_EQ(configure_("ca", (broker.Dir() + "/missing.crt").c_str()), 0);
+    EXPECT_TRUE(WaitState(2, "(CA-Datei " + broker.Dir() + "/missing.crt nicht lesbar)"))
+        << State();
+
+    EXPECT_EQ(configure_("ca", broker.CaFile().c_str()), 0);
+    ASSERT_TRUE(WaitConnected(broker)) << State();
+    ASSERT_EQ(broker.Publish("rufwacht/desk1/call", Payload("0891234", "5")), 0);
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0891234");
+}
+
+TEST_F(MqttDll, BrokerRestartedKeepsTheRegistrationAndListen) {
+    TestBroker broker;
+    ASSERT_TRUE(broker.bReady()) << broker.Dir();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x0020), 0);  // EAZ 5 only
+    ConnectTo(broker);
+    ASSERT_TRUE(WaitConnected(broker)) << State();
+
+    broker.Stop();
+    EXPECT_TRUE(WaitState(2, "Keine Verbindung zu " + Target(broker) +
+                                 " (Verbindung vom Server beendet), n\xE4"
+                                 "chster Versuch in "))
+        << State();
+    // While it is away, the next tries find no broker.
+    EXPECT_TRUE(WaitState(2,
+                          "(Verbindung abgelehnt), n\xE4"
+                          "chster Versuch in "))
+        << State();
+    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(WaitConnected(broker)) << State();
+    // The listen's EAZ mask still holds: EAZ 3 is not offered, EAZ 5 is.
+    ASSERT_EQ(broker.Publish("rufwacht/desk1/call", Payload("0301", "3")), 0);
+    ASSERT_EQ(broker.Publish("rufwacht/desk1/call", Payload("0891234", "5")), 0);
+    line_test::ConnectInd c = ReadConnectInd(app.Next());
+    EXPECT_EQ(c.strDigits, "0891234");
+    EXPECT_EQ(c.cEAZ, '5');
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+// The MQTT line: settings, one session with the broker per Run, and the
+// calls read from its messages.
+#include "lines/mqtt/mqtt_connection.h"
+
+#include <mosquitto.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+#include "lines/mqtt/payload/call_payload.h"
+#include "lines/mqtt/payload/windows_1252.h"
+
+namespace lines {
+
+namespace {
+
+// Messages waiting for Run; more are dropped (a broker flooding the topic
+// must not fill the memory).
+constexpr size_t kMaxPending = 1000;
+
+// A text from outside as it may stand in a trace: printable, at most 60
+// bytes.
+std::string Shown(std::string_view s) {
+    std::string r;
+    for (size_t i = 0; i < s.size() && i < 60; ++i) {
+        unsigned char c = uint8_t(s[i]);
+        r += (c >= 0x20 && c < 0x7F) ? char(c) : '?';
+    }
+    if (s.size() > 60) r += "...";
+    return r;
+}
+
+std::string ErrnoReason(int nErr) {
+    switch (nErr) {
+        case ECONNREFUSED:
+            return "Verbindung abgelehnt";
+        case ETIMEDOUT:
+            return "Zeit\xFC"
+                   "berschreitung";
+        case ENETUNREACH:
+            return "Netz nicht erreichbar";
+        case EHOSTUNREACH:
+            return "Host nicht erreichbar";
+        case ECONNRESET:
+            return "Verbindung zur\xFC"
+                   "ckgesetzt";
+        case EPIPE:
+            return "Verbindung unterbrochen";
+        default:
+            return "Netzwerkfehler " + std::to_string(nErr);
+    }
+}
+
+// With MOSQ_ERR_TLS: the server's certificate was not confirmed.
+constexpr int kTlsVerifyFailed = 1;
+
+// libmosquitto's error codes for the user; nErr is the errno that came
+// with MOSQ_ERR_ERRNO.
+std::string MosquittoReason(int nRc, int nErr) {
+    switch (nRc) {
+        case MOSQ_ERR_ERRNO:
+            return ErrnoReason(nErr);
+        case MOSQ_ERR_EAI:
+        case MOSQ_ERR_LOOKUP:
+            return "Name nicht gefunden";
+        case MOSQ_ERR_CONN_LOST:
+        case MOSQ_ERR_NO_CONN:
+            return "Verbindung vom Server beendet";
+        case MOSQ_ERR_KEEPALIVE:
+            return "keine Antwort vom Server";
+        case MOSQ_ERR_TLS:
+        case MOSQ_ERR_TLS_HANDSHAKE:
+            return nErr == kTlsVerifyFailed
+                       ? "TLS-Verbindung gescheitert, Zertifikat nicht best\xE4tigt"
+                       : "TLS-Verbindung gescheitert";
+        case MOSQ_ERR_PROTOCOL:
+        case MOSQ_ERR_MALFORMED_PACKET:
+            return "Protokollfehler";
+        case MOSQ_ERR_NOMEM:
+            return "kein Speicher";
+        default:
+            return "MQTT-Fehler " + std::to_string(nRc);
+    }
+}
+
+// The broker's answer to CONNECT (MQTT 3.1.1 return codes).
+std::string RefusedReason(int nRc) {
+    switch (nRc) {
+        case 1:
+            return "Protokollversion vom Server abgelehnt";
+        case 2:
+            return "Client-Kennung vom Server abgelehnt";
+        case 3:
+            return "Server nicht verf\xFC"
+                   "gbar";
+        case 4:
+        case 5:
+            return "Anmeldung abgelehnt: Benutzer oder Passwort falsch";
+        default:
+            return "Verbindung vom Server abgelehnt (" + std::to_string(nRc) + ")";
+    }
+}
+
+std::string Setting(const LineSettings& s, const char* pszKey) {
+    auto it = s.find(pszKey);
+    return it == s.end() ? std::string() : it->second;
+}
+
+// What libmosquitto's thread tells Run, queued.
+struct Happening {
+    enum class Kind { Connack, Subscribed, Disconnected, Message };
+    Kind kind = Kind::Message;
+    int nRc = 0;
+    int nErr = 0;
+    std::string strPayload;
+    bool bTooLong = false;
+};
+
+class Session {
+public:
+    void Push(Happening h) {
+        {
+            std::lock_guard<std::mutex> lock(mtx_);
+            if (h.kind == Happening::Kind::Message && queue_.size() >= kMaxPending) {
+                ++nDropped_;
+                return;
+            }
+            queue_.push_back(std::move(h));
+        }
+        wake_.Wake();
+    }
+    std::deque<Happening> Take(size_t* pnDropped) {
+        wake_.Drain();
+        std::lock_guard<std::mutex> lock(mtx_);
+        *pnDropped = nDropped_;
+        nDropped_ = 0;
+        return std::exchange(queue_, {});
+    }
+    int Fd() const { return wake_.Fd(); }
+
+private:
+    std::mutex mtx_;
+    std::deque<Happening> queue_;
+    size_t nDropped_ = 0;
+    StopSignal wake_;
+};
+
+extern "C" void OnConnect(mosquitto*, void* pObj, int nRc) {
+    Happening h;
+    h.kind = Happening::Kind::Connack;
+    h.nRc = nRc;
+    static_cast<Session*>(pObj)->Push(std::move(h));
+}
+
+extern "C" void OnSubscribe(mosquitto*, void* pObj, int, int nCount, const int* pGranted) {
+    Happening h;
+    h.kind = Happening::Kind::Subscribed;
+    h.nRc = nCount > 0 && pGranted ? pGranted[0] : 0x80;
+    static_cast<Session*>(pObj)->Push(std::move(h));
+}
+
+extern "C" void OnDisconnect(mosquitto*, void* pObj, int nRc) {
+    Happening h;
+    h.kind = Happening::Kind::Disconnected;
+    h.nRc = nRc;
+    h.nErr = errno;
+    static_cast<Session*>(pObj)->Push(std::move(h));
+}
+
+// A failed TLS handshake ends libmosquitto's thread without a disconnect;
+// only its log says so.
+extern "C" void OnLog(mosquitto*, void* pObj, int nLevel, const char* psz) {
+    if (nLevel != MOSQ_LOG_ERR || !psz) return;
+    const std::string_view s(psz);
+    if (s.rfind("OpenSSL Error", 0) != 0) return;
+    Happening h;
+    h.kind = Happening::Kind::Disconnected;
+    h.nRc = MOSQ_ERR_TLS;
+    h.nErr = s.find("certificate verify failed") != std::string_view::npos ? kTlsVerifyFailed : 0;
+    static_cast<Session*>(pObj)->Push(std::move(h));
+}
+
+extern "C" void OnMessage(mosquitto*, void* pObj, const mosquitto_message* pMsg) {
+    Happening h;
+    h.kind = Happening::Kind::Message;
+    const size_t nLen = pMsg->payloadlen > 0 ? size_t(pMsg->payloadlen) : 0;
+    // A payload too long to be a call is kept only as far as the trace
+    // shows it.
+    h.bTooLong = nLen > CallPayload::kMaxPayload;
+    h.strPayload.assign(static_cast<const char*>(pMsg->payload), h.bTooLong ? 64 : nLen);
+    static_cast<Session*>(pObj)->Push(std::move(h));
+}
+
+bool bOn(const std::string& s) {
+    return s == "1" || s == "true";
+}
+
+}  // namespace
+
+MqttConnection::MqttConnection(Clock fnNow) : fnNow_(std::move(fnNow)) {
+    // Never cleaned up: the program may use the library itself.
+    static const int nInit = mosquitto_lib_init();
+    (void)nInit;
+}
+
+bool MqttConnection::bKnowsKey(const std::string& strKey) const {
+    return strKey == "host" || strKey == "port" || strKey == "topic" || strKey == "user" ||
+           strKey == "password" || strKey == "tls" || strKey == "ca";
+}
+
+uint16_t MqttConnection::Port(const LineSettings& s) {
+    const std::string str = Setting(s, "port");
+    if (str.empty()) return kDefaultPort;
+    if (str.size() > 5 || str.find_first_not_of("0123456789") != std::string::npos) return 0;
+    unsigned long n = std::stoul(str);
+    return n > 0 && n <= 65535 ? uint16_t(n) : 0;
+}
+
+std::string MqttConnection::Missing(const LineSettings& s) const {
+    if (Setting(s, "host").empty()) return "kein Server angegeben";
+    if (Port(s) == 0) return "Port " + Utf8ToWindows1252(Setting(s, "port")) + " ist ung\xFCltig";
+    const std::string strTopic = Setting(s, "topic");
+    if (strTopic.empty()) return "kein Thema angegeben";
+    // One monitor's topic: no wildcard, valid UTF-8, within MQTT's bounds.
+    const std::string strCall = strTopic + "/call";
+    if (mosquitto_pub_topic_check2(strCall.c_str(), strCall.size()) != MOSQ_ERR_SUCCESS ||
+        mosquitto_validate_utf8(strCall.c_str(), int(strCall.size())) != MOSQ_ERR_SUCCESS)
+        return "Thema " + Utf8ToWindows1252(strTopic) + " ist ung\xFCltig";
+    return "";
+}
+
+std::string MqttConnection::Target(const LineSettings& s) const {
+    return Utf8ToWindows1252(Setting(s, "host")) + ":" + std::to_string(Port(s)) + "/" +
+           Utf8ToWindows1252(Setting(s, "topic"));
+}
+
+void MqttConnection::HandleMessage(std::string_view strPayload, LineEvents& ev) {
+    const std::string strPrefix = std::string("\n\n==> ") + Name() + ": ";
+    CallPayload p;
+    std::string strWhy;
+    if (!DecodeCallPayload(strPayload, &p, &strWhy)) {
+        ev.Trace(strPrefix +
+                 "Nachricht \xFC"
+                 "bergangen (" +
+                 strWhy + "): " + Shown(strPayload));
+        return;
+    }
+    const std::string strWho =
+        p.strNumber.empty() ? std::string("ohne Rufnummer") : "von " + Shown(p.strNumber);
+    if (p.strNumber.find_first_not_of("0123456789+*#") != std::string::npos) {
+        ev.Trace(strPrefix + "Anruf " + strWho +
+                 " \xFC"
+                 "bergangen (Nummer mit unzul\xE4ssigen Zeichen)");
+        return;
+    }
+    if (fnNow_() - p.nTime > kMaxAgeSeconds) {
+        ev.Trace(strPrefix + "Anruf " + strWho + " vom " + FormatCallTime(p.nTime, p.nUtcOffset) +
+                 " \xFC"
+                 "bergangen (\xE4lter als zwei Minuten)");
+        return;
+    }
+    const uint32_t nKey = nNextKey_++;
+    ev.OfferCall(nKey, p.strNumber, p.strEAZ);
+    ev.EndCall(nKey);
+}
+
+std::string MqttConnection::Run(const LineSettings& s, LineEvents& ev, const StopSignal& stop) {
+    const std::string strHost = Setting(s, "host");
+    const std::string strUser = Setting(s, "user");
+    const std::string strPassword = Setting(s, "password");
+    const std::string strCa = Setting(s, "ca");
+    const std::string strTopic = Setting(s, "topic") + "/call";
+
+    Session session;
+    mosquitto* pMosq = mosquitto_new(nullptr, true, &session);
+    if (!pMosq) return "kein Speicher";
+    mosquitto_int_option(pMosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // libmosquitto's own reconnect stays short: the frame decides the pauses.
+    mosquitto_reconnect_delay_set(pMosq, 1, 1, false);
+    mosquitto_connect_callback_set(pMosq, OnConnect);
+    mosquitto_subscribe_callback_set(pMosq, OnSubscribe);
+    mosquitto_disconnect_callback_set(pMosq, OnDisconnect);
+    mosquitto_message_callback_set(pMosq, OnMessage);
+    mosquitto_log_callback_set(pMosq, OnLog);
+
+    std::string strReason;
+    int nRc = MOSQ_ERR_SUCCESS;
+    if (!strUser.empty())
+        nRc = mosquitto_username_pw_set(pMosq, strUser.c_str(),
+                                        strPassword.empty() ? nullptr : strPassword.c_str());
+    if (nRc != MOSQ_ERR_SUCCESS) strReason = "Benutzer oder Passwort ung\xFCltig";
+    if (strReason.empty() && bOn(Setting(s, "tls"))) {
+        // Without a CA file, the system's certificates decide.
+        nRc = mosquitto_tls_set(pMosq, strCa.empty() ? nullptr : strCa.c_str(),
+                                strCa.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr,
+                                nullptr);
+        if (nRc != MOSQ_ERR_SUCCESS)
+            strReason = strCa.empty() ? std::string("TLS nicht einzurichten")
+                                      : "CA-Datei " + Utf8ToWindows1252(strCa) + " nicht lesbar";
+    }
+    if (strReason.empty()) {
+        errno = 0;
+        nRc = mosquitto_connect_async(pMosq, strHost.c_str(), Port(s), 60);
+        if (nRc != MOSQ_ERR_SUCCESS) strReason = MosquittoReason(nRc, errno);
+    }
+    if (!strReason.empty()) {
+        mosquitto_destroy(pMosq);
+        return strReason;
+    }
+    if (mosquitto_loop_start(pMosq) != MOSQ_ERR_SUCCESS) {
+        mosquitto_destroy(pMosq);
+        return "MQTT-Thread nicht zu starten";
+    }
+
+    const auto tDeadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+    bool bUp = false;
+    while (strReason.empty()) {
+        int nWait = -1;
+        if (!bUp) {
+            const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   tDeadline - std::chrono::steady_clock::now())
+                                   .count();
+            nWait = nLeft < 0 ? 0 : int(nLeft);
+        }
+        pollfd aPoll[2] = {{session.Fd(), POLLIN, 0}, {stop.Fd(), POLLIN, 0}};
+        const int nPolled = poll(aPoll, 2, nWait);
+        if (nPolled < 0 && errno == EINTR) continue;
+        if (nPolled < 0 || (aPoll[1].revents & POLLIN)) {
+            strReason = "angehalten";
+            break;
+        }
+        if (nPolled == 0) {
+            strReason = "keine Antwort in " + std::to_string(kConnectTimeoutMs / 1000) + " s";
+            break;
+        }
+        size_t nDropped = 0;
+        for (Happening& h : session.Take(&nDropped)) {
+            if (!strReason.empty()) break;
+            switch (h.kind) {
+                case Happening::Kind::Connack:
+                    if (h.nRc != 0) {
+                        strReason = RefusedReason(h.nRc);
+                        break;
+                    }
+                    nRc = mosquitto_subscribe(pMosq, nullptr, strTopic.c_str(), 1);
+                    if (nRc != MOSQ_ERR_SUCCESS) strReason = MosquittoReason(nRc, errno);
+                    break;
+                case Happening::Kind::Subscribed:
+                    if (h.nRc > 2) {
+                        strReason = "Abonnieren von " + Utf8ToWindows1252(strTopic) +
+                                    " vom Server abgelehnt";
+                        break;
+                    }
+                    if (!bUp) ev.Connected();
+                    bUp = true;
+                    break;
+                case Happening::Kind::Disconnected:
+                    strReason = MosquittoReason(h.nRc, h.nErr);
+                    break;
+                case Happening::Kind::Message:
+                    if (h.bTooLong)
+                        ev.Trace(std::string("\n\n==> ") + Name() +
+                                 ": Nachricht \xFC"
+                                 "bergangen (l\xE4nger als " +
+                                 std::to_string(CallPayload::kMaxPayload) +
+                                 " Bytes): " + Shown(h.strPayload));
+                    else
+                        HandleMessage(h.strPayload, ev);
+                    break;
+            }
+        }
+        if (nDropped)
+            ev.Trace(std::string("\n\n==> ") + Name() + ": " + std::to_string(nDropped) +
+                     " Nachrichten verworfen (zu viele auf einmal)");
+    }
+    mosquitto_disconnect(pMosq);
+    mosquitto_loop_stop(pMosq, false);
+    mosquitto_destroy(pMosq);
+    return strReason;
+}
+
+}  // namespace lines

@@ -1,0 +1,91 @@
+// Windows-1252 and Unicode: the code page's table for 0x80..0x9F, Latin-1
+// for the rest.
+#include "lines/mqtt/payload/windows_1252.h"
+
+namespace lines {
+
+namespace {
+
+// 0x80..0x9F; 0 where the code page defines nothing.
+constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
+char32_t Windows1252ToCodePoint(uint8_t c) {
+    if (c >= 0x80 && c < 0xA0) return kHigh[c - 0x80];
+    return c;
+}
+
+char CodePointToWindows1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == c && c != 0) return char(0x80 + i);
+    return '?';
+}
+
+void AppendUtf8(std::string& str, char32_t c) {
+    if (c < 0x80) {
+        str += char(c);
+    } else if (c < 0x800) {
+        str += char(0xC0 | (c >> 6));
+        str += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        str += char(0xE0 | (c >> 12));
+        str += char(0x80 | ((c >> 6) & 0x3F));
+        str += char(0x80 | (c & 0x3F));
+    } else {
+        str += char(0xF0 | (c >> 18));
+        str += char(0x80 | ((c >> 12) & 0x3F));
+        str += char(0x80 | ((c >> 6) & 0x3F));
+        str += char(0x80 | (c & 0x3F));
+    }
+}
+
+std::string Utf8ToWindows1252(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const uint8_t c = uint8_t(s[i]);
+        size_t n = c < 0x80                 ? 0
+                   : c >= 0xC2 && c <= 0xDF ? 1
+                   : c >= 0xE0 && c <= 0xEF ? 2
+                   : c >= 0xF0 && c <= 0xF4 ? 3
+                                            : 4;
+        char32_t u = n == 0 ? c : n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
+        bool bOk = n < 4;
+        for (size_t k = 1; bOk && k <= n; ++k) {
+            if (i + k >= s.size() || (uint8_t(s[i + k]) & 0xC0) != 0x80) {
+                bOk = false;
+                break;
+            }
+            u = (u << 6) | (uint8_t(s[i + k]) & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are broken too.
+        if (bOk && ((n == 2 && u < 0x800) || (n == 3 && (u < 0x10000 || u > 0x10FFFF)) ||
+                    (u >= 0xD800 && u <= 0xDFFF)))
+            bOk = false;
+        if (!bOk) {
+            r += '?';
+            ++i;
+            continue;
+        }
+        r += CodePointToWindows1252(u);
+        i += n + 1;
+    }
+    return r;
+}
+
+std::string Windows1252ToUtf8(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (char c : s) {
+        const char32_t u = Windows1252ToCodePoint(uint8_t(c));
+        AppendUtf8(r, u == 0 && c != 0 ? char32_t('?') : u);
+    }
+    return r;
+}
+
+}  // namespace lines
