@@ -52,7 +52,7 @@ TEST(IsdnsimKommando, BadArgumentsExitWithStatus2) {
 
 TEST(IsdnsimKommando, ACallMonitorThatCannotListenEndsServeWithStatus1) {
     EXPECT_EQ(RunTestProgram({"isdnsim", "serve", "--socket", "cm.sock", "--callmonitor", "1012",
-                              "--bind", "fritz.box"})
+                              "--bind", "not-an-address"})
                   .nStatus,
               1);
 }

@@ -109,7 +109,7 @@ protected:
 
 TEST_F(CallMonitorDll, NamesTheLineAndSaysItObservesOnly) {
     EXPECT_EQ(configure_("topic", "x"), 1);
-    EXPECT_EQ(configure_("host", "fritz.box"), 0);
+    EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
     EXPECT_EQ(features_(), 0);
     EXPECT_NE(installed_(), 0);
     char a[180];
@@ -118,7 +118,7 @@ TEST_F(CallMonitorDll, NamesTheLineAndSaysItObservesOnly) {
     reinterpret_cast<PFN_API_GET_VERSION>(dlsym(pLib_, "API_GET_VERSION"))(a);
     EXPECT_STREQ(a, "CAPI 1.1, Router-Anrufmonitor 1.0");
     reinterpret_cast<PFN_API_GET_SERIAL_NUMBER>(dlsym(pLib_, "API_GET_SERIAL_NUMBER"))(a);
-    EXPECT_STREQ(a, "fritz.box:1012");
+    EXPECT_STREQ(a, "127.0.0.1:1012");
     EXPECT_EQ(reinterpret_cast<PFN_API_GET_ADDRESSMODE>(dlsym(pLib_, "API_GET_ADDRESSMODE"))(), 0);
 }
 
