@@ -48,3 +48,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, dbus-session-bus | dbus, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcapi20-3, libmosquitto1")
 include(CPack)
+
+# The installed tree in a temporary DESTDIR, the desktop's files validated,
+# the manual pages formatted, and the package built (the plain build only:
+# the sanitizer build's programs are no package).
+if(NOT RUFWACHT_SANITIZE)
+    rufwacht_script_test(install_tree COMMAND bash ${PROJECT_SOURCE_DIR}/desktop/install_test.sh
+                         ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_LIBDIR}
+                         TIMEOUT 240)
+endif()
