@@ -792,13 +792,14 @@ void MonitorApp::InfobereichAktualisieren() {
 }
 
 void MonitorApp::Benachrichtigen(uint16_t bAbweisen) {
-    DesktopNotifier* pNotifier = dienste.pServices->pNotifier.get();
-    if (pNotifier == nullptr || !desktop.bBenachrichtigung) return;
     std::string strOrt;
     if (AktuellerAnruf.szName[0] == '<' && AktuellerAnruf.szRufNr[0] != '\0')
         pSettings->GetNummernForm().Ort(AktuellerAnruf.szRufNr, strOrt);
     DesktopNotification n = DesktopNotificationText(AktuellerAnruf, bAbweisen != 0, strOrt);
+    // The tray's tooltip names the last call also without notifications.
     strLetzterAnruf = n.strSummary;
+    DesktopNotifier* pNotifier = dienste.pServices->pNotifier.get();
+    if (pNotifier == nullptr || !desktop.bBenachrichtigung) return;
     const AnrufEintrag anruf = AktuellerAnruf;
     pNotifier->Notify(n, [this, anruf](const std::string& strAktion) {
         if (strAktion == "name")
