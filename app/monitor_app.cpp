@@ -801,7 +801,9 @@ void MonitorApp::Benachrichtigen(uint16_t bAbweisen) {
     DesktopNotifier* pNotifier = dienste.pServices->pNotifier.get();
     if (pNotifier == nullptr || !desktop.bBenachrichtigung) return;
     const AnrufEintrag anruf = AktuellerAnruf;
-    pNotifier->Notify(n, [this, anruf](const std::string& strAktion) {
+    std::weak_ptr<int> lebt = pLebt;
+    pNotifier->Notify(n, [this, anruf, lebt](const std::string& strAktion) {
+        if (lebt.expired()) return;
         if (strAktion == "name")
             NamenEintragen(anruf);
         else

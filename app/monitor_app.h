@@ -150,4 +150,7 @@ private:
     DesktopSettings desktop;           // [Desktop] of Rufwacht.ini
     std::unique_ptr<zTrayIcon> pTray;  // the notification area's icon
     std::string strLetzterAnruf;       // the tooltip's last call
+    // Held while the window lives: a notification's action that comes
+    // later finds it gone and does nothing.
+    std::shared_ptr<int> pLebt = std::make_shared<int>(1);
 };
