@@ -261,7 +261,12 @@ void MonitorApp::Tick() {
         Kommando(wKommando);
     }
 
-    if (++nZyklus >= 400) nZyklus = 0;
+    if (++nZyklus >= 400) {
+        nZyklus = 0;
+        // A panel that starts after the monitor (a start at login) gets
+        // the icon within a minute.
+        if (pTray == nullptr) InfobereichEinrichten();
+    }
     if (nZyklus <= 30 && nZyklus % 5 == 0) {
         if (pMonitorLink == nullptr && !capi::LeitwerkBase::IsGetAndDispRunning() &&
             IstCapiInstalliert())
@@ -755,6 +760,10 @@ bool MonitorApp::FensterLage(bool& bIkone, int& nLinks, int& nOben) const {
 
 void MonitorApp::DesktopAnwenden() {
     UpdateAutostart(desktop.bAutostart != 0);
+    InfobereichEinrichten();
+}
+
+void MonitorApp::InfobereichEinrichten() {
     if (!desktop.bInfobereich) {
         pTray.reset();
         return;

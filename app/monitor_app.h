@@ -135,6 +135,9 @@ private:
     void DesktopAnwenden();
     // The notification of the call just recorded.
     void Benachrichtigen(uint16_t bAbweisen);
+    // The tray icon made or removed as [Desktop] Infobereich says, where
+    // the desktop has a notification area.
+    void InfobereichEinrichten();
     // The tray's tooltip and menu after a change of the list.
     void InfobereichAktualisieren();
     // The dialog "Desktop" (command 385).
