@@ -329,6 +329,26 @@ TEST_F(DesktopIntegrationTest, AServerThatNeverAnswersDoesNotHoldTheCallsLine) {
     EXPECT_EQ(pApp->pListe->GetCount(), 2);
 }
 
+TEST_F(DesktopIntegrationTest, NotificationsSwitchedOffSendNothingUntilSwitchedOn) {
+    FakeNotificationServer server(false);
+    ASSERT_TRUE(server.bRegistered);
+    IniFile ini;
+    ini.Set("Desktop", "Benachrichtigung", "0");
+    ASSERT_TRUE(ini.Write(strProgDir + "Rufwacht.ini"));
+    Bauen();
+    Anruf("0891234");
+    BeimOeffnen<DesktopDialog> an([](DesktopDialog& d) {
+        zCheckBox(&d, 387).Click();
+        d.Command(IDOK);
+    });
+    pApp->Kommando(CMD_DESKTOP);
+    ASSERT_TRUE(an.bGetan);
+    Anruf("0401234");
+    // The first notification the server sees is the second call's.
+    ASSERT_TRUE(RunUntil([&] { return !server.aReceived.empty(); }));
+    EXPECT_EQ(server.aReceived.front().strSummary, "Anruf von 0401234");
+}
+
 TEST_F(DesktopIntegrationTest, TheDesktopDialogWritesItsSwitchesAndTheLoginStart) {
     // A key of another section is kept.
     IniFile ini;
