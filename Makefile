@@ -2,12 +2,13 @@
 #   make demo   run the monitor on the simulated line
 #   make test   install what is missing, build, run every test (also
 #               under the sanitizers, with the fuzz corpora replayed)
+#   make package  the Debian package (build/rufwacht_*.deb)
 BUILD ?= build
 ASAN  ?= build-asan
 JOBS  ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build asan test demo fuzz bench clean
+.PHONY: all deps build asan test demo fuzz bench clean package
 
 all: build
 
@@ -34,6 +35,9 @@ test: build asan
 	$(CTEST) --test-dir $(BUILD) || status=1; \
 	$(CTEST) --test-dir $(ASAN) || status=1; \
 	exit $$status
+
+package: build
+	cd $(BUILD) && cpack
 
 demo: build
 	@scripts/demo $(BUILD)/bin

@@ -12,6 +12,8 @@
 #include "actions/led_blinker.h"
 #include "actions/ui/action_dialog.h"
 #include "actions/ui/prog_action_dialog.h"
+#include "app/autostart_entry.h"
+#include "app/desktop_dialog.h"
 #include "app/info_about_dialog.h"
 #include "app/monitor_menue.h"
 #include "app/ui_bilder.h"
@@ -19,6 +21,7 @@
 #include "capi/capi_access.h"
 #include "capi/leitwerk_base.h"
 #include "capi/meldungs_ausgabe.h"
+#include "monitor/desktop_notification_text.h"
 #include "monitor/link_renewal.h"
 #include "monitor/list_zeile.h"
 #include "monitor/monitor_einstellungen.h"
@@ -40,6 +43,7 @@
 #include "platform/qt/zmenu.h"
 #include "platform/qt/zstatic_text.h"
 #include "platform/qt/ztimer.h"
+#include "platform/qt/ztray_icon.h"
 #include "ui/meldung_cls.h"
 
 namespace {
@@ -137,10 +141,15 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     if (pSettings->bImmerOben) SetTopmost(1);
     Platzieren();
     pTimer = new zTimer(150, [this] { Tick(); });
+
+    // The desktop's switches: the tray icon and the login start.
+    desktop = DesktopSettings::Load(strProgDir + "Rufwacht.ini");
+    DesktopAnwenden();
 }
 
 MonitorApp::~MonitorApp() {
     // Nothing calls back into the window any more.
+    pTray.reset();
     pMeldePuffer = nullptr;
     if (pListe != nullptr) pListe->SetNotifyHandler(LBN_DBLCLK, nullptr);
     SetInitMenuHandler(nullptr);
@@ -197,6 +206,7 @@ void MonitorApp::Anzeigen(int nModus) {
 void MonitorApp::IconSetzen(zIcon* pIcon) {
     pIconAktuell = pIcon;
     SetIcon(pIcon);
+    if (pTray != nullptr && pIcon != nullptr) pTray->SetIcon(pIcon);
 }
 
 void MonitorApp::Merken(int& nLinks, int& nOben) const {
@@ -251,7 +261,12 @@ void MonitorApp::Tick() {
         Kommando(wKommando);
     }
 
-    if (++nZyklus >= 400) nZyklus = 0;
+    if (++nZyklus >= 400) {
+        nZyklus = 0;
+        // A panel that starts after the monitor (a start at login) gets
+        // the icon within a minute.
+        if (pTray == nullptr) InfobereichEinrichten();
+    }
     if (nZyklus <= 30 && nZyklus % 5 == 0) {
         if (pMonitorLink == nullptr && !capi::LeitwerkBase::IsGetAndDispRunning() &&
             IstCapiInstalliert())
@@ -404,6 +419,11 @@ void MonitorApp::AnrufMelden(const char* szNummer, const char* szEAZ, int16_t nS
     pListe->SetCurSel(pListe->GetCount() - 1);
     MenueZustandNachAnruf(1);
 
+    // The desktop hears of it before anything can wait: a notification
+    // (sent, never waited for) and the tray's menu.
+    Benachrichtigen(bAbweisen);
+    InfobereichAktualisieren();
+
     // The log line, the alert, and the call's action.
     if (pSettings->bAnrufeLoggen) log.LogEintragen(szListZeile);
     AlarmStarten();
@@ -446,6 +466,7 @@ void MonitorApp::ListeNeuAufbauen() {
     pListe->ResetContent();
     for (uint32_t i = 0; i < aAnrufe.GetCount(); ++i) ZeileAufbauen(i);
     pListe->EchoNewLines(bEcho);
+    InfobereichAktualisieren();
 }
 
 void MonitorApp::AlarmStarten() {
@@ -472,6 +493,11 @@ void MonitorApp::AlarmStarten() {
 }
 
 void MonitorApp::AlarmSchritt() {
+    // The tray's telephone rings for the whole alert, whatever the window.
+    if (pTray != nullptr) {
+        zIcon* apTrayFrames[4] = {pIcon100, pIcon400, pIcon300, pIcon200};
+        pTray->SetIcon(apTrayFrames[nAnzeigeRest % 4]);
+    }
     if (!IsIconic()) {
         pPane->Invalidate(1);
         pPane->Update();
@@ -607,6 +633,7 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             // act on a line the user never selected.
             pListe->SetCurSel(-1);
             if (aAnrufe.GetCount() == 0) MenueZustandNachAnruf(0);
+            InfobereichAktualisieren();
             return 1;
         }
         case CMD_VERZEICHNIS:
@@ -617,6 +644,7 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             pListe->ResetContent();
             aAnrufe.RemoveAll();
             MenueZustandNachAnruf(0);
+            InfobereichAktualisieren();
             SetFocus();
             return 1;
         case CMD_RESET_CAPI:
@@ -662,6 +690,8 @@ int MonitorApp::Kommando(uint32_t nCommand) {
         case CMD_NULL_VORN:
             DialogAusfuehren<NullPadDialog>();
             return 1;
+        case CMD_DESKTOP:
+            return DesktopBearbeiten();
         case CMD_ACTION_ALLGEMEIN:
             DialogAusfuehren<ActionDialog>(*pAktionen);
             return 1;
@@ -726,4 +756,90 @@ bool MonitorApp::FensterLage(bool& bIkone, int& nLinks, int& nOben) const {
     nLinks = rc.left;
     nOben = rc.top;
     return true;
+}
+
+void MonitorApp::DesktopAnwenden() {
+    UpdateAutostart(desktop.bAutostart != 0);
+    InfobereichEinrichten();
+}
+
+void MonitorApp::InfobereichEinrichten() {
+    if (!desktop.bInfobereich) {
+        pTray.reset();
+        return;
+    }
+    if (pTray != nullptr || !zTrayIcon::Available()) return;
+    pTray = std::make_unique<zTrayIcon>();
+    pTray->SetIcon(pIconAktuell);
+    pTray->SetActivateHandler([this] { Kommando(CMD_ZEIGEN); });
+    InfobereichAktualisieren();
+    pTray->Show(true);
+}
+
+void MonitorApp::InfobereichAktualisieren() {
+    if (pTray == nullptr) return;
+    // The line's state as far as the driver reports it.
+    std::string strTip = "Rufwacht";
+    if (!strLetzterAnruf.empty()) strTip += "\n" + strLetzterAnruf;
+    strTip += "\nSimulierte Leitung";
+    pTray->SetToolTip(strTip);
+
+    std::vector<zTrayIcon::Item> aItems;
+    aItems.push_back({"Anzeigen", [this] { Kommando(CMD_ZEIGEN); }});
+    // The last five list lines, newest first; each holds its call.
+    const uint32_t nAnzahl = aAnrufe.GetCount();
+    const uint32_t nZeilen = nAnzahl < 5 ? nAnzahl : 5;
+    if (nZeilen > 0) aItems.push_back({"", nullptr});
+    for (uint32_t i = 0; i < nZeilen; ++i) {
+        const int nZeile = int(nAnzahl - 1 - i);
+        const AnrufEintrag anruf = *aAnrufe.Eintrag(uint32_t(nZeile));
+        aItems.push_back({pListe->GetString(nZeile), [this, anruf] { NamenEintragen(anruf); }});
+    }
+    aItems.push_back({"", nullptr});
+    aItems.push_back({"Beenden", [this] { Kommando(CMD_BEENDEN); }});
+    pTray->SetMenu(aItems);
+}
+
+void MonitorApp::Benachrichtigen(uint16_t bAbweisen) {
+    std::string strOrt;
+    if (AktuellerAnruf.szName[0] == '<' && AktuellerAnruf.szRufNr[0] != '\0')
+        pSettings->GetNummernForm().Ort(AktuellerAnruf.szRufNr, strOrt);
+    DesktopNotification n = DesktopNotificationText(AktuellerAnruf, bAbweisen != 0, strOrt);
+    // The tray's tooltip names the last call also without notifications.
+    strLetzterAnruf = n.strSummary;
+    DesktopNotifier* pNotifier = dienste.pServices->pNotifier.get();
+    if (pNotifier == nullptr || !desktop.bBenachrichtigung) return;
+    const AnrufEintrag anruf = AktuellerAnruf;
+    std::weak_ptr<int> lebt = pLebt;
+    pNotifier->Notify(n, [this, anruf, lebt](const std::string& strAktion) {
+        if (lebt.expired()) return;
+        if (strAktion == "name")
+            NamenEintragen(anruf);
+        else
+            Kommando(CMD_ZEIGEN);
+    });
+}
+
+void MonitorApp::NamenEintragen(const AnrufEintrag& anruf) {
+    Kommando(CMD_ZEIGEN);
+    if (bDialogOffen) return;
+    nAnzeigeRest = 0;
+    LedAus();
+    AnrufEintrag kopie = anruf;
+    if (!DialogAusfuehren<AnrufBearbDlg>(kopie)) return;
+    // Every line of that number gets the name, as the directory does.
+    pSettings->aVerzeichnis.SetzeName(kopie.szRufNr, kopie.szName);
+    const int nZeile = pListe->GetCurSel();
+    ListeNeuAufbauen();
+    pListe->SetFocus();
+    if (nZeile != LB_ERR) pListe->SetCurSel(nZeile);
+}
+
+int MonitorApp::DesktopBearbeiten() {
+    DesktopSettings neu = desktop;
+    if (!DialogAusfuehren<DesktopDialog>(neu)) return 1;
+    desktop = neu;
+    desktop.Save(strProgDir + "Rufwacht.ini");
+    DesktopAnwenden();
+    return 1;
 }

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "monitor/anruf_eintrag.h"
 #include "monitor/anruf_log.h"
 #include "monitor/anrufer_eintrag_ptr_dyna_array.h"
+#include "monitor/desktop_settings.h"
 #include "monitor/melde_puffer.h"
 #include "monitor/monitor_window.h"
 #include "platform/qt/zapp_frame.h"
@@ -23,6 +25,7 @@ class MessageBoxService;
 class zIcon;
 class zListBox;
 class zTimer;
+class zTrayIcon;
 class zWachtPane;
 struct SystemServices;
 namespace capi {
@@ -71,6 +74,12 @@ public:
     int LedAus();
     // The timer handler, every 150 ms.
     void Tick();
+    // The call-name dialog for a call that a notification or the tray's
+    // menu holds (as a double click on its line does); while a dialog of
+    // this window is open, the window is only restored.
+    void NamenEintragen(const AnrufEintrag& anruf);
+    // The icon in the notification area, or null where none is shown.
+    zTrayIcon* Infobereich() const { return pTray.get(); }
 
     char szListZeile[150] = {};
     char szZeitText[100] = {};
@@ -122,6 +131,17 @@ private:
     void MenueZustandNachAnruf(int bAnrufeDa);
     void Merken(int& nLinks, int& nOben) const;
     uint16_t IstCapiInstalliert();
+    // The [Desktop] switches applied: the tray, and the login start.
+    void DesktopAnwenden();
+    // The notification of the call just recorded.
+    void Benachrichtigen(uint16_t bAbweisen);
+    // The tray icon made or removed as [Desktop] Infobereich says, where
+    // the desktop has a notification area.
+    void InfobereichEinrichten();
+    // The tray's tooltip and menu after a change of the list.
+    void InfobereichAktualisieren();
+    // The dialog "Desktop" (command 385).
+    int DesktopBearbeiten();
 
     MonitorAppServices dienste;
     AnrufLog log;
@@ -130,4 +150,10 @@ private:
     int bGepublisht = 0;               // the bus name is held
     int bEcho = 0;                     // RUFWACHT_ECHO=1
     int bEigeneAnzeige = 0;            // Anzeigen is changing the window's state
+    DesktopSettings desktop;           // [Desktop] of Rufwacht.ini
+    std::unique_ptr<zTrayIcon> pTray;  // the notification area's icon
+    std::string strLetzterAnruf;       // the tooltip's last call
+    // Held while the window lives: a notification's action that comes
+    // later finds it gone and does nothing.
+    std::shared_ptr<int> pLebt = std::make_shared<int>(1);
 };

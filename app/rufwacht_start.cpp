@@ -30,12 +30,15 @@ namespace {
 
 constexpr uint32_t dwHauptFensterStil = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-// The data directory: RUFWACHT_HOME when set, else the program's directory.
+// The data directory by the data home rule; the program's own folder in the
+// form the Parts compute it when the rule picks that folder.
 std::string DatenVerzeichnis() {
     PosixModulePath modulPfad;
+    const std::string strDaten = modulPfad.GetDataDir();
     const char* pszHome = std::getenv("RUFWACHT_HOME");
-    if (pszHome != nullptr && pszHome[0] != '\0') return modulPfad.GetDataDir();
-    return ProgDirAusModulPfad(modulPfad.GetModuleFileName());
+    if ((pszHome == nullptr || pszHome[0] == '\0') && strDaten == modulPfad.GetProgDir())
+        return ProgDirAusModulPfad(modulPfad.GetModuleFileName());
+    return strDaten;
 }
 
 // Hands the kit's message box and trace console to the CAPI layer, the

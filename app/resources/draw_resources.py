@@ -3,6 +3,9 @@
 
 icon100.png     the telephone at rest (32 x 32, transparent)
 icon200..400    the three frames of the ringing telephone
+hicolor/NxN/org.rufwacht.Rufwacht.png
+                the telephone at rest for the desktop's icon theme, drawn
+                at each size from the same shapes
 bitmap100..400  the four frames of the colour animation in the heading row
                 (64 x 22, opaque, on the window's grey)
 
@@ -37,8 +40,12 @@ def write_png(path, width, height, pixels, alpha):
         f.write(png)
 
 
-def render(width, height, shapes, background=None):
-    """shapes: list of (inside(x, y) -> bool, (r, g, b)), painted in order."""
+HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def render(width, height, shapes, background=None, scale=1.0):
+    """shapes: list of (inside(x, y) -> bool, (r, g, b)), painted in order;
+    scale: shape units per pixel (32 / size for the theme's sizes)."""
     rows = []
     for py in range(height):
         row = []
@@ -46,8 +53,8 @@ def render(width, height, shapes, background=None):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SUB):
                 for sx in range(SUB):
-                    x = px + (sx + 0.5) / SUB
-                    y = py + (sy + 0.5) / SUB
+                    x = (px + (sx + 0.5) / SUB) * scale
+                    y = (py + (sy + 0.5) / SUB) * scale
                     colour = background
                     for inside, c in shapes:
                         if inside(x, y):
@@ -253,6 +260,11 @@ def main():
     for rid, shapes in BITMAPS.items():
         pixels = render(64, 22, shapes, GREY)
         write_png(os.path.join(here, "bitmap%d.png" % rid), 64, 22, pixels, False)
+    for size in HICOLOR_SIZES:
+        folder = os.path.join(here, "hicolor", "%dx%d" % (size, size))
+        os.makedirs(folder, exist_ok=True)
+        pixels = render(size, size, ICONS[100], None, 32.0 / size)
+        write_png(os.path.join(folder, "org.rufwacht.Rufwacht.png"), size, size, pixels, True)
 
 
 if __name__ == "__main__":

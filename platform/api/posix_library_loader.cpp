@@ -17,7 +17,28 @@ bool FileExists(const std::string& strPath) {
     return ::stat(strPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+#ifndef RUFWACHT_INSTALL_LIBDIR
+#define RUFWACHT_INSTALL_LIBDIR "lib"
+#endif
+#ifndef RUFWACHT_INSTALL_FULL_LIBDIR
+#define RUFWACHT_INSTALL_FULL_LIBDIR "/usr/local/lib"
+#endif
+
 }  // namespace
+
+std::string PosixLibraryLoader::InstalledFolders(const std::string& strProgDir) {
+    std::string strDirs;
+    for (const char* pszSub : {"rufwacht/sim", "rufwacht"}) {
+        for (const std::string& strBase :
+             {strProgDir + "../lib/", strProgDir + "../" RUFWACHT_INSTALL_LIBDIR "/",
+              std::string(RUFWACHT_INSTALL_FULL_LIBDIR "/")}) {
+            if (strBase.empty() || strBase[0] != '/') continue;
+            if (!strDirs.empty()) strDirs += ':';
+            strDirs += strBase + pszSub;
+        }
+    }
+    return strDirs;
+}
 
 PosixLibraryLoader::PosixLibraryLoader(std::string strProgDirP, std::string strDriverPathP)
     : strProgDir(std::move(strProgDirP)), strDriverPath(std::move(strDriverPathP)) {
@@ -27,7 +48,11 @@ PosixLibraryLoader::PosixLibraryLoader(std::string strProgDirP, std::string strD
 PosixLibraryLoader PosixLibraryLoader::FromEnvironment() {
     PosixModulePath modulePath;
     const char* pszPath = std::getenv("RUFWACHT_DRIVER_PATH");
-    return PosixLibraryLoader(modulePath.GetProgDir(), pszPath ? pszPath : "");
+    const std::string strProgDir = modulePath.GetProgDir();
+    std::string strPath = pszPath ? pszPath : "";
+    const std::string strInstalled = InstalledFolders(strProgDir);
+    if (!strInstalled.empty()) strPath += (strPath.empty() ? "" : ":") + strInstalled;
+    return PosixLibraryLoader(strProgDir, strPath);
 }
 
 LibraryLoader::Handle PosixLibraryLoader::LoadPath(const std::string& strPath, uint16_t* pwError) {

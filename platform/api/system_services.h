@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/api/dde_transport.h"
+#include "platform/api/desktop_notifier.h"
 #include "platform/api/program_start.h"
 #include "platform/api/screen_metrics.h"
 #include "platform/api/scroll_led.h"
@@ -21,4 +22,5 @@ struct SystemServices {
     std::unique_ptr<ScreenMetrics> pScreenMetrics;
     std::unique_ptr<WindowRegistry> pWindowRegistry;
     std::unique_ptr<DdeTransport> pDdeTransport;  // null: no session bus, no DDE
+    std::unique_ptr<DesktopNotifier> pNotifier;   // null: no notifications
 };

@@ -14,6 +14,7 @@
 #include "platform/api/x11_scroll_led.h"
 #include "platform/api/xdg_text_editor.h"
 #include "platform/qt/dbus_dde_transport.h"
+#include "platform/qt/dbus_notifications.h"
 #include "platform/qt/dbus_time_service.h"
 #include "platform/qt/dbus_window_registry.h"
 #include "platform/qt/qt_screen_metrics.h"
@@ -73,6 +74,8 @@ SystemServices zKitServices::Create() {
     s.pWindowRegistry = std::make_unique<DbusWindowRegistry>();
     if (DbusDdeTransport::SessionBusAvailable())
         s.pDdeTransport = std::make_unique<DbusDdeTransport>();
+    if (DbusDdeTransport::SessionBusAvailable())
+        s.pNotifier = std::make_unique<DbusNotifications>("org.rufwacht.Rufwacht");
     return s;
 }
 

@@ -1,0 +1,74 @@
+// The desktop's notification server, reached without waiting.
+#include "platform/qt/dbus_notifications.h"
+
+#include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QStringList>
+#include <QVariantMap>
+
+#include "platform/qt/zansi_text.h"
+
+namespace {
+
+const char szService[] = "org.freedesktop.Notifications";
+const char szPath[] = "/org/freedesktop/Notifications";
+const char szInterface[] = "org.freedesktop.Notifications";
+
+}  // namespace
+
+DbusNotifications::DbusNotifications(QString strIcon) : strIcon_(std::move(strIcon)) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.connect(szService, szPath, szInterface, "ActionInvoked", this,
+                SLOT(OnActionInvoked(uint, QString)));
+    bus.connect(szService, szPath, szInterface, "NotificationClosed", this,
+                SLOT(OnClosed(uint, uint)));
+}
+
+DbusNotifications::~DbusNotifications() = default;
+
+void DbusNotifications::Notify(const DesktopNotification& n,
+                               std::function<void(const std::string&)> fAction) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    auto itId = idByKey_.find(n.strKey);
+    const uint nReplaces = itId != idByKey_.end() ? itId->second : 0;
+    QVariantMap hints;
+    hints["urgency"] = QVariant::fromValue<uchar>(n.bLowUrgency ? 0 : 1);
+    hints["desktop-entry"] = QString("org.rufwacht.Rufwacht");
+    const QStringList actions = {"default", zAnsiText::ToUnicode("Anzeigen"), "name",
+                                 zAnsiText::ToUnicode("Namen eintragen")};
+    QDBusMessage msg = QDBusMessage::createMethodCall(szService, szPath, szInterface, "Notify");
+    msg << QString("Rufwacht") << nReplaces << strIcon_ << zAnsiText::ToUnicode(n.strSummary)
+        << zAnsiText::ToUnicode(n.strBody) << actions << hints << int(-1);
+    const uint64_t nRequest = ++nRequests_;
+    sent_[n.strKey] = nRequest;
+    auto* pWatcher = new QDBusPendingCallWatcher(bus.asyncCall(msg), this);
+    connect(pWatcher, &QDBusPendingCallWatcher::finished, this,
+            [this, pWatcher, strKey = n.strKey, nRequest, fAction](QDBusPendingCallWatcher*) {
+                QDBusPendingReply<uint> reply = *pWatcher;
+                pWatcher->deleteLater();
+                if (reply.isError()) return;
+                const uint nId = reply.value();
+                shown_[nId] = Shown{strKey, fAction};
+                // A later notification for the key may already be on its way:
+                // only the newest one is replaced by the next.
+                if (sent_[strKey] == nRequest) idByKey_[strKey] = nId;
+            });
+}
+
+void DbusNotifications::OnActionInvoked(uint nId, const QString& strAction) {
+    auto it = shown_.find(nId);
+    if (it == shown_.end() || !it->second.fAction) return;
+    // The callback may show a dialog; the record is copied out first.
+    auto fAction = it->second.fAction;
+    fAction(strAction.toStdString());
+}
+
+void DbusNotifications::OnClosed(uint nId, uint) {
+    auto it = shown_.find(nId);
+    if (it == shown_.end()) return;
+    auto itKey = idByKey_.find(it->second.strKey);
+    if (itKey != idByKey_.end() && itKey->second == nId) idByKey_.erase(itKey);
+    shown_.erase(it);
+}

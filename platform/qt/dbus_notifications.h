@@ -1,0 +1,39 @@
+// Notifications through org.freedesktop.Notifications on the session bus:
+// asynchronous Notify calls, the returned ids kept per key so that a
+// notification still shown is replaced rather than stacked, and the
+// ActionInvoked and NotificationClosed signals routed back to the caller.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/api/desktop_notifier.h"
+
+class DbusNotifications : public QObject, public DesktopNotifier {
+    Q_OBJECT
+public:
+    // strIcon: an icon name or the path of an icon file.
+    explicit DbusNotifications(QString strIcon);
+    ~DbusNotifications() override;
+
+    void Notify(const DesktopNotification& notification,
+                std::function<void(const std::string& strAction)> fAction) override;
+
+private slots:
+    void OnActionInvoked(uint nId, const QString& strAction);
+    void OnClosed(uint nId, uint nReason);
+
+private:
+    struct Shown {
+        std::string strKey;
+        std::function<void(const std::string&)> fAction;
+    };
+    QString strIcon_;
+    std::map<uint, Shown> shown_;           // by the server's id
+    std::map<std::string, uint> idByKey_;   // the id a key's notification has now
+    std::map<std::string, uint64_t> sent_;  // the newest request per key
+    uint64_t nRequests_ = 0;
+};
