@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "monitor/anruf_eintrag.h"
 #include "monitor/anruf_log.h"
@@ -25,6 +26,9 @@ class zListBox;
 class zTimer;
 class zWachtPane;
 struct SystemServices;
+namespace desks {
+class DeskServices;
+}  // namespace desks
 namespace capi {
 class MeldungsAusgabe;
 struct CAPIServices;
@@ -57,6 +61,7 @@ public:
     void Wiederherstellen() override;
     void ShowMeldung(const char* szText, const char* szTitel) override;
     void WaitCursorOff() override;
+    void AnrufBeendet() override;
     bool FensterLage(bool& bIkone, int& nLinks, int& nOben) const override;
 
     // Rebuilds the list line of call i and adds it at the end of the list.
@@ -95,6 +100,7 @@ public:
     zIcon* pIcon400 = nullptr;
     ActionVerwaltung* pAktionen = nullptr;
     LedBlinker* pLed = nullptr;
+    desks::DeskServices* pDesks = nullptr;  // MQTT and the served call monitor
 
 private:
     // The start of an alert for the call just recorded, and one step of it.
@@ -122,6 +128,10 @@ private:
     void MenueZustandNachAnruf(int bAnrufeDa);
     void Merken(int& nLinks, int& nOben) const;
     uint16_t IstCapiInstalliert();
+    // Reads [MQTT] and [Anrufmonitor] from Rufwacht.ini and (re)starts the
+    // services for other desks; command 390 opens their dialog.
+    void NetzStarten();
+    int NetzBearbeiten();
 
     MonitorAppServices dienste;
     AnrufLog log;
@@ -130,4 +140,5 @@ private:
     int bGepublisht = 0;               // the bus name is held
     int bEcho = 0;                     // RUFWACHT_ECHO=1
     int bEigeneAnzeige = 0;            // Anzeigen is changing the window's state
+    std::string strNetzPasswort;       // the MQTT password of this run
 };
