@@ -145,18 +145,18 @@ namespace {
 
 using Happening = CallPublisher::Shared::Happening;
 
-extern "C" void OnConnect(mosquitto*, void* pObj, int nRc) {
+void PublisherOnConnect(mosquitto*, void* pObj, int nRc) {
     static_cast<CallPublisher::Shared*>(pObj)->Push({Happening::Kind::Connack, nRc, 0, {}});
 }
 
-extern "C" void OnDisconnect(mosquitto*, void* pObj, int nRc) {
+void PublisherOnDisconnect(mosquitto*, void* pObj, int nRc) {
     const int nErr = errno;
     static_cast<CallPublisher::Shared*>(pObj)->Push({Happening::Kind::Disconnected, nRc, nErr, {}});
 }
 
 // A failed TLS handshake ends the try without a disconnect; only the log
 // says so.
-extern "C" void OnLog(mosquitto*, void* pObj, int nLevel, const char* psz) {
+void PublisherOnLog(mosquitto*, void* pObj, int nLevel, const char* psz) {
     if (nLevel != MOSQ_LOG_ERR || !psz) return;
     const std::string s(psz);
     if (s.rfind("OpenSSL Error", 0) != 0) return;
@@ -166,7 +166,7 @@ extern "C" void OnLog(mosquitto*, void* pObj, int nLevel, const char* psz) {
         {Happening::Kind::Disconnected, MOSQ_ERR_TLS, nErr, {}});
 }
 
-extern "C" void OnMessage(mosquitto*, void* pObj, const mosquitto_message* pMsg) {
+void PublisherOnMessage(mosquitto*, void* pObj, const mosquitto_message* pMsg) {
     if (pMsg->payloadlen <= 0 || pMsg->payloadlen > 64) return;
     std::string s(static_cast<const char*>(pMsg->payload), size_t(pMsg->payloadlen));
     static_cast<CallPublisher::Shared*>(pObj)->Push({Happening::Kind::Status, 0, 0, std::move(s)});
@@ -255,10 +255,10 @@ bool CallPublisher::Start(const PublisherSettings& s) {
     }
     mosquitto_int_option(pMosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_reconnect_delay_set(pMosq_, 1, 60, true);
-    mosquitto_connect_callback_set(pMosq_, OnConnect);
-    mosquitto_disconnect_callback_set(pMosq_, OnDisconnect);
-    mosquitto_message_callback_set(pMosq_, OnMessage);
-    mosquitto_log_callback_set(pMosq_, OnLog);
+    mosquitto_connect_callback_set(pMosq_, PublisherOnConnect);
+    mosquitto_disconnect_callback_set(pMosq_, PublisherOnDisconnect);
+    mosquitto_message_callback_set(pMosq_, PublisherOnMessage);
+    mosquitto_log_callback_set(pMosq_, PublisherOnLog);
     const std::string strAvailability = s_.strTopic + "/availability";
     mosquitto_will_set(pMosq_, strAvailability.c_str(), 7, "offline", 1, true);
     std::string strWhy;
