@@ -21,7 +21,9 @@
 #include "capi/capi_access.h"
 #include "capi/leitwerk_base.h"
 #include "capi/meldungs_ausgabe.h"
+#include "desks/desk_services.h"
 #include "monitor/desktop_notification_text.h"
+#include "monitor/ini_file.h"
 #include "monitor/link_renewal.h"
 #include "monitor/list_zeile.h"
 #include "monitor/monitor_einstellungen.h"
@@ -31,6 +33,7 @@
 #include "monitor/ui/datum_uhrzeit_dialog.h"
 #include "monitor/ui/dde_para_dialog.h"
 #include "monitor/ui/eaz_dialog.h"
+#include "monitor/ui/netz_dialog.h"
 #include "monitor/ui/null_pad_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/system_services.h"
@@ -136,6 +139,7 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     // An empty call list, and the monitor listens when a driver is there.
     aAnrufe.RemoveAll();
     if (IstCapiInstalliert()) MonitorStarten();
+    NetzStarten();
 
     // On top if so set, placed, and the timer of the alert and the poll.
     if (pSettings->bImmerOben) SetTopmost(1);
@@ -165,6 +169,10 @@ MonitorApp::~MonitorApp() {
     pIconAktuell = nullptr;
     delete pAktionen;
     pAktionen = nullptr;
+
+    // A clean end for the other desks.
+    delete pDesks;
+    pDesks = nullptr;
 
     // The link, its trace and the registration.
     delete pMonitorLink;
@@ -253,6 +261,7 @@ void MonitorApp::Tick() {
     if (nTick & 1) capi::LeitwerkBase::GetAndDisp();
     ++nTick;
     if (nTick % 3 == 0) pLed->SetzeLed(3);
+    if (pDesks != nullptr) pDesks->Poll();
 
     // A re-initialisation that came while the poll ran waits until it ended.
     if (wNeustartAusstehend != 0 && !capi::LeitwerkBase::IsGetAndDispRunning()) {
@@ -428,6 +437,7 @@ void MonitorApp::AnrufMelden(const char* szNummer, const char* szEAZ, int16_t nS
     if (pSettings->bAnrufeLoggen) log.LogEintragen(szListZeile);
     AlarmStarten();
     pAktionen->HandleCall(AktuellerAnruf);
+    if (pDesks != nullptr) pDesks->CallShown(AktuellerAnruf, bAbweisen != 0);
 
     // The outside notification: posted, never waited for.
     MeldePufferFuellen(AktuellerAnruf, aMeldePuffer);
@@ -692,6 +702,8 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             return 1;
         case CMD_DESKTOP:
             return DesktopBearbeiten();
+        case CMD_NETZ:
+            return NetzBearbeiten();
         case CMD_ACTION_ALLGEMEIN:
             DialogAusfuehren<ActionDialog>(*pAktionen);
             return 1;
@@ -842,4 +854,48 @@ int MonitorApp::DesktopBearbeiten() {
     desktop.Save(strProgDir + "Rufwacht.ini");
     DesktopAnwenden();
     return 1;
+}
+
+namespace {
+
+// The line the calls come on, for the payload: RUFWACHT_LINE's name for
+// this run, else [Leitung] Treiber, else the simulated line.
+std::string LeitungsName(const IniFile& ini) {
+    const char* psz = std::getenv("RUFWACHT_LINE");
+    if (psz != nullptr && *psz != 0) {
+        const std::string s(psz);
+        return s.substr(0, s.find(':'));
+    }
+    return ini.Value("Leitung", "Treiber", "sim");
+}
+
+}  // namespace
+
+void MonitorApp::NetzStarten() {
+    IniFile ini;
+    ini.Read(strProgDir + "Rufwacht.ini");
+    if (pDesks == nullptr)
+        pDesks = new desks::DeskServices([this](const std::string& s) {
+            if (pTraceAusgabe != nullptr) pTraceAusgabe->PrintText(s.c_str());
+        });
+    pDesks->Start(desks::NetSettings::Read(ini, desks::HostName()), strNetzPasswort,
+                  LeitungsName(ini));
+}
+
+int MonitorApp::NetzBearbeiten() {
+    IniFile ini;
+    ini.Read(strProgDir + "Rufwacht.ini");
+    desks::NetSettings s = desks::NetSettings::Read(ini, desks::HostName());
+    std::string strPasswort = strNetzPasswort;
+    if (!DialogAusfuehren<NetzDialog>(s, strPasswort, false)) return 1;
+    s.Write(ini);
+    if (!ini.Write(strProgDir + "Rufwacht.ini"))
+        ShowMeldung("Die Datei 'Rufwacht.ini' konnte nicht geschrieben werden.", "Fataler Fehler");
+    strNetzPasswort = strPasswort;
+    NetzStarten();
+    return 1;
+}
+
+void MonitorApp::AnrufBeendet() {
+    if (pDesks != nullptr) pDesks->CallEnded();
 }

@@ -28,6 +28,9 @@ class zTimer;
 class zTrayIcon;
 class zWachtPane;
 struct SystemServices;
+namespace desks {
+class DeskServices;
+}  // namespace desks
 namespace capi {
 class MeldungsAusgabe;
 struct CAPIServices;
@@ -60,6 +63,7 @@ public:
     void Wiederherstellen() override;
     void ShowMeldung(const char* szText, const char* szTitel) override;
     void WaitCursorOff() override;
+    void AnrufBeendet() override;
     bool FensterLage(bool& bIkone, int& nLinks, int& nOben) const override;
 
     // Rebuilds the list line of call i and adds it at the end of the list.
@@ -104,6 +108,7 @@ public:
     zIcon* pIcon400 = nullptr;
     ActionVerwaltung* pAktionen = nullptr;
     LedBlinker* pLed = nullptr;
+    desks::DeskServices* pDesks = nullptr;  // MQTT and the served call monitor
 
 private:
     // The start of an alert for the call just recorded, and one step of it.
@@ -142,6 +147,10 @@ private:
     void InfobereichAktualisieren();
     // The dialog "Desktop" (command 385).
     int DesktopBearbeiten();
+    // Reads [MQTT] and [Anrufmonitor] from Rufwacht.ini and (re)starts the
+    // services for other desks; command 390 opens their dialog.
+    void NetzStarten();
+    int NetzBearbeiten();
 
     MonitorAppServices dienste;
     AnrufLog log;
@@ -156,4 +165,5 @@ private:
     // Held while the window lives: a notification's action that comes
     // later finds it gone and does nothing.
     std::shared_ptr<int> pLebt = std::make_shared<int>(1);
+    std::string strNetzPasswort;       // the MQTT password of this run
 };

@@ -21,12 +21,14 @@
 #include "app/monitor_menue.h"
 #include "app/zwacht_pane.h"
 #include "capi/capi_services.h"
+#include "desks/desk_services.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
 #include "monitor/ui/anruf_bearb_dlg.h"
 #include "monitor/ui/datum_uhrzeit_dialog.h"
 #include "monitor/ui/dde_para_dialog.h"
 #include "monitor/ui/eaz_dialog.h"
+#include "monitor/ui/netz_dialog.h"
 #include "monitor/ui/null_pad_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/posix_library_loader.h"
@@ -713,6 +715,7 @@ TEST_F(MonitorAppTest, DialogCommandsOpenTheirDialogs) {
         {CMD_EAZ, Ist<EAZDialog>, false},
         {CMD_DDE, Ist<DDEParaDialog>, false},
         {CMD_NULL_VORN, Ist<NullPadDialog>, false},
+        {CMD_NETZ, Ist<NetzDialog>, false},
         {CMD_ACTION_ALLGEMEIN, Ist<ActionDialog>, false},
         {CMD_PROGRAMMSTART, Ist<ProgActionDialog>, false},
         {CMD_INFO, Ist<InfoAboutDialog>, false},
@@ -822,3 +825,81 @@ TEST_F(MonitorAppTest, DirectoryDialogRebuildsTheLines) {
 }
 
 }  // namespace
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "testing/test_broker.h"
+
+// A call on this desk reaches the broker (its payload, retained as the last
+// caller) and the clients of the served call monitor (RING, then
+// DISCONNECT when the call's link reports its end); the menu's "Netz"
+// writes the settings to Rufwacht.ini.
+TEST_F(MonitorAppTest, CallReachesTheBrokerAndTheServedCallMonitor) {
+    mqtt_test::TestBroker broker;
+    ASSERT_TRUE(broker.bReady());
+    const uint16_t wMonitorPort = mqtt_test::FreePort();
+    std::ofstream(strProgDir + "Rufwacht.ini")
+        << "[MQTT]\nServer=127.0.0.1\nPort=" << broker.Port()
+        << "\nThema=rufwacht/vorn\nHomeAssistant=0\n[Anrufmonitor]\nPort=" << wMonitorPort << "\n";
+    Verzeichnis("0891234", "Meier", 1, 0);
+    Bauen();
+    ASSERT_NE(pApp->pDesks, nullptr);
+    for (int i = 0; i < 500 && !pApp->pDesks->Publisher().bConnected(); ++i) {
+        Ticks(1);
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(pApp->pDesks->Publisher().bConnected()) << pApp->pDesks->Publisher().StateText();
+
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(wMonitorPort);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    Ticks(2);
+
+    Anruf("0891234", "5");
+    pApp->AnrufBeendet();
+    Ticks(2);
+    std::string strGelesen;
+    timeval tv{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char a[512];
+    while (strGelesen.find("DISCONNECT") == std::string::npos) {
+        const ssize_t n = recv(fd, a, sizeof a, 0);
+        if (n <= 0) break;
+        strGelesen.append(a, size_t(n));
+    }
+    close(fd);
+    const std::string strZeit = desks::CallMonitorServer::Timestamp(pApp->AktuellerAnruf.tZeit);
+    EXPECT_EQ(strGelesen.substr(0, strGelesen.find('\n') + 1),
+              strZeit + ";RING;0;0891234;5;ISDN;\r\n");
+    EXPECT_NE(strGelesen.find(";DISCONNECT;0;0;\r\n"), std::string::npos) << strGelesen;
+
+    // The payload, retained as the last caller.
+    const std::string strOut = broker.Dir() + "/last.out";
+    mqtt_test::RunProgram({"mosquitto_sub", "-h", "127.0.0.1", "-p", std::to_string(broker.Port()),
+                           "-t", "rufwacht/vorn/last_caller", "-C", "1", "-W", "5"},
+                          strOut);
+    const std::string strLetzter = ReadTestFile(strOut);
+    EXPECT_NE(strLetzter.find("\"event_type\":\"incoming\",\"number\":\"0891234\","
+                              "\"name\":\"Meier\",\"eaz\":\"5\",\"si\":1,"),
+              std::string::npos)
+        << strLetzter;
+    EXPECT_NE(strLetzter.find("\"line\":\"sim\"}"), std::string::npos) << strLetzter;
+
+    // "Netz": the topic changed, written, and the services started anew.
+    BeimOeffnen<NetzDialog> aktion([&](NetzDialog& d) {
+        d.EditThema.SetText("rufwacht/hinten");
+        d.Command(IDOK);
+    });
+    EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_NETZ, 0), 1);
+    EXPECT_TRUE(aktion.bGetan);
+    const std::string strIni = ReadTestFile(strProgDir + "Rufwacht.ini");
+    EXPECT_NE(strIni.find("Thema=rufwacht/hinten\n"), std::string::npos) << strIni;
+    EXPECT_NE(strIni.find("Port=" + std::to_string(wMonitorPort) + "\n"), std::string::npos)
+        << strIni;
+}

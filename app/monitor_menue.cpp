@@ -44,6 +44,7 @@ zMenu* MonitorMenueBauen(const MonitorEinstellungen& s) {
     pOptionen->AppendItem(CMD_NULL_VORN, "&Rufnummer vorn mit Null...");
     pOptionen->AppendSeparator();
     pOptionen->AppendItem(CMD_DESKTOP, "De&sktop...");
+    pOptionen->AppendItem(CMD_NETZ, "Ne&tz (MQTT)...");
     pBar->AppendPopup("&Optionen", pOptionen);
 
     zMenu* pActions = new zMenu;

@@ -65,3 +65,13 @@ uint16_t Rufwachttor::AnkommenderRuf(uint8_t cSI, uint8_t cAddSI, char cEAZ, con
     pFenster->AnrufMelden(szRufNr, szEAZ, int16_t(cSI), bAbweisen);
     return bAbweisen ? 1 : capi::kRufIgnorieren;
 }
+
+void Rufwachttor::VerbindungWurdeBeendet(uint16_t wReason) {
+    Leitwerk::VerbindungWurdeBeendet(wReason);
+    if (MonitorWindow* pFenster = fFenster ? fFenster() : nullptr) pFenster->AnrufBeendet();
+}
+
+Rufwachttor::~Rufwachttor() {
+    if (bPLCIValid == 0) return;
+    if (MonitorWindow* pFenster = fFenster ? fFenster() : nullptr) pFenster->AnrufBeendet();
+}

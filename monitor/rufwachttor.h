@@ -47,6 +47,10 @@ public:
     // refused, else leave it unanswered (kRufIgnorieren).
     uint16_t AnkommenderRuf(uint8_t cSI, uint8_t cAddSI, char cEAZ, const char* szRufNr,
                             const char* szInfo) override;
+    // The offered call ended: the main window hears of it.
+    void VerbindungWurdeBeendet(uint16_t wReason) override;
+    // A call still held ends with the link.
+    ~Rufwachttor() override;
 
 private:
     MonitorEinstellungen& rSettings;

@@ -64,6 +64,7 @@ inline constexpr uint32_t WS_TABSTOP = 0x00010000;
 inline constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;
 inline constexpr uint32_t ES_LEFT = 0x0000;
 inline constexpr uint32_t ES_AUTOHSCROLL = 0x0080;
+inline constexpr uint32_t ES_PASSWORD = 0x0020;  // shows '*' for each character
 inline constexpr uint32_t SS_LEFT = 0x0000;
 inline constexpr uint32_t SS_CENTER = 0x0001;
 inline constexpr uint32_t SS_BLACKFRAME = 0x0007;

@@ -220,6 +220,7 @@ zDialogFrame::zDialogFrame(zWindow* pParent, const zDialogTemplate& t)
                 QLineEdit* e =
                     (item.dwStyle & ES_AUTOHSCROLL) ? new QLineEdit(w) : new zFitLineEdit(w);
                 e->setFrame(true);
+                if (item.dwStyle & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
                 e->setText(strText);
                 c = e;
                 break;

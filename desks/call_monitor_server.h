@@ -1,0 +1,64 @@
+// The router call-monitor protocol served by the monitor itself, so the
+// tools that speak it hear this line: a TCP listener on Adresse:Port that
+// sends nothing at connect, then a RING line when a call appears and a
+// DISCONNECT line with the same id when it ends, each in one write ending
+// in ";\r\n":
+//   20.12.26 10:15:00;RING;0;0891234567;5;ISDN;
+//   20.12.26 10:15:09;DISCONNECT;0;0;
+// The id is the smallest number not held by a call in progress; the
+// duration is 0 (the monitor never answers). Sockets are non-blocking and
+// served from the program's thread by Poll; a client more than kMaxBehind
+// bytes behind is dropped before it can hold the monitor up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace desks {
+
+class CallMonitorServer {
+public:
+    CallMonitorServer() = default;
+    ~CallMonitorServer();
+    CallMonitorServer(const CallMonitorServer&) = delete;
+    CallMonitorServer& operator=(const CallMonitorServer&) = delete;
+
+    static constexpr size_t kMaxBehind = 64 * 1024;
+
+    // Listens on the address (IPv4 or IPv6 literal) and port; false and the
+    // reason (German, Windows-1252) when it cannot.
+    bool Listen(const std::string& strAddress, uint16_t wPort, std::string* pstrWhy);
+    // The port listened on (useful with port 0 in tests).
+    uint16_t Port() const { return wPort_; }
+    // Accepts new clients, sends what waits, drops clients that left.
+    void Poll();
+
+    // A call appeared: RING to every client; its id.
+    int Ring(const std::string& strCaller, const std::string& strCalled, std::time_t t);
+    // The call of that id ended: DISCONNECT; unknown ids are passed over.
+    void Disconnect(int nId, std::time_t t);
+    size_t Clients() const { return aClients_.size(); }
+
+    // "20.12.26 10:15:00" in local time.
+    static std::string Timestamp(std::time_t t);
+
+private:
+    struct Client {
+        int fd = -1;
+        std::string strPending;  // written, not yet taken by the socket
+    };
+    void SendAll(const std::string& strLine);
+    // Sends what waits; false when the client is to be dropped.
+    static bool Flush(Client& c);
+
+    int fdListen_ = -1;
+    uint16_t wPort_ = 0;
+    std::vector<Client> aClients_;
+    std::set<int> aOpen_;
+};
+
+}  // namespace desks
