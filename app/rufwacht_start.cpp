@@ -12,8 +12,8 @@
 #include "capi/capi_access.h"
 #include "capi/capi_services.h"
 #include "capi/meldungs_ausgabe.h"
-#include "monitor/geladene_nummern_bibliothek.h"
 #include "monitor/link_renewal.h"
+#include "monitor/loaded_number_library.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
 #include "platform/api/contract_message_box.h"
@@ -112,10 +112,10 @@ int RufwachtMain(zApp& app) {
     // The settings, and the main window on the services.
     pSettings = new MonitorEinstellungen(strProgDir, metrics, *pMessageBox);
     // The number library is loaded on the first number that needs it.
-    std::unique_ptr<GeladeneNummernBibliothek> pNummernBibliothek;
+    std::unique_ptr<LoadedNumberLibrary> pNumberLibrary;
     if (capiDienste.pLoader)
-        pNummernBibliothek = std::make_unique<GeladeneNummernBibliothek>(*capiDienste.pLoader);
-    pSettings->NummernSetzen(NummernEinstellungen{}, pNummernBibliothek.get());
+        pNumberLibrary = std::make_unique<LoadedNumberLibrary>(*capiDienste.pLoader);
+    pSettings->SetNumberSettings(NumberSettings{}, pNumberLibrary.get());
     MonitorAppServices dienste;
     dienste.pServices = &services;
     dienste.pMessageBox = pMessageBox.get();

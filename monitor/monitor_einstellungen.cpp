@@ -20,17 +20,17 @@ static constexpr const char szAltesFormatTitel[] = "Meldung Rufwacht";
 MonitorEinstellungen::MonitorEinstellungen(const std::string& strDatenDir, ScreenMetrics& rScreen,
                                            MessageBoxService& rMessageBox)
     : strDatei(strDatenDir + szDatenDatei) {
-    aVerzeichnis.SetzeNummernForm(&nummernForm);
+    aVerzeichnis.SetNumberForm(&numberForm);
     std::string strInhalt;
     bool bAltesFormat = false;
     if (DateiLesen(strDatei, strInhalt)) bAltesFormat = TextEinlesen(strInhalt);
     NachLesen(bAltesFormat, rScreen, rMessageBox);
 }
 
-void MonitorEinstellungen::NummernSetzen(const NummernEinstellungen& einstellungen,
-                                         NummernBibliothek* pBibliothek) {
-    nummernForm = NummernForm(einstellungen, pBibliothek);
-    aVerzeichnis.SetzeNummernForm(&nummernForm);
+void MonitorEinstellungen::SetNumberSettings(const NumberSettings& einstellungen,
+                                             NumberLibrary* pBibliothek) {
+    numberForm = NumberForm(einstellungen, pBibliothek);
+    aVerzeichnis.SetNumberForm(&numberForm);
 }
 
 // A setting line "$<digit> <value>": the value starts at the fourth character.

@@ -9,7 +9,7 @@
 
 #include "monitor/anrufer_namen_ptr_dyna_array.h"
 #include "monitor/monitor_window.h"
-#include "monitor/nummern_form.h"
+#include "monitor/number_form.h"
 
 class MessageBoxService;
 class ScreenMetrics;
@@ -32,8 +32,8 @@ public:
     // The own country and area code the directory compares numbers by, and
     // the library that reads international numbers (null: the plain rule;
     // it must outlive the settings). Until called: country 49, no area code.
-    void NummernSetzen(const NummernEinstellungen& einstellungen, NummernBibliothek* pBibliothek);
-    const NummernForm& GetNummernForm() const { return nummernForm; }
+    void SetNumberSettings(const NumberSettings& einstellungen, NumberLibrary* pBibliothek);
+    const NumberForm& GetNumberForm() const { return numberForm; }
 
     // Writes the data file, taking the main window's position first when a
     // window is given. Non-zero when the file was written; a failed write
@@ -72,7 +72,7 @@ public:
     int16_t nNullAbLaenge = 9;
 
 private:
-    NummernForm nummernForm;
+    NumberForm numberForm;
     // The header's three legacy numbers: a window position and whether it
     // belonged to the icon; -1 while the header did not name them.
     int16_t nAltX = -1;
