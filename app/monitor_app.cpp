@@ -29,6 +29,7 @@
 #include "monitor/ui/dde_para_dialog.h"
 #include "monitor/ui/eaz_dialog.h"
 #include "monitor/ui/null_pad_dialog.h"
+#include "monitor/ui/number_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/system_services.h"
 #include "platform/api/win_constants.h"
@@ -661,6 +662,9 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             return 1;
         case CMD_NULL_VORN:
             DialogAusfuehren<NullPadDialog>();
+            return 1;
+        case CMD_NUMBERS:
+            DialogAusfuehren<NumberDialog>();
             return 1;
         case CMD_ACTION_ALLGEMEIN:
             DialogAusfuehren<ActionDialog>(*pAktionen);

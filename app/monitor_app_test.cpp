@@ -28,6 +28,7 @@
 #include "monitor/ui/dde_para_dialog.h"
 #include "monitor/ui/eaz_dialog.h"
 #include "monitor/ui/null_pad_dialog.h"
+#include "monitor/ui/number_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/system_services.h"
@@ -713,6 +714,7 @@ TEST_F(MonitorAppTest, DialogCommandsOpenTheirDialogs) {
         {CMD_EAZ, Ist<EAZDialog>, false},
         {CMD_DDE, Ist<DDEParaDialog>, false},
         {CMD_NULL_VORN, Ist<NullPadDialog>, false},
+        {CMD_NUMBERS, Ist<NumberDialog>, false},
         {CMD_ACTION_ALLGEMEIN, Ist<ActionDialog>, false},
         {CMD_PROGRAMMSTART, Ist<ProgActionDialog>, false},
         {CMD_INFO, Ist<InfoAboutDialog>, false},

@@ -42,6 +42,9 @@ zMenu* MonitorMenueBauen(const MonitorEinstellungen& s) {
                           "berwachen ?...");
     pOptionen->AppendItem(CMD_DDE, "&DDE-Einstellungen...");
     pOptionen->AppendItem(CMD_NULL_VORN, "&Rufnummer vorn mit Null...");
+    // The new items stand after the system's, behind one separator.
+    if (!pOptionen->EndsWithSeparator()) pOptionen->AppendSeparator();
+    pOptionen->AppendItem(CMD_NUMBERS, "N&ummern...");
     pBar->AppendPopup("&Optionen", pOptionen);
 
     zMenu* pActions = new zMenu;

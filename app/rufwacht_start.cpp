@@ -12,9 +12,11 @@
 #include "capi/capi_access.h"
 #include "capi/capi_services.h"
 #include "capi/meldungs_ausgabe.h"
+#include "monitor/ini_file.h"
 #include "monitor/link_renewal.h"
 #include "monitor/loaded_number_library.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/number_ini.h"
 #include "monitor/programm_werte.h"
 #include "platform/api/contract_message_box.h"
 #include "platform/api/posix_module_path.h"
@@ -115,7 +117,10 @@ int RufwachtMain(zApp& app) {
     std::unique_ptr<LoadedNumberLibrary> pNumberLibrary;
     if (capiDienste.pLoader)
         pNumberLibrary = std::make_unique<LoadedNumberLibrary>(*capiDienste.pLoader);
-    pSettings->SetNumberSettings(NumberSettings{}, pNumberLibrary.get());
+    // The own country and area code from Rufwacht.ini ([Nummern]).
+    IniFile ini;
+    ini.Read(strProgDir + szNumberIniFile);
+    pSettings->SetNumberSettings(ReadNumberSettings(ini), pNumberLibrary.get());
     MonitorAppServices dienste;
     dienste.pServices = &services;
     dienste.pMessageBox = pMessageBox.get();

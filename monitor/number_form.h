@@ -34,6 +34,7 @@ public:
     // Whether any number is changed at all (a country code is set).
     bool Active() const { return !strCountry.empty(); }
     const NumberSettings& Settings() const { return settings; }
+    NumberLibrary* Library() const { return pLibrary; }
 
     // The number's place by the library, for a number in any form the
     // comparison knows; false when none is known. Internal, short and local

@@ -44,6 +44,11 @@ void zMenu::AppendSeparator() {
     aEntries.push_back({1, 0, a, nullptr, 0});
 }
 
+int zMenu::EndsWithSeparator() const {
+    const QList<QAction*> aActions = pQMenu->actions();
+    return !aActions.isEmpty() && aActions.last()->isSeparator() ? 1 : 0;
+}
+
 void zMenu::AppendPopup(const char* szText, zMenu* pPopup, int bRight) {
     pPopup->pQMenu->setTitle(zAnsiText::ToUnicode(szText));
     QAction* a = pQMenu->addMenu(pPopup->pQMenu);

@@ -22,6 +22,8 @@ public:
     // A command item; a grayed item cannot be chosen.
     void AppendItem(uint32_t nCommand, const char* szText, int bGrayed = 0, int bChecked = 0);
     void AppendSeparator();
+    // 1 when the last item appended is a separator.
+    int EndsWithSeparator() const;
     // A popup with its items (owned by this menu from now on). bRight puts
     // it at the right end of the menu bar.
     void AppendPopup(const char* szText, zMenu* pPopup, int bRight = 0);
