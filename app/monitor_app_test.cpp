@@ -6,17 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "actions/action_verwaltung.h"
 #include "actions/led_blinker.h"
 #include "actions/ui/action_dialog.h"
 #include "actions/ui/prog_action_dialog.h"
+#include "app/fetch_signal.h"
 #include "app/info_about_dialog.h"
 #include "app/monitor_menue.h"
 #include "app/zwacht_pane.h"
@@ -198,6 +201,24 @@ void MonitorAppTest::QCoreApplicationProcessEvents() {
 }
 
 namespace {
+
+// A driver's signal, from a thread of its own, reaches the window as the
+// poll command, run on the window's thread; none reaches it once it is no
+// longer the target.
+TEST_F(MonitorAppTest, ADriversSignalQueuesThePollToTheWindow) {
+    Bauen();
+    FetchSignal::SetTarget(pApp.get());
+    std::thread([] { FetchSignal::Signal(); }).join();
+    EXPECT_TRUE(std::find(pApp->aKommandos.begin(), pApp->aKommandos.end(), CMD_CAPI_ABFRAGEN) ==
+                pApp->aKommandos.end())
+        << "queued, not run on the driver's thread";
+    Verarbeiten();
+    EXPECT_EQ(std::count(pApp->aKommandos.begin(), pApp->aKommandos.end(), CMD_CAPI_ABFRAGEN), 1);
+    FetchSignal::SetTarget(nullptr);
+    std::thread([] { FetchSignal::Signal(); }).join();
+    Verarbeiten();
+    EXPECT_EQ(std::count(pApp->aKommandos.begin(), pApp->aKommandos.end(), CMD_CAPI_ABFRAGEN), 1);
+}
 
 TEST_F(MonitorAppTest, StartsWithItsMenuHeadingsAndTheBusName) {
     pSettings->bDienstAnzeigen = 1;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/fetch_signal.h"
 #include "app/monitor_app.h"
 #include "app/monitor_menue.h"
 #include "app/start_schalter.h"
@@ -88,6 +89,12 @@ int RufwachtMain(zApp& app) {
     ProgramServices programmDienste(*pMessageBox, capiDienste);
     capiDienste.bDebug = bDebug;
 
+    // Drivers signal a waiting message, so a call is fetched at once;
+    // RUFWACHT_SIGNAL=0 leaves the fetching to the timer's poll alone.
+    const char* pszSignal = std::getenv("RUFWACHT_SIGNAL");
+    if (pszSignal == nullptr || std::strcmp(pszSignal, "0") != 0)
+        capiDienste.pfnSignal = &FetchSignal::Signal;
+
     // The application's registration, when a driver is there.
     if (capi::CAPIAccess::IsCAPIInstalled(2, capiDienste)) {
         pAppCAPIAccess = NewProgramRegistration(capiDienste);
@@ -128,6 +135,7 @@ int RufwachtMain(zApp& app) {
     zRect rc = bLargeMode ? zRect::FromSize(0, 0, 590, 260) : zRect::FromSize(0, 0, 576, 235);
     MonitorApp* pFenster = new MonitorApp(rc, dwHauptFensterStil, "Rufwacht", dienste);
     pMainWindow = pFenster;
+    FetchSignal::SetTarget(pFenster);
     app.SetMainWindow(pFenster);
     app.SetAccelerators(&accel, pFenster);
 
@@ -142,6 +150,7 @@ int RufwachtMain(zApp& app) {
 
     // Shutdown, in order (the kit saved the screenshot when the loop ended).
     app.SetAccelerators(nullptr, nullptr);
+    FetchSignal::SetTarget(nullptr);
     if (pMainWindow != nullptr) {
         delete pMainWindow;
         pMainWindow = nullptr;
