@@ -240,8 +240,15 @@ void MonitorApp::Platzieren() {
     }
 }
 
+bool MonitorApp::DirectoryIn() {
+    if (!pSettings->DirectoryPending()) return true;
+    if (bDialogOffen || capi::LeitwerkBase::IsGetAndDispRunning()) return false;
+    return pSettings->TakeDirectory(*dienste.pMessageBox);
+}
+
 void MonitorApp::Tick() {
-    if (nTick & 1) capi::LeitwerkBase::GetAndDisp();
+    const bool bDirectoryIn = DirectoryIn();
+    if ((nTick & 1) && bDirectoryIn) capi::LeitwerkBase::GetAndDisp();
     ++nTick;
     if (nTick % 3 == 0) pLed->SetzeLed(3);
 
@@ -682,7 +689,7 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             pListe->SetFocus();
             return 1;
         case CMD_CAPI_ABFRAGEN:
-            capi::LeitwerkBase::GetAndDisp();
+            if (DirectoryIn()) capi::LeitwerkBase::GetAndDisp();
             return 1;
         case CMD_NAMEN_AUFFRISCHEN: {
             if (pListe->GetCount() == 0) return 0;

@@ -122,6 +122,11 @@ private:
     void MenueZustandNachAnruf(int bAnrufeDa);
     void Merken(int& nLinks, int& nOben) const;
     uint16_t IstCapiInstalliert();
+    // Whether the directory is in: one still read on its own thread is taken
+    // in once read, unless a dialog or the poll runs. Until then the driver
+    // is not polled, so a call that comes meanwhile waits in its queue, and
+    // its line, log entry, DDE data, message and action follow in order.
+    bool DirectoryIn();
 
     MonitorAppServices dienste;
     AnrufLog log;

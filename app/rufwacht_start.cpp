@@ -119,7 +119,10 @@ int RufwachtMain(zApp& app) {
                                     metrics.GetSystemMetrics(SM_CYBORDER));
 
     // The settings, and the main window on the services.
-    pSettings = new MonitorEinstellungen(strProgDir, metrics, *pMessageBox);
+    // A large directory is read on a thread of its own while the window
+    // comes up; its end queues the poll, which takes it in first.
+    pSettings = new MonitorEinstellungen(strProgDir, metrics, *pMessageBox,
+                                         MonitorEinstellungen::DirectoryLater{});
     // The number library is loaded on the first number that needs it.
     std::unique_ptr<LoadedNumberLibrary> pNumberLibrary;
     if (capiDienste.pLoader)
@@ -128,6 +131,7 @@ int RufwachtMain(zApp& app) {
     IniFile ini;
     ini.Read(strProgDir + szNumberIniFile);
     pSettings->SetNumberSettings(ReadNumberSettings(ini), pNumberLibrary.get());
+    pSettings->StartReadingDirectory([] { FetchSignal::Signal(); });
     MonitorAppServices dienste;
     dienste.pServices = &services;
     dienste.pMessageBox = pMessageBox.get();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "monitor/feld_text.h"
 #include "monitor/number_form.h"
@@ -44,6 +45,16 @@ AnruferNamenPtrDynaArray& AnruferNamenPtrDynaArray::operator=(
     pForm = other.pForm;
     bIndexValid = false;
     return *this;
+}
+
+void AnruferNamenPtrDynaArray::SwapRecords(AnruferNamenPtrDynaArray& other) {
+    if (&other == this) return;
+    PointerArray.swap(other.PointerArray);
+    pool.Swap(other.pool);
+    std::swap(nSortKeys, other.nSortKeys);
+    pSortKeys.swap(other.pSortKeys);
+    bIndexValid = false;
+    other.bIndexValid = false;
 }
 
 void AnruferNamenPtrDynaArray::SetNumberForm(const NumberForm* p) {

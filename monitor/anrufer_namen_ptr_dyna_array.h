@@ -56,6 +56,9 @@ public:
     // Overwrites the entry at nPos (below the count) with e; its place in
     // the order and its address stay.
     void Replace(uint32_t nPos, const VerzeichnisEintrag& e);
+    // Exchanges the records (and their order and sort keys) with another
+    // directory; each keeps its form, and both indexes are built anew.
+    void SwapRecords(AnruferNamenPtrDynaArray& other);
 
     // Read access; a number changed through this pointer must be written
     // back with Replace, or the lookups miss it.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 class EntryPool {
@@ -28,6 +29,14 @@ public:
     void GiveBack(void* pRecord);
     // Frees every block; no record given out may be used afterwards.
     void Clear();
+    // Exchanges the blocks and records of two pools of one record size.
+    void Swap(EntryPool& other) {
+        std::swap(nSize, other.nSize);
+        aBlocks.swap(other.aBlocks);
+        std::swap(pFree, other.pFree);
+        std::swap(nFree, other.nFree);
+        std::swap(pReturned, other.pReturned);
+    }
 
 private:
     void* TakeSlow();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "monitor/feld_text.h"
 #include "monitor/text_datei.h"
@@ -25,6 +26,87 @@ MonitorEinstellungen::MonitorEinstellungen(const std::string& strDatenDir, Scree
     bool bAltesFormat = false;
     if (DateiLesen(strDatei, strInhalt)) bAltesFormat = TextEinlesen(strInhalt);
     NachLesen(bAltesFormat, rScreen, rMessageBox);
+}
+
+// Where the directory lines begin: after the header and the setting lines
+// that the file starts with.
+static size_t DirectoryStart(std::string_view s) {
+    size_t n = 0;
+    while (n < s.size() && (s[n] == '#' || s[n] == '$' || s[n] == '\r' || s[n] == '\n')) {
+        const size_t nLF = s.find('\n', n);
+        n = nLF == std::string_view::npos ? s.size() : nLF + 1;
+    }
+    return n;
+}
+
+MonitorEinstellungen::MonitorEinstellungen(const std::string& strDatenDir, ScreenMetrics& rScreen,
+                                           MessageBoxService& rMessageBox, DirectoryLater later)
+    : strDatei(strDatenDir + szDatenDatei) {
+    aVerzeichnis.SetNumberForm(&numberForm);
+    bool bAltesFormat = false;
+    // Only the file's head is read now when the rest is large: its header
+    // and setting lines end within the first block.
+    std::string strKopf;
+    std::error_code ec;
+    const uintmax_t nGroesse = std::filesystem::file_size(strDatei, ec);
+    if (!ec && nGroesse > later.nLaterBytes) {
+        if (FILE* pDatei = std::fopen(strDatei.c_str(), "rb")) {
+            strKopf.resize(65536);
+            strKopf.resize(std::fread(strKopf.data(), 1, strKopf.size(), pDatei));
+            std::fclose(pDatei);
+        }
+        nLaterStart = DirectoryStart(strKopf);
+    }
+    if (nLaterStart > 0 && nLaterStart < strKopf.size() &&
+        nGroesse - nLaterStart > later.nLaterBytes) {
+        bAltesFormat = TextEinlesen(std::string_view(strKopf).substr(0, nLaterStart));
+        pLater.reset(new MonitorEinstellungen(Empty{}));
+    } else {
+        nLaterStart = 0;
+        std::string strInhalt;
+        if (DateiLesen(strDatei, strInhalt)) bAltesFormat = TextEinlesen(strInhalt);
+    }
+    NachLesen(bAltesFormat, rScreen, rMessageBox);
+}
+
+MonitorEinstellungen::~MonitorEinstellungen() {
+    if (laterThread.joinable()) laterThread.join();
+}
+
+void MonitorEinstellungen::StartReadingDirectory(std::function<void()> fnDone) {
+    if (!pLater || laterThread.joinable()) return;
+    laterThread = std::thread([this, fnDone = std::move(fnDone)] {
+        // Only the directory lines are taken from there; setting lines
+        // among them come too late for the settings in use.
+        std::string strInhalt;
+        if (DateiLesen(strDatei, strInhalt) && strInhalt.size() > nLaterStart)
+            bLaterOldFormat = pLater->TextEinlesen(std::string_view(strInhalt).substr(nLaterStart));
+        bLaterRead = true;
+        if (fnDone) fnDone();
+    });
+}
+
+void MonitorEinstellungen::FinishReadingDirectory() {
+    if (!pLater) return;
+    if (!laterThread.joinable()) StartReadingDirectory(nullptr);
+    laterThread.join();
+    // The file's entries first, then those made while it was read.
+    AnruferNamenPtrDynaArray& aRead = pLater->aVerzeichnis;
+    aVerzeichnis.SwapRecords(aRead);
+    for (uint32_t i = 0; i < aRead.GetCount(); ++i) aVerzeichnis.Anhaengen(*aRead.Eintrag(i));
+    pLater.reset();
+    bOldFormatMessage = bLaterOldFormat && aVerzeichnis.GetCount() > 0;
+}
+
+bool MonitorEinstellungen::TakeDirectory(MessageBoxService& rMessageBox) {
+    if (pLater && (!laterThread.joinable() || !bLaterRead)) return false;
+    FinishReadingDirectory();
+    if (bOldFormatMessage) {
+        bOldFormatMessage = false;
+        rMessageBox.MessageBox(nullptr, szAltesFormatText, szAltesFormatTitel,
+                               MB_OK | MB_ICONEXCLAMATION);
+    }
+    return true;
 }
 
 void MonitorEinstellungen::SetNumberSettings(const NumberSettings& einstellungen,
@@ -278,6 +360,8 @@ std::string MonitorEinstellungen::DateiText() const {
 }
 
 int MonitorEinstellungen::Save(const MonitorWindow* pFenster) {
+    // Never a file without the entries that are still being read.
+    FinishReadingDirectory();
     bool bIkone = false;
     int nLinks = 0, nOben = 0;
     if (pFenster && pFenster->FensterLage(bIkone, nLinks, nOben)) {
