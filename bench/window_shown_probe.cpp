@@ -29,8 +29,7 @@ long ResidentKb(pid_t pid) {
 
 std::string Title(xcb_connection_t* c, xcb_window_t w) {
     xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-        nullptr);
+        c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
     std::string str;
     if (r) {
         str.assign(static_cast<const char*>(xcb_get_property_value(r)),
