@@ -41,18 +41,18 @@ stamp_lines() {
 # One call; prints the microseconds until its list line and until its
 # notification arrived.
 anruf() {
-    local nVorher nZeilen t0 t1 t2
+    local nVorher nLines t0 t1 t2
     nVorher=$(wc -l <"$W/empfang.txt")
-    nZeilen=$(wc -l <"$W/zeilen.txt")
+    nLines=$(wc -l <"$W/zeilen.txt")
     t0=$(date +%s%6N)
     "$B/isdnsim" call "$1" --ring 1 >/dev/null &
     local call=$!
     for _ in $(seq 2000); do
         [ "$(wc -l <"$W/empfang.txt")" -gt "$nVorher" ] &&
-            [ "$(wc -l <"$W/zeilen.txt")" -gt "$nZeilen" ] && break
+            [ "$(wc -l <"$W/zeilen.txt")" -gt "$nLines" ] && break
         sleep 0.002
     done
-    t1=$(sed -n "$((nZeilen + 1))p" "$W/zeilen.txt" | cut -d' ' -f1)
+    t1=$(sed -n "$((nLines + 1))p" "$W/zeilen.txt" | cut -d' ' -f1)
     t2=$(sed -n "$((nVorher + 1))p" "$W/empfang.txt" | cut -d' ' -f1)
     wait "$call"
     # The end of the call (DISCONNECT IND) is fetched too; the next call

@@ -43,30 +43,30 @@ MonitorEinstellungen::MonitorEinstellungen(const std::string& strDatenDir, Scree
                                            MessageBoxService& rMessageBox, DirectoryLater later)
     : strDatei(strDatenDir + szDatenDatei) {
     aVerzeichnis.SetNumberForm(&numberForm);
-    bool bAltesFormat = false;
+    bool bOldFormat = false;
     // Only the file's head is read now when the rest is large: its header
     // and setting lines end within the first block.
-    std::string strKopf;
+    std::string strHead;
     std::error_code ec;
-    const uintmax_t nGroesse = std::filesystem::file_size(strDatei, ec);
-    if (!ec && nGroesse > later.nLaterBytes) {
-        if (FILE* pDatei = std::fopen(strDatei.c_str(), "rb")) {
-            strKopf.resize(65536);
-            strKopf.resize(std::fread(strKopf.data(), 1, strKopf.size(), pDatei));
-            std::fclose(pDatei);
+    const uintmax_t nFileSize = std::filesystem::file_size(strDatei, ec);
+    if (!ec && nFileSize > later.nLaterBytes) {
+        if (FILE* pFile = std::fopen(strDatei.c_str(), "rb")) {
+            strHead.resize(65536);
+            strHead.resize(std::fread(strHead.data(), 1, strHead.size(), pFile));
+            std::fclose(pFile);
         }
-        nLaterStart = DirectoryStart(strKopf);
+        nLaterStart = DirectoryStart(strHead);
     }
-    if (nLaterStart > 0 && nLaterStart < strKopf.size() &&
-        nGroesse - nLaterStart > later.nLaterBytes) {
-        bAltesFormat = TextEinlesen(std::string_view(strKopf).substr(0, nLaterStart));
+    if (nLaterStart > 0 && nLaterStart < strHead.size() &&
+        nFileSize - nLaterStart > later.nLaterBytes) {
+        bOldFormat = TextEinlesen(std::string_view(strHead).substr(0, nLaterStart));
         pLater.reset(new MonitorEinstellungen(Empty{}));
     } else {
         nLaterStart = 0;
-        std::string strInhalt;
-        if (DateiLesen(strDatei, strInhalt)) bAltesFormat = TextEinlesen(strInhalt);
+        std::string strContent;
+        if (DateiLesen(strDatei, strContent)) bOldFormat = TextEinlesen(strContent);
     }
-    NachLesen(bAltesFormat, rScreen, rMessageBox);
+    NachLesen(bOldFormat, rScreen, rMessageBox);
 }
 
 MonitorEinstellungen::~MonitorEinstellungen() {
@@ -78,9 +78,10 @@ void MonitorEinstellungen::StartReadingDirectory(std::function<void()> fnDone) {
     laterThread = std::thread([this, fnDone = std::move(fnDone)] {
         // Only the directory lines are taken from there; setting lines
         // among them come too late for the settings in use.
-        std::string strInhalt;
-        if (DateiLesen(strDatei, strInhalt) && strInhalt.size() > nLaterStart)
-            bLaterOldFormat = pLater->TextEinlesen(std::string_view(strInhalt).substr(nLaterStart));
+        std::string strContent;
+        if (DateiLesen(strDatei, strContent) && strContent.size() > nLaterStart)
+            bLaterOldFormat =
+                pLater->TextEinlesen(std::string_view(strContent).substr(nLaterStart));
         bLaterRead = true;
         if (fnDone) fnDone();
     });

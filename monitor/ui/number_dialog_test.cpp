@@ -58,7 +58,7 @@ TEST_F(NumberDialogTest, OkStoresTheCodesBesideTheOtherKeysAndAppliesThem) {
     EXPECT_EQ(settings.aVerzeichnis.Suche("1234567", 1), nullptr);
 
     std::string strTitle, strCountry, strAreaCode;
-    BeimOeffnen<NumberDialog> aktion([&](NumberDialog& d) {
+    BeimOeffnen<NumberDialog> action([&](NumberDialog& d) {
         strTitle = d.GetTitle();
         strCountry = d.EditCountry.GetText();
         strAreaCode = d.EditAreaCode.GetText();
@@ -66,7 +66,7 @@ TEST_F(NumberDialogTest, OkStoresTheCodesBesideTheOtherKeysAndAppliesThem) {
         d.Command(IDOK);
     });
     NumberDialog dlg(nullptr);
-    ASSERT_TRUE(aktion.bGetan);
+    ASSERT_TRUE(action.bGetan);
     EXPECT_EQ(strTitle, "Nummern");
     EXPECT_EQ(strCountry, "49");
     EXPECT_EQ(strAreaCode, "");
@@ -94,14 +94,14 @@ TEST_F(NumberDialogTest, BadCodesAreRefusedAndCancelStoresNothing) {
     };
     for (const auto& c : aCases) {
         std::string strPrinted;
-        BeimOeffnen<NumberDialog> aktion([&](NumberDialog& d) {
+        BeimOeffnen<NumberDialog> action([&](NumberDialog& d) {
             d.EditCountry.SetText(c.szCountry);
             d.EditAreaCode.SetText(c.szAreaCode);
             strPrinted = Gedruckt([&] { d.Command(IDOK); });
             d.Command(IDCANCEL);
         });
         NumberDialog dlg(nullptr);
-        ASSERT_TRUE(aktion.bGetan);
+        ASSERT_TRUE(action.bGetan);
         EXPECT_EQ(dlg.IsAccepted(), 0);
         EXPECT_NE(strPrinted.find("Eingabefehler"), std::string::npos) << strPrinted;
         EXPECT_NE(strPrinted.find(c.szText), std::string::npos) << strPrinted;
@@ -124,14 +124,14 @@ TEST_F(NumberDialogTest, TheCallNameDialogShowsThePlaceOfAnUnknownCaller) {
         AnrufEintrag a = TestCall("0891234567", c.szName);
         std::string strPlace;
         bool bHasLine = false;
-        BeimOeffnen<AnrufBearbDlg> aktion([&](AnrufBearbDlg& d) {
+        BeimOeffnen<AnrufBearbDlg> action([&](AnrufBearbDlg& d) {
             for (QWidget* w : d.Widget()->findChildren<QWidget*>())
                 if (w->property("zControlId").toInt() == 146) bHasLine = true;
             if (bHasLine) strPlace = zStaticText(&d, 146).GetText();
             d.Command(IDCANCEL);
         });
         AnrufBearbDlg dlg(nullptr, a);
-        ASSERT_TRUE(aktion.bGetan);
+        ASSERT_TRUE(action.bGetan);
         EXPECT_EQ(bHasLine, c.szPlace != nullptr) << c.szName;
         if (c.szPlace) {
             EXPECT_EQ(strPlace, c.szPlace);
