@@ -8,7 +8,7 @@
 #include "dde/dde_anruf_service.h"
 #include "monitor/feld_text.h"
 #include "monitor/monitor_einstellungen.h"
-#include "monitor/nummern_form.h"
+#include "monitor/number_form.h"
 #include "monitor/text_datei.h"
 #include "monitor/verzeichnis_eintrag.h"
 #include "platform/api/message_box.h"
@@ -36,7 +36,7 @@ ActionVerwaltung::ActionVerwaltung(const ActionServices& d)
     : strDatei(d.strDatenDir + szActionDatei), pProgramStart(d.pProgramStart) {
     szDDERufNr[0] = '\0';
     szDDEName[0] = '\0';
-    if (d.pSettings) pNummernForm = &d.pSettings->GetNummernForm();
+    if (d.pSettings) pNumberForm = &d.pSettings->GetNumberForm();
     if (d.pSettings && d.pMessageBox) {
         pDDEServer = std::make_unique<zDDEServer>(d.pDdeTransport, d.pSettings->szDDEServer);
         pDDEService =
@@ -134,8 +134,8 @@ void ActionVerwaltung::CopyFrom(const ActionVerwaltung& other) {
 uint32_t ActionVerwaltung::ActionWaehlen(const AnrufEintrag& anruf) const {
     const std::string strEAZ(FeldText(anruf.szEAZ));
     std::string strForm;
-    if (pNummernForm)
-        pNummernForm->Kanonisch(FeldText(anruf.szRufNr), strForm);
+    if (pNumberForm)
+        pNumberForm->Canonical(FeldText(anruf.szRufNr), strForm);
     else
         strForm = FeldText(anruf.szRufNr);
     std::string_view sNummer = strForm;
@@ -156,8 +156,8 @@ uint32_t ActionVerwaltung::ActionWaehlen(const AnrufEintrag& anruf) const {
         const std::string_view sEAZ =
             nPfeil == std::string_view::npos ? std::string_view() : sMuster.substr(nPfeil + 2);
         sMuster = sMuster.substr(0, nPfeil);
-        if (pNummernForm) {
-            pNummernForm->Kanonisch(sMuster, strMusterForm);
+        if (pNumberForm) {
+            pNumberForm->Canonical(sMuster, strMusterForm);
             sMuster = strMusterForm;
         }
         if (!sMuster.empty() && sMuster[0] == '0') sMuster.remove_prefix(1);

@@ -16,7 +16,7 @@ class DDEAnrufService;
 class DdeTransport;
 class MessageBoxService;
 class MonitorEinstellungen;
-class NummernForm;
+class NumberForm;
 class ProgramStart;
 class zDDEServer;
 
@@ -65,7 +65,7 @@ public:
 
     // The form numbers and patterns are compared in (the settings' form for
     // the main window's holder; null compares them as typed).
-    void SetzeNummernForm(const NummernForm* pForm) { pNummernForm = pForm; }
+    void SetNumberForm(const NumberForm* pForm) { pNumberForm = pForm; }
 
     // Reads action-file content as construction does (fields and list
     // after the defaults). True when a line of the old format was read.
@@ -89,5 +89,5 @@ private:
     void ActionStarten(const ActionEintrag& e, const AnrufEintrag& anruf);
 
     ProgramStart* pProgramStart = nullptr;
-    const NummernForm* pNummernForm = nullptr;
+    const NumberForm* pNumberForm = nullptr;
 };

@@ -9,7 +9,7 @@
 
 #include "dde/dde_anruf_service.h"
 #include "monitor/monitor_einstellungen.h"
-#include "monitor/nummern_form.h"
+#include "monitor/number_form.h"
 #include "testing/fake_dde_transport.h"
 #include "testing/fake_message_box.h"
 #include "testing/fake_monitor_window.h"
@@ -177,14 +177,13 @@ TEST_F(ActionTest, Selection) {
         {TestCall("<andere Anrufe>", "Meier"), 0},  // entry 0's pattern is never compared
     };
     // The same selection as typed, with the own country 49 and with none.
-    const NummernForm land49({"49", ""}), ohneLand({"", "89"});
-    for (const NummernForm* pForm :
-         {static_cast<const NummernForm*>(nullptr), &land49, &ohneLand}) {
-        v.SetzeNummernForm(pForm);
+    const NumberForm land49({"49", ""}), ohneLand({"", "89"});
+    for (const NumberForm* pForm : {static_cast<const NumberForm*>(nullptr), &land49, &ohneLand}) {
+        v.SetNumberForm(pForm);
         for (const auto& f : aFaelle)
             EXPECT_EQ(v.ActionWaehlen(f.anruf), f.nErwartet)
                 << f.anruf.szRufNr << " EAZ " << f.anruf.szEAZ << " SI " << f.anruf.nSI << " Land "
-                << (pForm ? pForm->Einstellungen().strLand : "as typed");
+                << (pForm ? pForm->Settings().strCountry : "as typed");
     }
 }
 
@@ -199,9 +198,9 @@ TEST_F(ActionTest, PatternsAreComparedInTheSettingsNumberForm) {
     EXPECT_EQ(v.ActionWaehlen(TestCall("+494411299", "Meier")), 2u);
     EXPECT_EQ(v.ActionWaehlen(TestCall("0891234567", "Meier")), 3u);
     EXPECT_EQ(v.ActionWaehlen(TestCall("0049891234567", "Meier")), 3u);
-    settings.NummernSetzen({"49", "89"}, nullptr);  // a local caller in the own area
+    settings.SetNumberSettings({"49", "89"}, nullptr);  // a local caller in the own area
     EXPECT_EQ(v.ActionWaehlen(TestCall("1234567", "Meier")), 3u);
-    settings.NummernSetzen({"", ""}, nullptr);  // no country: compared as typed
+    settings.SetNumberSettings({"", ""}, nullptr);  // no country: compared as typed
     EXPECT_EQ(v.ActionWaehlen(TestCall("04411234", "Meier")), 0u);
 }
 

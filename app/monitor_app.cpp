@@ -22,6 +22,7 @@
 #include "capi/leitwerk_base.h"
 #include "capi/meldungs_ausgabe.h"
 #include "desks/desk_services.h"
+#include "monitor/caller_place.h"
 #include "monitor/desktop_notification_text.h"
 #include "monitor/ini_file.h"
 #include "monitor/link_renewal.h"
@@ -35,6 +36,7 @@
 #include "monitor/ui/eaz_dialog.h"
 #include "monitor/ui/netz_dialog.h"
 #include "monitor/ui/null_pad_dialog.h"
+#include "monitor/ui/number_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/system_services.h"
 #include "platform/api/win_constants.h"
@@ -257,8 +259,15 @@ void MonitorApp::Platzieren() {
     }
 }
 
+bool MonitorApp::DirectoryIn() {
+    if (!pSettings->DirectoryPending()) return true;
+    if (bDialogOffen || capi::LeitwerkBase::IsGetAndDispRunning()) return false;
+    return pSettings->TakeDirectory(*dienste.pMessageBox);
+}
+
 void MonitorApp::Tick() {
-    if (nTick & 1) capi::LeitwerkBase::GetAndDisp();
+    const bool bDirectoryIn = DirectoryIn();
+    if ((nTick & 1) && bDirectoryIn) capi::LeitwerkBase::GetAndDisp();
     ++nTick;
     if (nTick % 3 == 0) pLed->SetzeLed(3);
     if (pDesks != nullptr) pDesks->Poll();
@@ -704,6 +713,9 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             return DesktopBearbeiten();
         case CMD_NETZ:
             return NetzBearbeiten();
+        case CMD_NUMBERS:
+            DialogAusfuehren<NumberDialog>();
+            return 1;
         case CMD_ACTION_ALLGEMEIN:
             DialogAusfuehren<ActionDialog>(*pAktionen);
             return 1;
@@ -720,7 +732,7 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             pListe->SetFocus();
             return 1;
         case CMD_CAPI_ABFRAGEN:
-            capi::LeitwerkBase::GetAndDisp();
+            if (DirectoryIn()) capi::LeitwerkBase::GetAndDisp();
             return 1;
         case CMD_NAMEN_AUFFRISCHEN: {
             if (pListe->GetCount() == 0) return 0;
@@ -813,9 +825,7 @@ void MonitorApp::InfobereichAktualisieren() {
 }
 
 void MonitorApp::Benachrichtigen(uint16_t bAbweisen) {
-    std::string strOrt;
-    if (AktuellerAnruf.szName[0] == '<' && AktuellerAnruf.szRufNr[0] != '\0')
-        pSettings->GetNummernForm().Ort(AktuellerAnruf.szRufNr, strOrt);
+    const std::string strOrt = PlaceOfUnknownCaller(AktuellerAnruf, pSettings->GetNumberForm());
     DesktopNotification n = DesktopNotificationText(AktuellerAnruf, bAbweisen != 0, strOrt);
     // The tray's tooltip names the last call also without notifications.
     strLetzterAnruf = n.strSummary;

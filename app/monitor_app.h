@@ -151,6 +151,11 @@ private:
     // services for other desks; command 390 opens their dialog.
     void NetzStarten();
     int NetzBearbeiten();
+    // Whether the directory is in: one still read on its own thread is taken
+    // in once read, unless a dialog or the poll runs. Until then the driver
+    // is not polled, so a call that comes meanwhile waits in its queue, and
+    // its line, log entry, DDE data, message and action follow in order.
+    bool DirectoryIn();
 
     MonitorAppServices dienste;
     AnrufLog log;

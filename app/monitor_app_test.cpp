@@ -6,17 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "actions/action_verwaltung.h"
 #include "actions/led_blinker.h"
 #include "actions/ui/action_dialog.h"
 #include "actions/ui/prog_action_dialog.h"
+#include "app/fetch_signal.h"
 #include "app/info_about_dialog.h"
 #include "app/monitor_menue.h"
 #include "app/zwacht_pane.h"
@@ -30,6 +33,7 @@
 #include "monitor/ui/eaz_dialog.h"
 #include "monitor/ui/netz_dialog.h"
 #include "monitor/ui/null_pad_dialog.h"
+#include "monitor/ui/number_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/system_services.h"
@@ -199,6 +203,24 @@ void MonitorAppTest::QCoreApplicationProcessEvents() {
 }
 
 namespace {
+
+// A driver's signal, from a thread of its own, reaches the window as the
+// poll command, run on the window's thread; none reaches it once it is no
+// longer the target.
+TEST_F(MonitorAppTest, ADriversSignalQueuesThePollToTheWindow) {
+    Bauen();
+    FetchSignal::SetTarget(pApp.get());
+    std::thread([] { FetchSignal::Signal(); }).join();
+    EXPECT_TRUE(std::find(pApp->aKommandos.begin(), pApp->aKommandos.end(), CMD_CAPI_ABFRAGEN) ==
+                pApp->aKommandos.end())
+        << "queued, not run on the driver's thread";
+    Verarbeiten();
+    EXPECT_EQ(std::count(pApp->aKommandos.begin(), pApp->aKommandos.end(), CMD_CAPI_ABFRAGEN), 1);
+    FetchSignal::SetTarget(nullptr);
+    std::thread([] { FetchSignal::Signal(); }).join();
+    Verarbeiten();
+    EXPECT_EQ(std::count(pApp->aKommandos.begin(), pApp->aKommandos.end(), CMD_CAPI_ABFRAGEN), 1);
+}
 
 TEST_F(MonitorAppTest, StartsWithItsMenuHeadingsAndTheBusName) {
     pSettings->bDienstAnzeigen = 1;
@@ -716,6 +738,7 @@ TEST_F(MonitorAppTest, DialogCommandsOpenTheirDialogs) {
         {CMD_DDE, Ist<DDEParaDialog>, false},
         {CMD_NULL_VORN, Ist<NullPadDialog>, false},
         {CMD_NETZ, Ist<NetzDialog>, false},
+        {CMD_NUMBERS, Ist<NumberDialog>, false},
         {CMD_ACTION_ALLGEMEIN, Ist<ActionDialog>, false},
         {CMD_PROGRAMMSTART, Ist<ProgActionDialog>, false},
         {CMD_INFO, Ist<InfoAboutDialog>, false},

@@ -45,6 +45,7 @@ zMenu* MonitorMenueBauen(const MonitorEinstellungen& s) {
     pOptionen->AppendSeparator();
     pOptionen->AppendItem(CMD_DESKTOP, "De&sktop...");
     pOptionen->AppendItem(CMD_NETZ, "Ne&tz (MQTT)...");
+    pOptionen->AppendItem(CMD_NUMBERS, "N&ummern...");
     pBar->AppendPopup("&Optionen", pOptionen);
 
     zMenu* pActions = new zMenu;

@@ -28,6 +28,7 @@ inline constexpr uint32_t CMD_DDE = 375;
 inline constexpr uint32_t CMD_NULL_VORN = 378;
 inline constexpr uint32_t CMD_DESKTOP = 385;
 inline constexpr uint32_t CMD_NETZ = 390;
+inline constexpr uint32_t CMD_NUMBERS = 395;
 inline constexpr uint32_t CMD_ACTION_ALLGEMEIN = 450;
 inline constexpr uint32_t CMD_PROGRAMMSTART = 455;
 inline constexpr uint32_t CMD_INFO = 900;

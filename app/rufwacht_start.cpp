@@ -6,15 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "app/fetch_signal.h"
 #include "app/monitor_app.h"
 #include "app/monitor_menue.h"
 #include "app/start_schalter.h"
 #include "capi/capi_access.h"
 #include "capi/capi_services.h"
 #include "capi/meldungs_ausgabe.h"
-#include "monitor/geladene_nummern_bibliothek.h"
+#include "monitor/ini_file.h"
 #include "monitor/link_renewal.h"
+#include "monitor/loaded_number_library.h"
 #include "monitor/monitor_einstellungen.h"
+#include "monitor/number_ini.h"
 #include "monitor/programm_werte.h"
 #include "platform/api/contract_message_box.h"
 #include "platform/api/posix_module_path.h"
@@ -89,6 +92,12 @@ int RufwachtMain(zApp& app) {
     ProgramServices programmDienste(*pMessageBox, capiDienste);
     capiDienste.bDebug = bDebug;
 
+    // Drivers signal a waiting message, so a call is fetched at once;
+    // RUFWACHT_SIGNAL=0 leaves the fetching to the timer's poll alone.
+    const char* pszSignal = std::getenv("RUFWACHT_SIGNAL");
+    if (pszSignal == nullptr || std::strcmp(pszSignal, "0") != 0)
+        capiDienste.pfnSignal = &FetchSignal::Signal;
+
     // The application's registration, when a driver is there.
     if (capi::CAPIAccess::IsCAPIInstalled(2, capiDienste)) {
         pAppCAPIAccess = NewProgramRegistration(capiDienste);
@@ -113,12 +122,19 @@ int RufwachtMain(zApp& app) {
                                     metrics.GetSystemMetrics(SM_CYBORDER));
 
     // The settings, and the main window on the services.
-    pSettings = new MonitorEinstellungen(strProgDir, metrics, *pMessageBox);
+    // A large directory is read on a thread of its own while the window
+    // comes up; its end queues the poll, which takes it in first.
+    pSettings = new MonitorEinstellungen(strProgDir, metrics, *pMessageBox,
+                                         MonitorEinstellungen::DirectoryLater{});
     // The number library is loaded on the first number that needs it.
-    std::unique_ptr<GeladeneNummernBibliothek> pNummernBibliothek;
+    std::unique_ptr<LoadedNumberLibrary> pNumberLibrary;
     if (capiDienste.pLoader)
-        pNummernBibliothek = std::make_unique<GeladeneNummernBibliothek>(*capiDienste.pLoader);
-    pSettings->NummernSetzen(NummernEinstellungen{}, pNummernBibliothek.get());
+        pNumberLibrary = std::make_unique<LoadedNumberLibrary>(*capiDienste.pLoader);
+    // The own country and area code from Rufwacht.ini ([Nummern]).
+    IniFile ini;
+    ini.Read(strProgDir + szNumberIniFile);
+    pSettings->SetNumberSettings(ReadNumberSettings(ini), pNumberLibrary.get());
+    pSettings->StartReadingDirectory([] { FetchSignal::Signal(); });
     MonitorAppServices dienste;
     dienste.pServices = &services;
     dienste.pMessageBox = pMessageBox.get();
@@ -126,6 +142,7 @@ int RufwachtMain(zApp& app) {
     zRect rc = bLargeMode ? zRect::FromSize(0, 0, 590, 260) : zRect::FromSize(0, 0, 576, 235);
     MonitorApp* pFenster = new MonitorApp(rc, dwHauptFensterStil, "Rufwacht", dienste);
     pMainWindow = pFenster;
+    FetchSignal::SetTarget(pFenster);
     app.SetMainWindow(pFenster);
     app.SetAccelerators(&accel, pFenster);
 
@@ -140,6 +157,7 @@ int RufwachtMain(zApp& app) {
 
     // Shutdown, in order (the kit saved the screenshot when the loop ended).
     app.SetAccelerators(nullptr, nullptr);
+    FetchSignal::SetTarget(nullptr);
     if (pMainWindow != nullptr) {
         delete pMainWindow;
         pMainWindow = nullptr;

@@ -21,7 +21,7 @@
 #include "actions/action_verwaltung.h"
 #include "monitor/feld_text.h"
 #include "monitor/monitor_einstellungen.h"
-#include "monitor/nummern_form.h"
+#include "monitor/number_form.h"
 #include "monitor/text_datei.h"
 #include "testing/fake_message_box.h"
 #include "testing/fake_screen_metrics.h"
@@ -54,12 +54,12 @@ std::string DatenDatei(int64_t n) {
 
 std::string DatenDir(int64_t n) {
     std::string strDir = BenchVerzeichnis() + std::to_string(n) + "/";
-    static std::unordered_map<int64_t, bool> aFertig;
-    if (!aFertig[n]) {
+    static std::unordered_map<int64_t, bool> aBuilt;
+    if (!aBuilt[n]) {
         std::string strBefehl = "mkdir -p '" + strDir + "'";
         if (std::system(strBefehl.c_str()) != 0) return strDir;
         DateiErsetzen(strDir + "Rufwacht.dat", DatenDatei(n));
-        aFertig[n] = true;
+        aBuilt[n] = true;
     }
     return strDir;
 }
@@ -140,12 +140,12 @@ BENCHMARK(BM_Save_NurText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 // wildcards with prefixes of 4 to 8 digits, a third of the entries for one
 // service only; and numbers to look up that hit exact entries, wildcards,
 // or nothing.
-struct GrossesVerzeichnis {
-    NummernForm form{NummernEinstellungen{"49", ""}};
+struct LargeDirectory {
+    NumberForm form{NumberSettings{"49", ""}};
     AnruferNamenPtrDynaArray a;
-    std::vector<std::string> aFragen;
-    double dEintragBytes = 0;  // heap per entry: record and slot
-    double dIndexBytes = 0;    // heap per entry: the index
+    std::vector<std::string> aQueries;
+    double dEntryBytes = 0;  // heap per entry: record and slot
+    double dIndexBytes = 0;  // heap per entry: the index
 };
 
 double HeapBytes() {
@@ -153,23 +153,23 @@ double HeapBytes() {
     return double(m.uordblks + m.hblkhd);
 }
 
-GrossesVerzeichnis& Verzeichnis(int64_t n) {
-    static std::unordered_map<int64_t, std::unique_ptr<GrossesVerzeichnis>> aFertig;
-    std::unique_ptr<GrossesVerzeichnis>& p = aFertig[n];
+LargeDirectory& Verzeichnis(int64_t n) {
+    static std::unordered_map<int64_t, std::unique_ptr<LargeDirectory>> aBuilt;
+    std::unique_ptr<LargeDirectory>& p = aBuilt[n];
     if (p) return *p;
-    p = std::make_unique<GrossesVerzeichnis>();
-    p->a.SetzeNummernForm(&p->form);
+    p = std::make_unique<LargeDirectory>();
+    p->a.SetNumberForm(&p->form);
     std::mt19937 gen(42);
     char sz[40];
-    const double dAnfang = HeapBytes();
+    const double dStart = HeapBytes();
     for (int64_t i = 0; i < n; ++i) {
         VerzeichnisEintrag e{};
         const uint32_t z = gen();
         if (i % 4 == 3) {
-            const int nStellen = 4 + int(z % 5);
+            const int nDigits = 4 + int(z % 5);
             std::snprintf(sz, sizeof sz, "0%08u", unsigned(gen() % 100000000u));
-            sz[nStellen] = '*';
-            sz[nStellen + 1] = '\0';
+            sz[nDigits] = '*';
+            sz[nDigits + 1] = '\0';
         } else if (i % 20 == 1) {
             std::snprintf(sz, sizeof sz, "+49 %02u %08u", 20 + unsigned(z % 80),
                           unsigned(gen() % 100000000u));
@@ -182,88 +182,88 @@ GrossesVerzeichnis& Verzeichnis(int64_t n) {
         e.nDienst = int16_t(i % 3 == 0 ? 7 : 0);
         p->a.Anhaengen(e);
     }
-    const double dEintraege = HeapBytes();
+    const double dEntries = HeapBytes();
     benchmark::DoNotOptimize(p->a.Suche("0301234567", 1));
-    p->dEintragBytes = (dEintraege - dAnfang) / double(n);
-    p->dIndexBytes = (HeapBytes() - dEintraege) / double(n);
+    p->dEntryBytes = (dEntries - dStart) / double(n);
+    p->dIndexBytes = (HeapBytes() - dEntries) / double(n);
     for (int i = 0; i < 1024; ++i) {
         if (i % 2 == 0 && n > 0) {
             std::string str(FeldText(p->a.Eintrag(uint32_t(gen() % uint64_t(n)))->szNummer));
             if (str.back() == '*') str.back() = '5';
-            p->aFragen.push_back(p->form.Kanonisch(str));
+            p->aQueries.push_back(p->form.Canonical(str));
         } else {
             std::snprintf(sz, sizeof sz, "0%02u%08u", 20 + unsigned(gen() % 80),
                           unsigned(gen() % 100000000u));
-            p->aFragen.push_back(sz);
+            p->aQueries.push_back(sz);
         }
     }
     return *p;
 }
 
-void BM_Suche_Index(benchmark::State& state) {
-    GrossesVerzeichnis& v = Verzeichnis(state.range(0));
+void BM_Lookup_Index(benchmark::State& state) {
+    LargeDirectory& v = Verzeichnis(state.range(0));
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(v.a.Suche(v.aFragen[i++ & 1023].c_str(), 1));
+    for (auto _ : state) benchmark::DoNotOptimize(v.a.Suche(v.aQueries[i++ & 1023].c_str(), 1));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Suche_Index)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
-
-// Baseline: the walk in directory order that the index replaces.
-void BM_Suche_Durchlauf(benchmark::State& state) {
-    GrossesVerzeichnis& v = Verzeichnis(state.range(0));
-    size_t i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(v.a.SucheDurchlauf(v.aFragen[i++ & 1023].c_str(), 1));
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_Suche_Durchlauf)
+BENCHMARK(BM_Lookup_Index)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
     ->Unit(benchmark::kMicrosecond);
 
+// Baseline: the walk in directory order that the index replaces.
+void BM_Lookup_Walk(benchmark::State& state) {
+    LargeDirectory& v = Verzeichnis(state.range(0));
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(v.a.FindByWalk(v.aQueries[i++ & 1023].c_str(), 1));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Lookup_Walk)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
+
 // Building the index anew, as after reading or sorting; the heap per entry
 // of the records with their slots and of the index is printed beside it.
-void BM_IndexAufbauen(benchmark::State& state) {
-    GrossesVerzeichnis& v = Verzeichnis(state.range(0));
+void BM_IndexBuild(benchmark::State& state) {
+    LargeDirectory& v = Verzeichnis(state.range(0));
     for (auto _ : state) {
-        v.a.SetzeNummernForm(&v.form);  // drops the index
+        v.a.SetNumberForm(&v.form);  // drops the index
         benchmark::DoNotOptimize(v.a.Suche("0301234567", 1));
     }
-    state.counters["entry_bytes"] = v.dEintragBytes;
+    state.counters["entry_bytes"] = v.dEntryBytes;
     state.counters["index_bytes"] = v.dIndexBytes;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_IndexAufbauen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexBuild)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Command 7799's renaming: every one of 10,000 list lines looks its number
 // up again and takes the entry's name, against 100,000 entries.
-void Umbenennen(benchmark::State& state, bool bIndex) {
-    GrossesVerzeichnis& v = Verzeichnis(100000);
-    std::vector<AnrufEintrag> aZeilen(10000);
-    for (size_t i = 0; i < aZeilen.size(); ++i) {
-        FeldSetzen(aZeilen[i].szRufNr, v.aFragen[i & 1023]);
-        aZeilen[i].nSI = 1;
+void Rename(benchmark::State& state, bool bIndex) {
+    LargeDirectory& v = Verzeichnis(100000);
+    std::vector<AnrufEintrag> aLines(10000);
+    for (size_t i = 0; i < aLines.size(); ++i) {
+        FeldSetzen(aLines[i].szRufNr, v.aQueries[i & 1023]);
+        aLines[i].nSI = 1;
     }
     for (auto _ : state) {
-        for (AnrufEintrag& z : aZeilen) {
+        for (AnrufEintrag& z : aLines) {
             const VerzeichnisEintrag* p =
-                bIndex ? v.a.Suche(z.szRufNr, z.nSI) : v.a.SucheDurchlauf(z.szRufNr, z.nSI);
+                bIndex ? v.a.Suche(z.szRufNr, z.nSI) : v.a.FindByWalk(z.szRufNr, z.nSI);
             std::snprintf(z.szName, sizeof z.szName, "%.*s", int(sizeof z.szName - 1),
                           p ? p->szName : szAnruferUnbekannt);
         }
-        benchmark::DoNotOptimize(aZeilen.data());
+        benchmark::DoNotOptimize(aLines.data());
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(aZeilen.size()));
+    state.SetItemsProcessed(state.iterations() * int64_t(aLines.size()));
 }
-void BM_Befehl7799_Umbenennen(benchmark::State& state) {
-    Umbenennen(state, true);
+void BM_Command7799_Rename(benchmark::State& state) {
+    Rename(state, true);
 }
-BENCHMARK(BM_Befehl7799_Umbenennen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Command7799_Rename)->Unit(benchmark::kMillisecond);
 // Baseline: the same renaming by walking (a few runs only: seconds each).
-void BM_Befehl7799_Umbenennen_Durchlauf(benchmark::State& state) {
-    Umbenennen(state, false);
+void BM_Command7799_Rename_Walk(benchmark::State& state) {
+    Rename(state, false);
 }
-BENCHMARK(BM_Befehl7799_Umbenennen_Durchlauf)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Command7799_Rename_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 ActionVerwaltung& TausendAktionen() {
     static ActionVerwaltung v;

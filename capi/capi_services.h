@@ -23,6 +23,10 @@ struct CAPIServices {
     // Asks whether what a CAPI 2.0 driver hands over can be read; without
     // one, such memory is taken as the driver gives it.
     MemoryProbe* pMemoryProbe = nullptr;
+    // Handed to the driver (SET_SIGNAL) with every program registration:
+    // the driver calls it from any thread when a message waits. Null: the
+    // messages are fetched by polling only.
+    void (*pfnSignal)(void) = nullptr;
 
     // The program's services, chosen in this one place: standard-error
     // message boxes, the dlopen loader (program directory, then

@@ -4,9 +4,10 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "monitor/feld_text.h"
-#include "monitor/nummern_form.h"
+#include "monitor/number_form.h"
 #include "util/contract.h"
 
 // The base copy would make its records before this class's pool exists.
@@ -21,7 +22,7 @@ AnruferNamenPtrDynaArray::~AnruferNamenPtrDynaArray() {
 
 void* AnruferNamenPtrDynaArray::CreateElement(const void* pModel) {
     if (nElementSize != sizeof(VerzeichnisEintrag)) return PtrDynaArray::CreateElement(pModel);
-    void* pTmp = vorrat.Nehmen();
+    void* pTmp = pool.Take();
     if (!RUFWACHT_ASSERT_AT(pTmp != nullptr, "pTmp > 0", "DARRAY", 211)) return nullptr;
     if (pModel != nullptr)
         std::memcpy(pTmp, pModel, sizeof(VerzeichnisEintrag));
@@ -34,7 +35,7 @@ void AnruferNamenPtrDynaArray::DeleteElement(void* pRecord) {
     if (nElementSize != sizeof(VerzeichnisEintrag))
         PtrDynaArray::DeleteElement(pRecord);
     else
-        vorrat.Zurueckgeben(pRecord);
+        pool.GiveBack(pRecord);
 }
 
 AnruferNamenPtrDynaArray& AnruferNamenPtrDynaArray::operator=(
@@ -42,61 +43,71 @@ AnruferNamenPtrDynaArray& AnruferNamenPtrDynaArray::operator=(
     if (&other == this) return *this;
     PtrDynaArray::operator=(other);
     pForm = other.pForm;
-    bIndexGueltig = false;
+    bIndexValid = false;
     return *this;
 }
 
-void AnruferNamenPtrDynaArray::SetzeNummernForm(const NummernForm* p) {
-    pForm = p;
-    bIndexGueltig = false;
+void AnruferNamenPtrDynaArray::SwapRecords(AnruferNamenPtrDynaArray& other) {
+    if (&other == this) return;
+    PointerArray.swap(other.PointerArray);
+    pool.Swap(other.pool);
+    std::swap(nSortKeys, other.nSortKeys);
+    pSortKeys.swap(other.pSortKeys);
+    bIndexValid = false;
+    other.bIndexValid = false;
 }
 
-void AnruferNamenPtrDynaArray::IndexPruefen() {
-    if (bIndexGueltig && index.Anzahl() == GetCount() &&
-        nNaechsteOrdnung < std::numeric_limits<uint32_t>::max())
+void AnruferNamenPtrDynaArray::SetNumberForm(const NumberForm* p) {
+    pForm = p;
+    bIndexValid = false;
+}
+
+void AnruferNamenPtrDynaArray::CheckIndex() {
+    if (bIndexValid && index.Count() == GetCount() &&
+        nNextOrder < std::numeric_limits<uint32_t>::max())
         return;
-    index.Leeren(pForm);
+    index.Clear(pForm);
     const uint32_t n = GetCount();
-    index.Reservieren(n);
-    for (uint32_t i = 0; i < n; ++i) index.Hinzufuegen(Eintrag(i), i);
-    nNaechsteOrdnung = n;
-    bIndexGueltig = true;
+    index.Reserve(n);
+    for (uint32_t i = 0; i < n; ++i) index.Add(Eintrag(i), i);
+    nNextOrder = n;
+    bIndexValid = true;
 }
 
 DynaSlot* AnruferNamenPtrDynaArray::Add(const void* pModel) {
     DynaSlot* pSlot = PtrDynaArray::Add(pModel);
-    if (pSlot && bIndexGueltig) index.Hinzufuegen(Eintrag(GetCount() - 1), nNaechsteOrdnung++);
+    if (pSlot && bIndexValid) index.Add(Eintrag(GetCount() - 1), nNextOrder++);
     return pSlot;
 }
 
 DynaSlot* AnruferNamenPtrDynaArray::InsertAt(const void* pModel, uint32_t nPos) {
     if (nPos >= GetCount()) return Add(pModel);
-    bIndexGueltig = false;
+    bIndexValid = false;
     return PtrDynaArray::InsertAt(pModel, nPos);
 }
 
 DynaSlot* AnruferNamenPtrDynaArray::ElementAt(uint32_t nPos) {
-    if (nPos == GetCount()) bIndexGueltig = false;
+    if (nPos == GetCount()) bIndexValid = false;
     return PtrDynaArray::ElementAt(nPos);
 }
 
 void AnruferNamenPtrDynaArray::RemoveAt(uint32_t nPos) {
     if (nPos >= GetCount()) return;
-    uint32_t nOrdnung = 0;
-    if (bIndexGueltig && !index.Entfernen(Eintrag(nPos), nOrdnung)) bIndexGueltig = false;
+    uint32_t nOrder = 0;
+    if (bIndexValid && !index.Remove(Eintrag(nPos), nOrder)) bIndexValid = false;
     PtrDynaArray::RemoveAt(nPos);
 }
 
 void AnruferNamenPtrDynaArray::RemoveAll() {
     // Every record lives in the pool: freeing its blocks deletes them all.
     PointerArray->RemoveAll();
-    vorrat.Leeren();
-    bIndexGueltig = false;
+    pool.Clear();
+    bIndexValid = false;
 }
 
 void AnruferNamenPtrDynaArray::SortByValues(int nKeys, const int16_t* pWerte, size_t nWerte) {
     PtrDynaArray::SortByValues(nKeys, pWerte, nWerte);
-    bIndexGueltig = false;
+    bIndexValid = false;
 }
 
 VerzeichnisEintrag* AnruferNamenPtrDynaArray::NeuerEintrag() {
@@ -104,15 +115,15 @@ VerzeichnisEintrag* AnruferNamenPtrDynaArray::NeuerEintrag() {
         DynaSlot* pSlot = Add(nullptr);
         return pSlot ? static_cast<VerzeichnisEintrag*>(*pSlot) : nullptr;
     }
-    void* p = vorrat.Nehmen();
+    void* p = pool.Take();
     if (!RUFWACHT_ASSERT_AT(p != nullptr, "pTmp > 0", "DARRAY", 211)) return nullptr;
     std::memset(p, 0, sizeof(VerzeichnisEintrag));
     if (!PointerArray->Add(p)) {
-        vorrat.Zurueckgeben(p);
+        pool.GiveBack(p);
         return nullptr;
     }
     // The number is not there yet: the index takes the entry at the next lookup.
-    bIndexGueltig = false;
+    bIndexValid = false;
     return static_cast<VerzeichnisEintrag*>(p);
 }
 
@@ -123,47 +134,47 @@ bool AnruferNamenPtrDynaArray::PlatzFuer(uint32_t nWeitere) {
     return PointerArray->Grow(uint32_t(nNoetig - 1));
 }
 
-void AnruferNamenPtrDynaArray::Ersetzen(uint32_t nPos, const VerzeichnisEintrag& e) {
+void AnruferNamenPtrDynaArray::Replace(uint32_t nPos, const VerzeichnisEintrag& e) {
     VerzeichnisEintrag* p = Eintrag(nPos);
     if (!p) return;
-    if (!bIndexGueltig) {
+    if (!bIndexValid) {
         std::memcpy(p, &e, sizeof e);
         return;
     }
-    uint32_t nOrdnung = 0;
-    const bool bGefunden = index.Entfernen(p, nOrdnung);
+    uint32_t nOrder = 0;
+    const bool bFound = index.Remove(p, nOrder);
     std::memcpy(p, &e, sizeof e);
-    if (bGefunden)
-        index.Hinzufuegen(p, nOrdnung);
+    if (bFound)
+        index.Add(p, nOrder);
     else
-        bIndexGueltig = false;
+        bIndexValid = false;
 }
 
 VerzeichnisEintrag* AnruferNamenPtrDynaArray::Suche(const char* szNummer, int16_t nSI) {
-    IndexPruefen();
-    return index.Suche(szNummer, nSI);
+    CheckIndex();
+    return index.Find(szNummer, nSI);
 }
 
-VerzeichnisEintrag* AnruferNamenPtrDynaArray::SucheDurchlauf(const char* szNummer, int16_t nSI) {
-    std::string strNummer, strMuster;
-    if (pForm) pForm->Kanonisch(szNummer, strNummer);
-    const char* szForm = pForm ? strNummer.c_str() : szNummer;
+VerzeichnisEintrag* AnruferNamenPtrDynaArray::FindByWalk(const char* szNummer, int16_t nSI) {
+    std::string strNumber, strPattern;
+    if (pForm) pForm->Canonical(szNummer, strNumber);
+    const char* szForm = pForm ? strNumber.c_str() : szNummer;
     const uint32_t n = GetCount();
     for (uint32_t i = 0; i < n; ++i) {
         VerzeichnisEintrag* e = Eintrag(i);
-        const char* szMuster = e->szNummer;
+        const char* szPattern = e->szNummer;
         if (pForm) {
-            pForm->Kanonisch(FeldText(e->szNummer), strMuster);
-            szMuster = strMuster.c_str();
+            pForm->Canonical(FeldText(e->szNummer), strPattern);
+            szPattern = strPattern.c_str();
         }
-        if (Passt(szForm, nSI, szMuster, e->nDienst)) return e;
+        if (Passt(szForm, nSI, szPattern, e->nDienst)) return e;
     }
     return nullptr;
 }
 
 VerzeichnisEintrag* AnruferNamenPtrDynaArray::Gleich(const char* szNummer) {
-    IndexPruefen();
-    return index.Gleich(szNummer);
+    CheckIndex();
+    return index.Equal(szNummer);
 }
 
 void AnruferNamenPtrDynaArray::SetzeName(const char* szNummer, const char* szName) {

@@ -2,17 +2,17 @@
 // directory order, with the lookup of a call's entry, the set-name operation
 // and the registration of callers that no entry names. Lookups go through an
 // index that every change made through this class keeps up to date; numbers
-// are compared in the comparison form of the given NummernForm.
+// are compared in the comparison form of the given NumberForm.
 #pragma once
 
 #include <cstdint>
 
-#include "monitor/eintrags_vorrat.h"
+#include "monitor/directory_index.h"
+#include "monitor/entry_pool.h"
 #include "monitor/verzeichnis_eintrag.h"
-#include "monitor/verzeichnis_index.h"
 #include "util/ptr_dyna_array.h"
 
-class NummernForm;
+class NumberForm;
 
 class AnruferNamenPtrDynaArray : public PtrDynaArray {
 public:
@@ -28,14 +28,14 @@ public:
 
     // The form numbers are compared in (it must outlive the array); null
     // compares them as typed.
-    void SetzeNummernForm(const NummernForm* pForm);
-    const NummernForm* GetNummernForm() const { return pForm; }
+    void SetNumberForm(const NumberForm* pForm);
+    const NumberForm* GetNumberForm() const { return pForm; }
 
     // Appends a copy of the entry at the end.
     void Anhaengen(const VerzeichnisEintrag& e) { Add(&e); }
 
     // Changes of the array, with the index kept up to date. The records
-    // keep their addresses; a changed number goes through Ersetzen.
+    // keep their addresses; a changed number goes through Replace.
     DynaSlot* Add(const void* pModel);
     DynaSlot* InsertAt(const void* pModel, uint32_t nPos);
     DynaSlot* ElementAt(uint32_t nPos);
@@ -44,7 +44,7 @@ public:
     template <typename... Werte>
     void Sort(int nKeys, Werte... werte) {
         PtrDynaArray::Sort(nKeys, werte...);
-        bIndexGueltig = false;
+        bIndexValid = false;
     }
     void SortByValues(int nKeys, const int16_t* pWerte, size_t nWerte);
     // Appends an all-zero entry and returns it for filling in; null (reported)
@@ -55,10 +55,13 @@ public:
     bool PlatzFuer(uint32_t nWeitere);
     // Overwrites the entry at nPos (below the count) with e; its place in
     // the order and its address stay.
-    void Ersetzen(uint32_t nPos, const VerzeichnisEintrag& e);
+    void Replace(uint32_t nPos, const VerzeichnisEintrag& e);
+    // Exchanges the records (and their order and sort keys) with another
+    // directory; each keeps its form, and both indexes are built anew.
+    void SwapRecords(AnruferNamenPtrDynaArray& other);
 
     // Read access; a number changed through this pointer must be written
-    // back with Ersetzen, or the lookups miss it.
+    // back with Replace, or the lookups miss it.
     VerzeichnisEintrag* Eintrag(uint32_t nPos) {
         return static_cast<VerzeichnisEintrag*>(GetAt(nPos));
     }
@@ -72,7 +75,7 @@ public:
     // when none fits.
     VerzeichnisEintrag* Suche(const char* szNummer, int16_t nSI);
     // The same by walking the entries in directory order, without the index.
-    VerzeichnisEintrag* SucheDurchlauf(const char* szNummer, int16_t nSI);
+    VerzeichnisEintrag* FindByWalk(const char* szNummer, int16_t nSI);
 
     // Gives the name to the number: the first entry whose number equals it
     // byte for byte takes the name, else a new entry (service 0, not
@@ -87,11 +90,11 @@ public:
 private:
     VerzeichnisEintrag* Gleich(const char* szNummer);
     // Builds the index from the entries when it is not up to date.
-    void IndexPruefen();
+    void CheckIndex();
 
-    EintragsVorrat vorrat{sizeof(VerzeichnisEintrag)};
-    const NummernForm* pForm = nullptr;
-    VerzeichnisIndex index;
-    bool bIndexGueltig = false;
-    uint32_t nNaechsteOrdnung = 0;
+    EntryPool pool{sizeof(VerzeichnisEintrag)};
+    const NumberForm* pForm = nullptr;
+    DirectoryIndex index;
+    bool bIndexValid = false;
+    uint32_t nNextOrder = 0;
 };

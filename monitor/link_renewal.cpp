@@ -6,8 +6,11 @@
 #include "monitor/rufwachttor.h"
 
 capi::CAPIAccess* NewProgramRegistration(capi::CAPIServices& rServices) {
-    return new capi::CAPIAccess(nProgramMessages, nProgramLevel3, nProgramB3Blocks,
-                                nProgramMaxLenB3Data, rServices);
+    auto* pAccess = new capi::CAPIAccess(nProgramMessages, nProgramLevel3, nProgramB3Blocks,
+                                         nProgramMaxLenB3Data, rServices);
+    if (rServices.pfnSignal != nullptr && pAccess->IsLoaded())
+        pAccess->SetSignal(rServices.pfnSignal);
+    return pAccess;
 }
 
 void RenewRegistrationAndLink(capi::CAPIAccess*& rpAccess, Rufwachttor*& rpLink,

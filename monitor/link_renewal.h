@@ -22,7 +22,8 @@ inline constexpr int nProgramLevel3 = 1;
 inline constexpr int nProgramB3Blocks = 2;
 inline constexpr int nProgramMaxLenB3Data = 130;
 
-// A new registration of the program (check IsLoaded before relying on it).
+// A new registration of the program (check IsLoaded before relying on it),
+// with the services' signal callback handed to the driver when one is set.
 capi::CAPIAccess* NewProgramRegistration(capi::CAPIServices& rServices);
 
 // What differs between the places that replace registration and link.

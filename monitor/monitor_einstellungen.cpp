@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "monitor/feld_text.h"
 #include "monitor/text_datei.h"
@@ -20,17 +21,99 @@ static constexpr const char szAltesFormatTitel[] = "Meldung Rufwacht";
 MonitorEinstellungen::MonitorEinstellungen(const std::string& strDatenDir, ScreenMetrics& rScreen,
                                            MessageBoxService& rMessageBox)
     : strDatei(strDatenDir + szDatenDatei) {
-    aVerzeichnis.SetzeNummernForm(&nummernForm);
+    aVerzeichnis.SetNumberForm(&numberForm);
     std::string strInhalt;
     bool bAltesFormat = false;
     if (DateiLesen(strDatei, strInhalt)) bAltesFormat = TextEinlesen(strInhalt);
     NachLesen(bAltesFormat, rScreen, rMessageBox);
 }
 
-void MonitorEinstellungen::NummernSetzen(const NummernEinstellungen& einstellungen,
-                                         NummernBibliothek* pBibliothek) {
-    nummernForm = NummernForm(einstellungen, pBibliothek);
-    aVerzeichnis.SetzeNummernForm(&nummernForm);
+// Where the directory lines begin: after the header and the setting lines
+// that the file starts with.
+static size_t DirectoryStart(std::string_view s) {
+    size_t n = 0;
+    while (n < s.size() && (s[n] == '#' || s[n] == '$' || s[n] == '\r' || s[n] == '\n')) {
+        const size_t nLF = s.find('\n', n);
+        n = nLF == std::string_view::npos ? s.size() : nLF + 1;
+    }
+    return n;
+}
+
+MonitorEinstellungen::MonitorEinstellungen(const std::string& strDatenDir, ScreenMetrics& rScreen,
+                                           MessageBoxService& rMessageBox, DirectoryLater later)
+    : strDatei(strDatenDir + szDatenDatei) {
+    aVerzeichnis.SetNumberForm(&numberForm);
+    bool bOldFormat = false;
+    // Only the file's head is read now when the rest is large: its header
+    // and setting lines end within the first block.
+    std::string strHead;
+    std::error_code ec;
+    const uintmax_t nFileSize = std::filesystem::file_size(strDatei, ec);
+    if (!ec && nFileSize > later.nLaterBytes) {
+        if (FILE* pFile = std::fopen(strDatei.c_str(), "rb")) {
+            strHead.resize(65536);
+            strHead.resize(std::fread(strHead.data(), 1, strHead.size(), pFile));
+            std::fclose(pFile);
+        }
+        nLaterStart = DirectoryStart(strHead);
+    }
+    if (nLaterStart > 0 && nLaterStart < strHead.size() &&
+        nFileSize - nLaterStart > later.nLaterBytes) {
+        bOldFormat = TextEinlesen(std::string_view(strHead).substr(0, nLaterStart));
+        pLater.reset(new MonitorEinstellungen(Empty{}));
+    } else {
+        nLaterStart = 0;
+        std::string strContent;
+        if (DateiLesen(strDatei, strContent)) bOldFormat = TextEinlesen(strContent);
+    }
+    NachLesen(bOldFormat, rScreen, rMessageBox);
+}
+
+MonitorEinstellungen::~MonitorEinstellungen() {
+    if (laterThread.joinable()) laterThread.join();
+}
+
+void MonitorEinstellungen::StartReadingDirectory(std::function<void()> fnDone) {
+    if (!pLater || laterThread.joinable()) return;
+    laterThread = std::thread([this, fnDone = std::move(fnDone)] {
+        // Only the directory lines are taken from there; setting lines
+        // among them come too late for the settings in use.
+        std::string strContent;
+        if (DateiLesen(strDatei, strContent) && strContent.size() > nLaterStart)
+            bLaterOldFormat =
+                pLater->TextEinlesen(std::string_view(strContent).substr(nLaterStart));
+        bLaterRead = true;
+        if (fnDone) fnDone();
+    });
+}
+
+void MonitorEinstellungen::FinishReadingDirectory() {
+    if (!pLater) return;
+    if (!laterThread.joinable()) StartReadingDirectory(nullptr);
+    laterThread.join();
+    // The file's entries first, then those made while it was read.
+    AnruferNamenPtrDynaArray& aRead = pLater->aVerzeichnis;
+    aVerzeichnis.SwapRecords(aRead);
+    for (uint32_t i = 0; i < aRead.GetCount(); ++i) aVerzeichnis.Anhaengen(*aRead.Eintrag(i));
+    pLater.reset();
+    bOldFormatMessage = bLaterOldFormat && aVerzeichnis.GetCount() > 0;
+}
+
+bool MonitorEinstellungen::TakeDirectory(MessageBoxService& rMessageBox) {
+    if (pLater && (!laterThread.joinable() || !bLaterRead)) return false;
+    FinishReadingDirectory();
+    if (bOldFormatMessage) {
+        bOldFormatMessage = false;
+        rMessageBox.MessageBox(nullptr, szAltesFormatText, szAltesFormatTitel,
+                               MB_OK | MB_ICONEXCLAMATION);
+    }
+    return true;
+}
+
+void MonitorEinstellungen::SetNumberSettings(const NumberSettings& einstellungen,
+                                             NumberLibrary* pBibliothek) {
+    numberForm = NumberForm(einstellungen, pBibliothek);
+    aVerzeichnis.SetNumberForm(&numberForm);
 }
 
 // A setting line "$<digit> <value>": the value starts at the fourth character.
@@ -278,6 +361,8 @@ std::string MonitorEinstellungen::DateiText() const {
 }
 
 int MonitorEinstellungen::Save(const MonitorWindow* pFenster) {
+    // Never a file without the entries that are still being read.
+    FinishReadingDirectory();
     bool bIkone = false;
     int nLinks = 0, nOben = 0;
     if (pFenster && pFenster->FensterLage(bIkone, nLinks, nOben)) {

@@ -3,13 +3,17 @@
 // eight setting lines, one line per directory entry).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "monitor/anrufer_namen_ptr_dyna_array.h"
 #include "monitor/monitor_window.h"
-#include "monitor/nummern_form.h"
+#include "monitor/number_form.h"
 
 class MessageBoxService;
 class ScreenMetrics;
@@ -26,17 +30,41 @@ public:
     // icon position; the message box tells about an old-format directory.
     MonitorEinstellungen(const std::string& strDatenDir, ScreenMetrics& rScreen,
                          MessageBoxService& rMessageBox);
+    // The same, except that the directory lines of a file with more than
+    // nLaterBytes of them are kept to be read on a thread of their own
+    // (StartReadingDirectory): the settings are there at once, the
+    // directory stays empty until TakeDirectory, and the old-format message
+    // comes then. The program starts so, so that its window need not wait
+    // for a large directory.
+    struct DirectoryLater {
+        size_t nLaterBytes = size_t(1) << 20;
+    };
+    MonitorEinstellungen(const std::string& strDatenDir, ScreenMetrics& rScreen,
+                         MessageBoxService& rMessageBox, DirectoryLater later);
+    ~MonitorEinstellungen();
     MonitorEinstellungen(const MonitorEinstellungen&) = delete;
     MonitorEinstellungen& operator=(const MonitorEinstellungen&) = delete;
 
     // The own country and area code the directory compares numbers by, and
     // the library that reads international numbers (null: the plain rule;
     // it must outlive the settings). Until called: country 49, no area code.
-    void NummernSetzen(const NummernEinstellungen& einstellungen, NummernBibliothek* pBibliothek);
-    const NummernForm& GetNummernForm() const { return nummernForm; }
+    void SetNumberSettings(const NumberSettings& einstellungen, NumberLibrary* pBibliothek);
+    const NumberForm& GetNumberForm() const { return numberForm; }
+
+    // Starts reading the kept directory lines on a thread of their own;
+    // fnDone is called on that thread when they are read. Nothing when no
+    // lines were kept.
+    void StartReadingDirectory(std::function<void()> fnDone);
+    // Whether kept directory lines are not yet taken in.
+    bool DirectoryPending() const { return pLater != nullptr; }
+    // When the thread has read them: the entries read go before those made
+    // meanwhile, then the old-format message when they were of the old
+    // format. True when the directory is in (also when nothing was kept).
+    bool TakeDirectory(MessageBoxService& rMessageBox);
 
     // Writes the data file, taking the main window's position first when a
-    // window is given. Non-zero when the file was written; a failed write
+    // window is given (and the directory still being read, once it is in).
+    // Non-zero when the file was written; a failed write
     // leaves the old file whole and returns 0 without a report.
     int Save(const MonitorWindow* pFenster);
 
@@ -72,7 +100,21 @@ public:
     int16_t nNullAbLaenge = 9;
 
 private:
-    NummernForm nummernForm;
+    struct Empty {};
+    explicit MonitorEinstellungen(Empty) {}
+    // Waits for the kept directory lines and takes them in (the old-format
+    // message is left for TakeDirectory).
+    void FinishReadingDirectory();
+
+    NumberForm numberForm;
+    // Kept directory lines, read on their own thread into their own
+    // settings object; bLaterRead once that thread is done.
+    std::unique_ptr<MonitorEinstellungen> pLater;
+    size_t nLaterStart = 0;  // where the kept lines begin in the file
+    bool bLaterOldFormat = false;
+    bool bOldFormatMessage = false;
+    std::atomic<bool> bLaterRead{false};
+    std::thread laterThread;
     // The header's three legacy numbers: a window position and whether it
     // belonged to the icon; -1 while the header did not name them.
     int16_t nAltX = -1;

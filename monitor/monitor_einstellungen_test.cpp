@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "monitor/feld_text.h"
 #include "testing/fake_message_box.h"
@@ -265,6 +268,60 @@ TEST_F(MonitorEinstellungenTest, DirectoryLinesOfAnyShapeGiveTheFieldsTheFormatD
         EXPECT_EQ(std::memcmp(s.aVerzeichnis.Eintrag(0), &erwartet, sizeof erwartet), 0)
             << "line '" << strZeile << "'";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A large directory read on its own thread: the settings at once, the
+// entries in file order before those made meanwhile once taken in, the
+// old-format message only then, and a save meanwhile loses nothing.
+TEST_F(MonitorEinstellungenTest, ADirectoryReadLaterComesInAfterTheSettings) {
+    std::string strInhalt = "# 0 0 -1 1 1 1023 0\r\n$0 Server\r\n$7 11\r\n";
+    for (int i = 0; i < 200; ++i)
+        strInhalt += "0301" + std::to_string(1000 + i) + "|Alt " + std::to_string(i) + "\r\n";
+    DateiSchreiben(strDatei, strInhalt);
+    const MonitorEinstellungen::DirectoryLater later{100};
+    {
+        MonitorEinstellungen s(strDir, screen, box, later);
+        EXPECT_STREQ(s.szDDEServer, "Server");
+        EXPECT_EQ(s.nNullAbLaenge, 11);
+        EXPECT_TRUE(s.DirectoryPending());
+        EXPECT_EQ(s.aVerzeichnis.GetCount(), 0u);
+        EXPECT_FALSE(s.TakeDirectory(box)) << "not started yet";
+        // Made while the file is read: it comes after the file's entries.
+        s.aVerzeichnis.SetzeName("0899", "Neu");
+
+        std::atomic<bool> bDone{false};
+        s.StartReadingDirectory([&] { bDone = true; });
+        for (int i = 0; i < 500 && !bDone; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(bDone);
+        EXPECT_TRUE(box.aShown.empty());
+        ASSERT_TRUE(s.TakeDirectory(box));
+        EXPECT_FALSE(s.DirectoryPending());
+        ASSERT_EQ(s.aVerzeichnis.GetCount(), 201u);
+        EXPECT_STREQ(s.aVerzeichnis.Eintrag(0)->szName, "Alt 0");
+        EXPECT_STREQ(s.aVerzeichnis.Eintrag(199)->szName, "Alt 199");
+        EXPECT_STREQ(s.aVerzeichnis.Eintrag(200)->szName, "Neu");
+        EXPECT_STREQ(s.aVerzeichnis.Suche("03011100", 1)->szName, "Alt 100");
+        ASSERT_EQ(box.aShown.size(), 1u);
+        EXPECT_EQ(box.aShown[0].strCaption, "Meldung Rufwacht");
+    }
+    {
+        // Saved before the thread even ran: the file keeps every entry.
+        MonitorEinstellungen s(strDir, screen, box, later);
+        ASSERT_TRUE(s.DirectoryPending());
+        ASSERT_NE(s.Save(nullptr), 0);
+        MonitorEinstellungen back(strDir, screen, box);
+        ASSERT_EQ(back.aVerzeichnis.GetCount(), 200u);
+        EXPECT_STREQ(back.aVerzeichnis.Eintrag(199)->szName, "Alt 199");
+    }
+    // A small directory is read at once, as without the choice.
+    MonitorEinstellungen small(strDir, screen, box, MonitorEinstellungen::DirectoryLater{});
+    EXPECT_FALSE(small.DirectoryPending());
+    EXPECT_EQ(small.aVerzeichnis.GetCount(), 200u);
 }
 
 }  // namespace

@@ -37,17 +37,33 @@ bool SicherLesen(void* pZiel, uint64_t dwQuelle, size_t n) {
 CapiTreiber::CapiTreiber(uint8_t cVersion) : cVersion_(cVersion) {}
 
 CapiTreiber::~CapiTreiber() {
+    {
+        std::lock_guard<std::mutex> lock(mtxSignal_);
+        bStopSignal_ = true;
+    }
+    cvSignal_.notify_all();
+    if (signalThread_.joinable()) signalThread_.join();
     Trennen();
 }
 
 void CapiTreiber::Trennen() {
     kanal_.Schliesse();
+    {
+        std::lock_guard<std::mutex> lock(mtxSignal_);
+        mapSignal_.clear();
+    }
     for (auto& [w, a] : mapAnm_)
         if (a.bOwnsBuffer) munmap(a.pBase, a.nSize);
     mapAnm_.clear();
 }
 
+void CapiTreiber::ForgetSignal(uint16_t wApplId) {
+    std::lock_guard<std::mutex> lock(mtxSignal_);
+    mapSignal_.erase(wApplId);
+}
+
 void CapiTreiber::Vergiss(uint16_t wApplId) {
+    ForgetSignal(wApplId);
     auto it = mapAnm_.find(wApplId);
     if (it == mapAnm_.end()) return;
     if (it->second.bOwnsBuffer) munmap(it->second.pBase, it->second.nSize);
@@ -284,10 +300,91 @@ uint16_t CapiTreiber::SetSignal(uint16_t wApplId, void (*pfnSignal)(void)) {
     capi::CodingReader r(aAntwort.data(), aAntwort.size(), 5);
     uint16_t wRc = r.GetWord();
     if (!r.bOk() || wRc) return kInfoApplId;
-    // Stored only: the line delivers by polling, as the program fetches.
     it = mapAnm_.find(wApplId);
-    if (it != mapAnm_.end()) it->second.pfnSignal = pfnSignal;
+    if (it == mapAnm_.end()) return kInfoApplId;
+    it->second.pfnSignal = pfnSignal;
+    {
+        std::lock_guard<std::mutex> lockSignal(mtxSignal_);
+        if (pfnSignal)
+            mapSignal_[wApplId] = pfnSignal;
+        else
+            mapSignal_.erase(wApplId);
+        if (pfnSignal && !signalThread_.joinable())
+            signalThread_ = std::thread([this] { SignalLoop(); });
+    }
+    cvSignal_.notify_all();
     return 0;
+}
+
+void CapiTreiber::SignalLoop() {
+    constexpr auto kPause = std::chrono::milliseconds(100);
+    SimKanal kanal;
+    uint32_t dwSeq = 0;
+    std::map<uint16_t, uint32_t> mapSeen;   // the count each callback was last called for
+    std::map<uint32_t, uint16_t> mapAsked;  // open waits: sequence number -> application
+    std::vector<uint8_t> aFrame;
+    std::unique_lock<std::mutex> lock(mtxSignal_);
+    while (!bStopSignal_) {
+        if (mapSignal_.empty()) {
+            cvSignal_.wait(lock, [this] { return bStopSignal_ || !mapSignal_.empty(); });
+            continue;
+        }
+        std::vector<uint16_t> aApps;
+        for (const auto& [w, fn] : mapSignal_) aApps.push_back(w);
+        std::erase_if(mapSeen, [this](const auto& seen) { return !mapSignal_.count(seen.first); });
+        lock.unlock();
+        if (!kanal.bOffen()) {
+            const int fd = SimKanal::Verbinde(SimKanal::StandardPfad(), nullptr);
+            if (fd >= 0) {
+                kanal.Setze(fd);
+                mapAsked.clear();
+            }
+        }
+        bool bPause = !kanal.bOffen();
+        for (uint16_t w : aApps) {
+            if (bPause) break;
+            bool bAsked = false;
+            for (const auto& [dw, wAsked] : mapAsked) bAsked = bAsked || wAsked == w;
+            if (bAsked) continue;
+            SimRahmen f(kOpWait, ++dwSeq);
+            f.Word(w);
+            f.Dword(mapSeen[w]);
+            if (!kanal.Sende(f.Data(), f.Size(), kTimeoutMs)) {
+                kanal.Schliesse();
+                bPause = true;
+            } else {
+                mapAsked[dwSeq] = w;
+            }
+        }
+        if (!bPause) {
+            const int nRc = kanal.Empfange(aFrame, int(kPause.count()));
+            if (nRc < 0) {
+                kanal.Schliesse();
+                bPause = true;
+            } else if (nRc > 0) {
+                capi::CodingReader r(aFrame.data(), aFrame.size());
+                const uint8_t cOp = r.GetByte();
+                const uint32_t dw = r.GetDword();
+                const uint16_t wRc = r.GetWord();
+                const uint32_t nQueued = r.GetDword();
+                auto it = mapAsked.find(dw);
+                if (r.bOk() && cOp == kOpAntwort && it != mapAsked.end()) {
+                    const uint16_t w = it->second;
+                    mapAsked.erase(it);
+                    if (wRc != 0) {
+                        bPause = true;  // not known there (yet): ask again later
+                    } else {
+                        mapSeen[w] = nQueued;
+                        std::lock_guard<std::mutex> lockCall(mtxSignal_);
+                        auto itFn = mapSignal_.find(w);
+                        if (itFn != mapSignal_.end()) itFn->second();
+                    }
+                }
+            }
+        }
+        lock.lock();
+        if (bPause) cvSignal_.wait_for(lock, kPause, [this] { return bStopSignal_; });
+    }
 }
 
 uint16_t CapiTreiber::Profile(void* pBuffer, uint16_t wController) {

@@ -2,12 +2,16 @@
 // one connection per process to the exchange, found again when the exchange
 // restarts; every wait bounded. It keeps, per registration, the buffer in
 // the application's address space where the delivered messages and their
-// B3 data are placed.
+// B3 data are placed. A registration with a signal callback gets it from
+// the driver's own thread, which waits on a second connection for the
+// exchange to queue messages for it.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "sim/sim_kanal.h"
@@ -60,6 +64,12 @@ private:
     Ausgang Senden(SimRahmen& f, uint32_t dwSeq, std::vector<uint8_t>& aAntwort);
     void Trennen();
     void Vergiss(uint16_t wApplId);
+    // The signal thread: asks the exchange, for each registration with a
+    // callback, to answer once a message has been queued, and calls the
+    // callback on each such answer. It ends with the driver.
+    void SignalLoop();
+    void ForgetSignal(uint16_t wApplId);
+
     uint16_t Anmelden(uint16_t nQueue, uint16_t nLevel3, uint16_t nSlots, uint16_t nDataLen,
                       uint8_t* pBase, uint32_t nSize, uint32_t dwMsgArea, bool bOwns,
                       uint16_t* pwApplId);
@@ -69,6 +79,13 @@ private:
     SimKanal kanal_;
     uint32_t dwSeq_ = 0;
     std::map<uint16_t, Anmeldung> mapAnm_;
+
+    // Taken after mtx_ when both are needed; the thread never takes mtx_.
+    std::mutex mtxSignal_;
+    std::condition_variable cvSignal_;
+    std::map<uint16_t, void (*)(void)> mapSignal_;
+    bool bStopSignal_ = false;
+    std::thread signalThread_;
 };
 
 }  // namespace sim

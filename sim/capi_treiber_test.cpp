@@ -3,6 +3,7 @@
 // with B-channel data and the network's date, faults, malformed messages,
 // vanished clients, a restarted exchange, the CAPI 2.0 layouts and the wire
 // log.
+#include <atomic>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -671,6 +672,72 @@ TEST_F(LeitungTest, DemoOffersCalls) {
     Anwendung a(3, 1, 2, 130);
     ASSERT_EQ(a.Listen(0xFFFF, 0xFFFF), 0);
     a.Erwarte(0x02, 0x02, 3000);
+}
+
+}  // namespace
+}  // namespace sim_test
+
+namespace sim_test {
+namespace {
+
+// What the signal callbacks saw: how often each was called, and whether a
+// call came on a thread other than the test's.
+std::atomic<int> nSignals11{0}, nSignals20{0};
+std::atomic<bool> bOtherThread{true};
+std::thread::id idTestThread;
+
+void Signal11() {
+    bOtherThread = bOtherThread && std::this_thread::get_id() != idTestThread;
+    ++nSignals11;
+}
+void Signal20() {
+    bOtherThread = bOtherThread && std::this_thread::get_id() != idTestThread;
+    ++nSignals20;
+}
+
+// Waits (bounded) until the counter has passed n.
+bool Beyond(const std::atomic<int>& nCount, int n) {
+    for (int i = 0; i < 300 && nCount <= n; ++i) Schlafe(10);
+    return nCount > n;
+}
+
+TEST_F(LeitungTest, TheSignalComesFromTheDriversThreadWhenAMessageIsQueued) {
+    idTestThread = std::this_thread::get_id();
+    auto pfnSet11 = Sym<PFN_API_SET_SIGNAL>(Lade("CAPI.DLL"), "API_SET_SIGNAL");
+    auto pfnSet20 = Sym<PFN_CAPI_SET_SIGNAL>(Lade("CAPI20.DLL"), "CAPI_SET_SIGNAL");
+    ASSERT_TRUE(pfnSet11 && pfnSet20);
+    Anwendung a11(3, 1, 2, 130), a20(true);
+    ASSERT_NE(a11.wId, 0);
+    ASSERT_NE(a20.wId, 0);
+    EXPECT_EQ(pfnSet11(uint16_t(a11.wId + 1000), &Signal11), 0x1002);
+    ASSERT_EQ(pfnSet11(a11.wId, &Signal11), 0);
+    ASSERT_EQ(pfnSet20(a20.wId, &Signal20), 0);
+
+    // The confirmation of a request is signalled, and is there to fetch.
+    int n11 = nSignals11;
+    ASSERT_EQ(a11.Listen(0xFFFF, 0xFFFF), 0);
+    EXPECT_TRUE(Beyond(nSignals11, n11 - 1));
+    int n20 = nSignals20;
+    ASSERT_EQ(a20.Put(Baue(a20.wId, 0x05, 0x80).D(1).D(0).D(0x16).Msg()), 0);
+    EXPECT_TRUE(Beyond(nSignals20, n20 - 1));
+    a20.Erwarte(0x05, 0x81);
+
+    // A call: each application is signalled before it fetches it.
+    n11 = nSignals11;
+    n20 = nSignals20;
+    auto r = Anruf({"0891234", "--ring", "0.3"});
+    ASSERT_TRUE(Beyond(nSignals11, n11));
+    ASSERT_TRUE(Beyond(nSignals20, n20));
+    Nachricht n;
+    EXPECT_EQ(a11.Get(n), 0);
+    EXPECT_EQ(n.bDa() ? n.Cmd() : 0, 0x02);
+    EXPECT_EQ(a20.Get(n), 0);
+    EXPECT_EQ(n.bDa() ? n.Cmd() : 0, 0x02);
+    EXPECT_TRUE(bOtherThread);
+
+    // Without a callback nothing more is signalled to it.
+    ASSERT_EQ(pfnSet11(a11.wId, nullptr), 0);
+    EXPECT_EQ(r->Zeile(), "unanswered");
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ enum SimOp : uint8_t {
     kOpPut = 4,
     kOpGet = 5,
     kOpSignal = 6,
+    // answered once the registration's count of queued messages differs
+    // from the one given (the driver's signal thread, on a connection of
+    // its own in the same process)
+    kOpWait = 7,
     // from the command line
     kOpCall = 20,
     kOpDate = 21,

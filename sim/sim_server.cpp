@@ -71,6 +71,7 @@ constexpr DemoRuf kDemo[] = {
 
 struct SimServer::Klient {
     int nId = 0;
+    int nPid = 0;  // the process behind the connection
     SimKanal kanal;
     explicit Klient(int fd) : kanal(fd) {}
 };
@@ -192,6 +193,7 @@ int SimServer::Lauf() {
         if (pRemote_) pRemote_->Deliver();
         if (o_.bDemo) Demo();
         Ergebnisse();
+        if (!aWaits_.empty()) AnswerWaits();
         for (auto it = mapKlient_.begin(); it != mapKlient_.end();) {
             // Output that piles up belongs to a client that stopped reading.
             if (it->second->kanal.bKaputt()) {
@@ -210,12 +212,14 @@ void SimServer::Annehmen() {
     for (;;) {
         int fd = accept4(fdLausch_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        if (!SimKanal::PeerIstEigener(fd)) {
+        int nPid = 0;
+        if (!SimKanal::PeerIstEigener(fd, &nPid)) {
             close(fd);  // only this user's programs may use the line
             continue;
         }
         auto pk = std::make_unique<Klient>(fd);
         pk->nId = nNaechster_++;
+        pk->nPid = nPid;
         mapKlient_[pk->nId] = std::move(pk);
     }
 }
@@ -225,7 +229,8 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
     const uint8_t cOp = r.GetByte();
     const uint32_t dwSeq = r.GetDword();
     if (!r.bOk()) return;
-    if (cOp < kOpCall && v_.bDown()) return;  // the line answers the drivers nothing
+    // The line answers the drivers nothing (a wait is no driver entry).
+    if (cOp < kOpCall && cOp != kOpWait && v_.bDown()) return;
     SimRahmen a(kOpAntwort, dwSeq);
     const uint8_t* pFrame = aFrame.data();
     switch (cOp) {
@@ -271,6 +276,24 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
         case kOpSignal:
             a.Word(v_.Signal(k.nId, r.GetWord()));
             break;
+        case kOpWait: {
+            const uint16_t wApplId = r.GetWord();
+            const uint32_t nSeen = r.GetDword();
+            if (!r.bOk()) return;
+            // Only a connection of the registering process may wait on it.
+            int nOwner = 0;
+            uint32_t nQueued = 0;
+            auto itOwner = mapKlient_.end();
+            if (v_.QueuedCount(wApplId, nOwner, nQueued)) itOwner = mapKlient_.find(nOwner);
+            if (itOwner == mapKlient_.end() || itOwner->second->nPid != k.nPid) {
+                a.Word(kInfoApplId);
+                a.Dword(0);
+                break;
+            }
+            aWaits_.push_back(Wait{k.nId, dwSeq, wApplId, nSeen});
+            AnswerWaits();
+            return;
+        }
         case kOpCall: {
             Vermittlung::Anrufwunsch w;
             w.nrVon.bDa = r.GetByte() != 0;
@@ -338,6 +361,22 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
             return;
     }
     if (a.bOk()) k.kanal.Schicke(a.Data(), a.Size());
+}
+
+void SimServer::AnswerWaits() {
+    std::erase_if(aWaits_, [this](const Wait& w) {
+        auto it = mapKlient_.find(w.nClient);
+        if (it == mapKlient_.end()) return true;
+        int nOwner = 0;
+        uint32_t nQueued = 0;
+        const bool bThere = v_.QueuedCount(w.wApplId, nOwner, nQueued);
+        if (bThere && nQueued == w.nSeen) return false;
+        SimRahmen a(kOpAntwort, w.dwSeq);
+        a.Word(bThere ? 0 : kInfoApplId);
+        a.Dword(nQueued);
+        it->second->kanal.Schicke(a.Data(), a.Size());
+        return true;
+    });
 }
 
 void SimServer::Ergebnisse() {

@@ -41,6 +41,9 @@ private:
     void Annehmen();
     void Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame);
     void Ergebnisse();
+    // Answers the waits whose registration has queued a message since, or
+    // has gone.
+    void AnswerWaits();
     void Demo();
     void Log(const char* pszRichtung, uint16_t wApplId, const uint8_t* p, size_t n);
 
@@ -53,6 +56,13 @@ private:
     std::unique_ptr<CallMonitorFeed> pFeed_;
     std::unique_ptr<RemoteCapiServer> pRemote_;
     std::map<uint32_t, uint32_t> mapTicketSeq_;
+    struct Wait {
+        int nClient;
+        uint32_t dwSeq;
+        uint16_t wApplId;
+        uint32_t nSeen;
+    };
+    std::vector<Wait> aWaits_;
     int64_t tDemo_ = 0;
     size_t nDemo_ = 0;
 };

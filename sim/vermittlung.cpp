@@ -82,6 +82,7 @@ void Vermittlung::InsQueue(Appl& app, Eintrag e) {
         return;
     }
     app.queue.push_back(std::move(e));
+    ++app.nQueued;
 }
 
 void Vermittlung::Bestaetige(Appl& app, const Auftrag& a, Meldung m) {
@@ -278,6 +279,14 @@ void Vermittlung::KlientWeg(int nKlient) {
         pr->nKlient = -1;
         if (pr->z != Ruf::Z::Beendet) RufEnde(*pr, nullptr, Ende::Normal, 0);
     }
+}
+
+bool Vermittlung::QueuedCount(uint16_t wApplId, int& nClient, uint32_t& nQueued) {
+    Appl* pApp = FindeAppl(wApplId);
+    if (!pApp) return false;
+    nClient = pApp->nKlient;
+    nQueued = pApp->nQueued;
+    return true;
 }
 
 uint16_t Vermittlung::Signal(int nKlient, uint16_t wApplId) {

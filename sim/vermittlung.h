@@ -95,6 +95,9 @@ public:
                  const uint8_t* pData, size_t nData);
     uint16_t Get(int nKlient, uint16_t wApplId, Abholung& ab);
     uint16_t Signal(int nKlient, uint16_t wApplId);
+    // How many messages the registration's queue has taken so far, and the
+    // connection it belongs to; false when there is no such registration.
+    bool QueuedCount(uint16_t wApplId, int& nClient, uint32_t& nQueued);
     // A connection has gone: its registrations are released, its calls cleared.
     void KlientWeg(int nKlient);
 

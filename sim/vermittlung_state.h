@@ -49,6 +49,7 @@ struct Vermittlung::Appl {
     uint16_t wSIMask = 0;
     uint32_t dwCIPMask = 0;
     std::deque<Eintrag> queue;
+    uint32_t nQueued = 0;  // messages ever put into the queue
     std::deque<Warte> outbox;
     Zeit tLetzte = -1000000;
     bool bVerloren = false;

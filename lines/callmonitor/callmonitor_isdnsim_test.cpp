@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <regex>
+#include <thread>
 
 #include "testing/test_call_monitor.h"
 #include "testing/test_exchange.h"
@@ -163,6 +165,37 @@ TEST_F(CallMonitorDll, RingIsOfferedAndTheFirstEndOfItsIdEndsIt) {
     router.Send(Record("DISCONNECT;0;0;"));
     EXPECT_EQ(DisconnectInd(app.Next()) & 0xFFFF, 0x3480u);
     EXPECT_FALSE(bTraced("unbekannte Verbindung"));
+}
+
+// The program's signal, called by the driver from the line's thread.
+std::atomic<int> g_nSignals{0};
+std::atomic<bool> g_bSignalOnTestThread{false};
+std::thread::id g_idTestThread;
+
+void SignalSink() {
+    if (std::this_thread::get_id() == g_idTestThread) g_bSignalOnTestThread = true;
+    ++g_nSignals;
+}
+
+TEST_F(CallMonitorDll, ARingIsSignalledFromTheLinesThreadBeforeItIsFetched) {
+    g_idTestThread = std::this_thread::get_id();
+    auto setSignal = reinterpret_cast<PFN_API_SET_SIGNAL>(dlsym(pLib_, "API_SET_SIGNAL"));
+    ASSERT_NE(setSignal, nullptr);
+    FakeRouter router;
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    EXPECT_EQ(setSignal(uint16_t(app.wApplId + 1), SignalSink), 0x1002);
+    ASSERT_EQ(setSignal(app.wApplId, SignalSink), 0);
+    ConnectTo(router.Port());
+    ASSERT_TRUE(router.Accept());
+    EXPECT_TRUE(WaitState(0, "Verbunden mit ")) << State();
+
+    const int nBefore = g_nSignals;
+    router.Send(Record("RING;0;0891234567;5551233;SIP0;"));
+    EXPECT_TRUE(WaitFor([&] { return g_nSignals > nBefore; }, 5));
+    void* p = nullptr;
+    EXPECT_EQ(app.Get(&p), 0);  // there when the signal came
+    EXPECT_FALSE(g_bSignalOnTestThread);
 }
 
 TEST_F(CallMonitorDll, CallerNumberFormsEAZAndMasks) {

@@ -72,7 +72,7 @@ uint16_t Capi20Face::SetSignal(uint16_t wApplId, void (*pfnSignal)(void)) {
     std::lock_guard<std::mutex> lock(mtx_);
     auto it = mapReg_.find(wApplId);
     if (it == mapReg_.end()) return sim::kInfoApplId;
-    // Stored only: the program fetches by polling.
+    // Called on the line's thread for every message queued from now on.
     it->second.pfnSignal = pfnSignal;
     return 0;
 }
@@ -162,6 +162,8 @@ bool Capi20Face::Deliver(uint16_t wApplId, std::vector<uint8_t> aMsg,
         capi::PokeDword(aMsg.data() + kDataPointerOffset, uint32_t(uintptr_t(pBlock)));
     }
     reg.queue.push_back(std::move(aMsg));
+    // The program's callback only queues its fetch: it never calls back in.
+    if (reg.pfnSignal) reg.pfnSignal();
     return true;
 }
 

@@ -68,8 +68,8 @@ uint16_t CapiFace::SetSignal(uint16_t wApplId, void (*pfnSignal)(void)) {
     std::lock_guard<std::mutex> lock(mtx_);
     auto it = mapReg_.find(wApplId);
     if (it == mapReg_.end()) return sim::kInfoApplId;
-    // Stored only: the program fetches by polling, and a call from the
-    // line's thread would reach it on the wrong thread.
+    // Called for every message queued from now on, on the thread that
+    // queues it (the line's own for calls and their ends).
     it->second.pfnSignal = pfnSignal;
     return 0;
 }
@@ -100,6 +100,8 @@ void CapiFace::Queue(uint16_t wApplId, Registration& reg, std::vector<uint8_t> a
         return;
     }
     reg.queue.push_back(std::move(aMsg));
+    // The program's callback only queues its fetch: it never calls back in.
+    if (reg.pfnSignal) reg.pfnSignal();
 }
 
 void CapiFace::Confirm(uint16_t wApplId, Registration& reg, uint8_t cCmd, uint16_t wMsgNr,

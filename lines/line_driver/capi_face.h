@@ -29,6 +29,8 @@ public:
     uint16_t Release(uint16_t wApplId);
     uint16_t Put(uint16_t wApplId, const void* pMsg);
     uint16_t Get(uint16_t wApplId, void** ppMsg);
+    // The callback is called for each message queued for the registration
+    // from then on, with the face's lock held: it must not call the face.
     uint16_t SetSignal(uint16_t wApplId, void (*pfnSignal)(void));
 
     // A call rings: offered to every registration whose LISTEN masks take

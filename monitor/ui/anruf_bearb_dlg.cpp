@@ -3,12 +3,28 @@
 
 #include <cstdio>
 
+#include "monitor/caller_place.h"
+#include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
 #include "monitor/ui/eingabe_pruefung.h"
 #include "monitor/ui/monitor_vorlagen.h"
 #include "platform/qt/zstatic_text.h"
 
+namespace {
+
+std::string Place(const AnrufEintrag& anruf) {
+    return pSettings ? PlaceOfUnknownCaller(anruf, pSettings->GetNumberForm()) : std::string();
+}
+
+}  // namespace
+
 AnrufBearbDlg::AnrufBearbDlg(zWindow* pParent, AnrufEintrag& rAnruf)
-    : StdDlg(pParent, MonitorVorlage(IDD_ANRUF_BEARB)), EditName(this, 120), EditNummer(this, 110) {
+    : AnrufBearbDlg(pParent, rAnruf, Place(rAnruf)) {}
+
+AnrufBearbDlg::AnrufBearbDlg(zWindow* pParent, AnrufEintrag& rAnruf, const std::string& strPlace)
+    : StdDlg(pParent, MonitorVorlage(strPlace.empty() ? IDD_ANRUF_BEARB : IDD_CALL_NAME_PLACE)),
+      EditName(this, 120),
+      EditNummer(this, 110) {
     EditNummer.LimitText(int(sizeof rAnruf.szRufNr) - 1);
     EditNummer.SetText(rAnruf.szRufNr);
     EditName.LimitText(int(sizeof rAnruf.szName) - 1);
@@ -18,6 +34,7 @@ AnrufBearbDlg::AnrufBearbDlg(zWindow* pParent, AnrufEintrag& rAnruf)
     char szDienst[20];
     std::snprintf(szDienst, sizeof szDienst, "Dienst: %0X", unsigned(uint16_t(rAnruf.nSI)));
     zStaticText(this, 145).SetText(szDienst);
+    if (!strPlace.empty()) zStaticText(this, 146).SetText(strPlace.c_str());
 
     Ausfuehren();
     if (IsAccepted() == 1) {

@@ -1,7 +1,10 @@
 // The dialog that gives the caller of the selected list line a name
 // (template 300): number and name of a call record, the call's service
-// shown beside them.
+// shown beside them, and the place of an unknown caller on a line of its own
+// when the number form knows one.
 #pragma once
+
+#include <string>
 
 #include "monitor/anruf_eintrag.h"
 #include "platform/qt/zedit_line.h"
@@ -18,4 +21,7 @@ public:
 
     zEditLine EditName;    // control 120
     zEditLine EditNummer;  // control 110
+
+private:
+    AnrufBearbDlg(zWindow* pParent, AnrufEintrag& rAnruf, const std::string& strPlace);
 };

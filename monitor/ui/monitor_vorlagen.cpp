@@ -38,6 +38,15 @@ const zDialogTemplate vorlageAnrufBearb = {
     },
 };
 
+// The same with a line of its own under the buttons for the place of an
+// unknown caller (static 146).
+const zDialogTemplate templateCallNamePlace = [] {
+    zDialogTemplate t = vorlageAnrufBearb;
+    t.cy = 77;
+    t.aItems.push_back({146, K::StaticText, "", 4, 65, 202, 8, SS_LEFT});
+    return t;
+}();
+
 const zDialogTemplate vorlageRufNrNamen = {
     "Zuordnungen Rufnummer zu Name",
     "MS Sans Serif",
@@ -196,6 +205,7 @@ const zDialogTemplate vorlageDatumUhrzeit = {
 int MonitorVorlage(int nId) {
     static const bool bEingetragen = [] {
         DialogVorlageEintragen(IDD_ANRUF_BEARB, &vorlageAnrufBearb);
+        DialogVorlageEintragen(IDD_CALL_NAME_PLACE, &templateCallNamePlace);
         DialogVorlageEintragen(IDD_DATUM_UHRZEIT, &vorlageDatumUhrzeit);
         DialogVorlageEintragen(IDD_RUFNR_NAMEN, &vorlageRufNrNamen);
         DialogVorlageEintragen(IDD_NULL_PAD, &vorlageNullPad);

@@ -4,6 +4,8 @@
 #pragma once
 
 inline constexpr int IDD_ANRUF_BEARB = 300;
+// Template 300 with the place of an unknown caller on a line of its own.
+inline constexpr int IDD_CALL_NAME_PLACE = 301;
 inline constexpr int IDD_DATUM_UHRZEIT = 400;
 inline constexpr int IDD_RUFNR_NAMEN = 520;
 inline constexpr int IDD_NULL_PAD = 550;

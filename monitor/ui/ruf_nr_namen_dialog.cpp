@@ -132,7 +132,7 @@ void RufNrNamenDialog::OnOtherCommand(uint32_t nId) {
             if (e == nullptr || !ValidateEntryFields()) return;
             VerzeichnisEintrag neu = *e;
             FelderNach(neu);
-            pVerzeichnis->Ersetzen(uint32_t(nZeile), neu);
+            pVerzeichnis->Replace(uint32_t(nZeile), neu);
             Liste.DeleteString(nZeile);
             Liste.InsertString(nZeile, ListZeile(*e, bLargeMode).c_str());
             Liste.SetCurSel(nZeile);

@@ -46,3 +46,48 @@ std::string Windows1252ToUtf8(const char* pData, size_t nLen) {
 std::string Windows1252NameToUtf8(std::string_view s) {
     return Convert(s.data(), s.size(), true);
 }
+
+std::string Utf8ToWindows1252(std::string_view s) {
+    std::string str;
+    str.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c0 = static_cast<unsigned char>(s[i]);
+        unsigned c = c0;
+        size_t n = 1;
+        if (c0 >= 0xC2 && c0 < 0xE0) {
+            n = 2;
+            c = c0 & 0x1F;
+        } else if (c0 >= 0xE0 && c0 < 0xF0) {
+            n = 3;
+            c = c0 & 0x0F;
+        } else if (c0 >= 0xF0 && c0 < 0xF5) {
+            n = 4;
+            c = c0 & 0x07;
+        } else if (c0 >= 0x80) {
+            str += '?';
+            ++i;
+            continue;
+        }
+        bool bOk = i + n <= s.size();
+        for (size_t k = 1; bOk && k < n; ++k) {
+            const unsigned char cx = static_cast<unsigned char>(s[i + k]);
+            bOk = (cx & 0xC0) == 0x80;
+            c = (c << 6) | (cx & 0x3F);
+        }
+        if (!bOk) {
+            str += '?';
+            ++i;
+            continue;
+        }
+        i += n;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            str += char(c);
+            continue;
+        }
+        char cOut = '?';
+        for (unsigned k = 0; k < 32; ++k)
+            if (kHighRow[k] == c && c != 0xFFFD) cOut = char(0x80 + k);
+        str += cOut;
+    }
+    return str;
+}

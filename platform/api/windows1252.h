@@ -1,6 +1,7 @@
 // Windows-1252 to UTF-8, for the few places outside the kit that hand the
 // program's texts to the system: a terminal (standard-error boxes, trace
-// console) and the words of a program start.
+// console) and the words of a program start; and back, for texts a library
+// gives in UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -18,3 +19,7 @@ inline std::string Windows1252ToUtf8(const std::string& str) {
 // C1 characters of the same number (0x81 -> U+0081), so that every byte stays
 // a character of its own and two different names never become one.
 std::string Windows1252NameToUtf8(std::string_view s);
+
+// UTF-8 to Windows-1252: characters the code page lacks, and bytes that are
+// no valid UTF-8, become '?'.
+std::string Utf8ToWindows1252(std::string_view s);

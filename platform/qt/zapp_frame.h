@@ -43,8 +43,8 @@ public:
     int IsTopmost() const;
 
     // Direct call into Nachricht (SendMessage) and queued call (PostMessage,
-    // run from the message loop). lParam is a number; outside posts carry no
-    // pointer.
+    // run from the message loop; it may be called from any thread while the
+    // frame lives). lParam is a number; outside posts carry no pointer.
     intptr_t SendMessage(uint32_t nMessage, uint32_t wParam, intptr_t lParam);
     void PostMessage(uint32_t nMessage, uint32_t wParam, intptr_t lParam);
 

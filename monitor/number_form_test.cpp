@@ -1,27 +1,27 @@
 // The comparison form of numbers: every common way of writing a number, with
 // the real libphonenumber plugin and with the plain rule that stands in when
 // the plugin cannot be loaded; the place text of the geocoder.
-#include "monitor/nummern_form.h"
+#include "monitor/number_form.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "monitor/geladene_nummern_bibliothek.h"
+#include "monitor/loaded_number_library.h"
 #include "platform/api/posix_library_loader.h"
 #include "testing/test_process.h"
 
 namespace {
 
-struct Fall {
-    const char* szLand;
-    const char* szVorwahl;
-    const char* szNummer;
+struct Case {
+    const char* szCountry;
+    const char* szAreaCode;
+    const char* szNumber;
     const char* szForm;
 };
 
 // The same for the library and the plain rule.
-const Fall aFaelle[] = {
+const Case aCases[] = {
     // national numbers are their own form
     {"49", "", "0891234567", "0891234567"},
     {"49", "89", "0891234567", "0891234567"},
@@ -74,71 +74,73 @@ const Fall aFaelle[] = {
     {"", "", "089/1234567", "089/1234567"},
 };
 
-class NummernFormTest : public ::testing::Test {
+class NumberFormTest : public ::testing::Test {
 protected:
     PosixLibraryLoader loader{TestBinDir(), ""};
-    GeladeneNummernBibliothek bibliothek{loader};
+    LoadedNumberLibrary library{loader};
 };
 
-TEST_F(NummernFormTest, EveryCommonFormBecomesTheComparisonForm) {
+TEST_F(NumberFormTest, EveryCommonFormBecomesTheComparisonForm) {
     ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
-    for (const Fall& f : aFaelle) {
-        const NummernEinstellungen e{f.szLand, f.szVorwahl};
-        EXPECT_EQ(NummernForm(e, &bibliothek).Kanonisch(f.szNummer), f.szForm)
-            << "library, Land " << f.szLand << ", Vorwahl " << f.szVorwahl << ": " << f.szNummer;
-        EXPECT_EQ(NummernForm(e).Kanonisch(f.szNummer), f.szForm)
-            << "plain rule, Land " << f.szLand << ", Vorwahl " << f.szVorwahl << ": " << f.szNummer;
+    for (const Case& f : aCases) {
+        const NumberSettings e{f.szCountry, f.szAreaCode};
+        EXPECT_EQ(NumberForm(e, &library).Canonical(f.szNumber), f.szForm)
+            << "library, Land " << f.szCountry << ", Vorwahl " << f.szAreaCode << ": "
+            << f.szNumber;
+        EXPECT_EQ(NumberForm(e).Canonical(f.szNumber), f.szForm)
+            << "plain rule, Land " << f.szCountry << ", Vorwahl " << f.szAreaCode << ": "
+            << f.szNumber;
     }
-    EXPECT_TRUE(bibliothek.Geladen());
+    EXPECT_TRUE(library.Loaded());
 }
 
-TEST_F(NummernFormTest, TheDirectoryRulesSeeTheNumbersOfTheLineUnchanged) {
+TEST_F(NumberFormTest, TheDirectoryRulesSeeTheNumbersOfTheLineUnchanged) {
     // National numbers, short numbers, zeros and wildcards as the directory
     // and the actions have always compared them are their own form.
-    const char* const aNummern[] = {"0891234", "891234",  "089*",      "089",     "0089",  "*",
+    const char* const aNumbers[] = {"0891234", "891234",  "089*",      "089",     "0089",  "*",
                                     "0*",      "12*34",   "1299",      "1",       "12*",   "",
                                     "0",       "0441555", "0301234",   "4411234", "0441*", "441",
                                     "0441",    "00301*",  "000301234", "030*",    "0711*"};
-    const NummernForm mitBibliothek({"49", ""}, &bibliothek), ohne({"49", ""});
-    for (const char* sz : aNummern) {
-        EXPECT_EQ(mitBibliothek.Kanonisch(sz), sz);
-        EXPECT_EQ(ohne.Kanonisch(sz), sz);
+    const NumberForm withLibrary({"49", ""}, &library), without({"49", ""});
+    for (const char* sz : aNumbers) {
+        EXPECT_EQ(withLibrary.Canonical(sz), sz);
+        EXPECT_EQ(without.Canonical(sz), sz);
     }
 }
 
-TEST_F(NummernFormTest, TheLibraryKnowsWhatThePlainRuleCannot) {
+TEST_F(NumberFormTest, TheLibraryKnowsWhatThePlainRuleCannot) {
     // A trunk '0' typed after the country code, and Italy's numbers, which
     // keep their leading zero after the country code.
-    const NummernForm de({"49", ""}, &bibliothek);
-    EXPECT_EQ(de.Kanonisch("+49 089 1234567"), "0891234567");
-    EXPECT_EQ(de.Kanonisch("+44 020 7946 0958"), "00442079460958");
-    const NummernForm it({"39", ""}, &bibliothek);
-    EXPECT_EQ(it.Kanonisch("+39 06 6982 1234"), "0669821234");
-    EXPECT_EQ(it.Kanonisch("0669821234"), "0669821234");
+    const NumberForm de({"49", ""}, &library);
+    EXPECT_EQ(de.Canonical("+49 089 1234567"), "0891234567");
+    EXPECT_EQ(de.Canonical("+44 020 7946 0958"), "00442079460958");
+    const NumberForm it({"39", ""}, &library);
+    EXPECT_EQ(it.Canonical("+39 06 6982 1234"), "0669821234");
+    EXPECT_EQ(it.Canonical("0669821234"), "0669821234");
 }
 
-TEST_F(NummernFormTest, TheGeocoderNamesThePlace) {
-    const NummernForm form({"49", "89"}, &bibliothek);
-    std::string strOrt;
-    EXPECT_TRUE(form.Ort("+49 89 1234567", strOrt));
-    EXPECT_EQ(strOrt, "M\xC3\xBCnchen");
-    EXPECT_TRUE(form.Ort("1234567", strOrt));  // local: the own area code
-    EXPECT_EQ(strOrt, "M\xC3\xBCnchen");
-    EXPECT_TRUE(form.Ort("01701234567", strOrt));
-    EXPECT_EQ(strOrt, "Mobilfunk");
-    EXPECT_FALSE(form.Ort("**611", strOrt));
-    EXPECT_FALSE(form.Ort("110", strOrt));
-    EXPECT_FALSE(NummernForm({"", "89"}, &bibliothek).Ort("+49 89 1234567", strOrt));
+TEST_F(NumberFormTest, TheGeocoderNamesThePlace) {
+    const NumberForm form({"49", "89"}, &library);
+    std::string strPlace;
+    EXPECT_TRUE(form.Place("+49 89 1234567", strPlace));
+    EXPECT_EQ(strPlace, "M\xC3\xBCnchen");
+    EXPECT_TRUE(form.Place("1234567", strPlace));  // local: the own area code
+    EXPECT_EQ(strPlace, "M\xC3\xBCnchen");
+    EXPECT_TRUE(form.Place("01701234567", strPlace));
+    EXPECT_EQ(strPlace, "Mobilfunk");
+    EXPECT_FALSE(form.Place("**611", strPlace));
+    EXPECT_FALSE(form.Place("110", strPlace));
+    EXPECT_FALSE(NumberForm({"", "89"}, &library).Place("+49 89 1234567", strPlace));
 }
 
-TEST_F(NummernFormTest, AMissingPluginLeavesThePlainRule) {
-    GeladeneNummernBibliothek fehlt(loader, "librufwacht_fehlt.so");
-    const NummernForm form({"49", ""}, &fehlt);
-    EXPECT_EQ(form.Kanonisch("+49 89 1234567"), "0891234567");
-    EXPECT_EQ(form.Kanonisch("+43 1 5055555"), "004315055555");
-    std::string strOrt;
-    EXPECT_FALSE(form.Ort("+49 89 1234567", strOrt));
-    EXPECT_FALSE(fehlt.Geladen());
+TEST_F(NumberFormTest, AMissingPluginLeavesThePlainRule) {
+    LoadedNumberLibrary missing(loader, "librufwacht_fehlt.so");
+    const NumberForm form({"49", ""}, &missing);
+    EXPECT_EQ(form.Canonical("+49 89 1234567"), "0891234567");
+    EXPECT_EQ(form.Canonical("+43 1 5055555"), "004315055555");
+    std::string strPlace;
+    EXPECT_FALSE(form.Place("+49 89 1234567", strPlace));
+    EXPECT_FALSE(missing.Loaded());
 }
 
 }  // namespace

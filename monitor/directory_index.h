@@ -14,54 +14,54 @@
 
 #include "monitor/verzeichnis_eintrag.h"
 
-class NummernForm;
+class NumberForm;
 
-class VerzeichnisIndex {
+class DirectoryIndex {
 public:
     // Forgets every entry; the form (null: numbers as typed) decides the
     // comparison form of everything indexed from now on.
-    void Leeren(const NummernForm* pForm);
+    void Clear(const NumberForm* pForm);
     // Sizes the table for n entries at once, so building it rehashes nothing.
-    void Reservieren(uint32_t n);
+    void Reserve(uint32_t n);
 
     // Takes the entry with an order number above every one indexed so far
     // (or the same as a removed entry had, when it is put back in its place).
-    void Hinzufuegen(VerzeichnisEintrag* pEintrag, uint32_t nOrdnung);
+    void Add(VerzeichnisEintrag* pEntry, uint32_t nOrder);
     // Takes the entry out and gives its order number; false when it is not
     // found under its number (changed behind the index's back), and then
     // only a new build makes the index right again.
-    bool Entfernen(VerzeichnisEintrag* pEintrag, uint32_t& nOrdnung);
+    bool Remove(VerzeichnisEintrag* pEntry, uint32_t& nOrder);
 
     // The first entry for which Passt(number, call service, entry number,
     // entry service) holds on the comparison forms; null when none.
-    VerzeichnisEintrag* Suche(std::string_view sNummer, int16_t nSI) const;
+    VerzeichnisEintrag* Find(std::string_view sNumber, int16_t nSI) const;
     // The first entry whose number equals the text byte for byte (at most
     // the field's 21 characters); null when none.
-    VerzeichnisEintrag* Gleich(std::string_view sNummer) const;
+    VerzeichnisEintrag* Equal(std::string_view sNumber) const;
 
-    uint32_t Anzahl() const { return nAnzahl; }
+    uint32_t Count() const { return nAnzahl; }
 
 private:
-    struct Fach {
+    struct Slot {
         uint32_t nHash = 0;
-        uint32_t nOrdnung = 0;
-        VerzeichnisEintrag* pEintrag = nullptr;
+        uint32_t nOrder = 0;
+        VerzeichnisEintrag* pEntry = nullptr;
     };
     // An entry's key: its comparison form with one leading '0' dropped, cut
-    // at the first '*'; bMuster when the number had a '*'.
-    void Schluessel(std::string_view sNummer, std::string& strKey, bool& bMuster) const;
-    std::string_view EintragSchluessel(const VerzeichnisEintrag* p, std::string& strPuffer,
-                                       bool& bMuster) const;
-    void Wachsen();
+    // at the first '*'; bPattern when the number had a '*'.
+    void Key(std::string_view sNumber, std::string& strKey, bool& bPattern) const;
+    std::string_view EntryKey(const VerzeichnisEintrag* p, std::string& strBuffer,
+                              bool& bPattern) const;
+    void Grow();
     // The candidates under one key: calls f(fach) for every fach whose hash fits.
     template <class F>
-    void Kandidaten(uint64_t nHash, F f) const;
+    void Candidates(uint64_t nHash, F f) const;
 
-    const NummernForm* pForm = nullptr;
-    std::vector<Fach> aFaecher;  // open addressing, linear probing
+    const NumberForm* pForm = nullptr;
+    std::vector<Slot> aSlots;  // open addressing, linear probing
     uint32_t nAnzahl = 0;
     // How many wildcard entries have a prefix of each length.
-    std::vector<uint32_t> aPraefixLaengen;
+    std::vector<uint32_t> aPrefixLengths;
     // Keys of entries whose comparison form differs from their text.
-    std::unordered_map<const VerzeichnisEintrag*, std::string> aAbweichend;
+    std::unordered_map<const VerzeichnisEintrag*, std::string> aDiffering;
 };

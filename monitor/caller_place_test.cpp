@@ -1,0 +1,42 @@
+// The place of an unknown caller by the real libphonenumber plugin, as the
+// call's texts show it: Windows-1252, only for a caller no entry names.
+#include "monitor/caller_place.h"
+
+#include <gtest/gtest.h>
+
+#include "monitor/loaded_number_library.h"
+#include "monitor/number_form.h"
+#include "platform/api/posix_library_loader.h"
+#include "testing/test_call.h"
+#include "testing/test_process.h"
+
+namespace {
+
+TEST(CallerPlace, OnlyAnUnknownCallerWithAKnownPlaceHasOne) {
+    ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
+    PosixLibraryLoader loader{TestBinDir(), ""};
+    LoadedNumberLibrary library{loader};
+    const NumberForm form({"49", "89"}, &library);
+    const struct {
+        const char* szNumber;
+        const char* szName;
+        const char* szPlace;
+    } aCases[] = {
+        {"0891234567", "<Anrufer unbekannt>", "M\xFCnchen"},
+        {"1234567", "<Anrufer unbekannt>", "M\xFCnchen"},
+        {"004315055555", "<Anrufer unbekannt>", "Wien"},
+        {"01701234567", "<Anrufer unbekannt>", "Mobilfunk"},
+        {"0891234567", "Meier", ""},
+        {"", "<Anrufer unbekannt>", ""},
+        {"**611", "<Anrufer unbekannt>", ""},
+    };
+    for (const auto& c : aCases)
+        EXPECT_EQ(PlaceOfUnknownCaller(TestCall(c.szNumber, c.szName), form), c.szPlace)
+            << c.szNumber << ", " << c.szName;
+    // Without a country code nothing is looked up.
+    EXPECT_EQ(PlaceOfUnknownCaller(TestCall("0891234567", "<Anrufer unbekannt>"),
+                                   NumberForm({"", "89"}, &library)),
+              "");
+}
+
+}  // namespace
