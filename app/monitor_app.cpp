@@ -16,21 +16,26 @@
 #include "app/monitor_menue.h"
 #include "app/ui_bilder.h"
 #include "app/zwacht_pane.h"
+#include "capi/capi_abi.h"
 #include "capi/capi_access.h"
 #include "capi/leitwerk_base.h"
+#include "capi/line_loader.h"
 #include "capi/meldungs_ausgabe.h"
+#include "monitor/line_ini.h"
 #include "monitor/link_renewal.h"
 #include "monitor/list_zeile.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
 #include "monitor/rufwachttor.h"
 #include "monitor/ui/anruf_bearb_dlg.h"
+#include "monitor/ui/anschluss_dialog.h"
 #include "monitor/ui/datum_uhrzeit_dialog.h"
 #include "monitor/ui/dde_para_dialog.h"
 #include "monitor/ui/eaz_dialog.h"
 #include "monitor/ui/null_pad_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/system_services.h"
+#include "platform/api/tcp_connection_probe.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/wait_cursor.h"
 #include "platform/qt/zapp.h"
@@ -132,6 +137,7 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     // An empty call list, and the monitor listens when a driver is there.
     aAnrufe.RemoveAll();
     if (IstCapiInstalliert()) MonitorStarten();
+    ShowLineFeatures();
 
     // On top if so set, placed, and the timer of the alert and the poll.
     if (pSettings->bImmerOben) SetTopmost(1);
@@ -240,6 +246,7 @@ void MonitorApp::Platzieren() {
 }
 
 void MonitorApp::Tick() {
+    TakeLineTrace();
     if (nTick & 1) capi::LeitwerkBase::GetAndDisp();
     ++nTick;
     if (nTick % 3 == 0) pLed->SetzeLed(3);
@@ -521,7 +528,7 @@ void MonitorApp::MonitorStarten() {
     }
 }
 
-void MonitorApp::MonitorNeuStarten(int bMitReset) {
+void MonitorApp::MonitorNeuStarten(int bMitReset, int bMeldung) {
     // The poll may run below a nested message loop (a message window of a
     // link's hook): the links must not go away under it.
     if (capi::LeitwerkBase::IsGetAndDispRunning()) {
@@ -533,9 +540,11 @@ void MonitorApp::MonitorNeuStarten(int bMitReset) {
     LinkRenewal renewal;
     renewal.bDisconnect = bMitReset;
     renewal.bResetCAPI = bMitReset;
+    if (bMitReset) renewal.fRestartLine = [this] { RestartLine(); };
     RenewRegistrationAndLink(pAppCAPIAccess, pMonitorLink, *pSettings, HauptFenster, *dienste.pCapi,
                              renewal);
-    if (bMitReset) ::ShowMeldung(this, szNeuInitialisiert, "Meldung");
+    ShowLineFeatures();
+    if (bMitReset && bMeldung) ::ShowMeldung(this, szNeuInitialisiert, "Meldung");
     bDialogOffen = bWarOffen;
 }
 
@@ -650,6 +659,8 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             if (s.bImmerOben) SetTopmost(1);
             return 1;
         case CMD_DATUM_UHRZEIT:
+            // A line that only observes has no B channel for the query.
+            if (!LineCanPlaceCalls()) return 1;
             DialogAusfuehren<DatumUhrzeitDialog>(HauptFenster, *dienste.pMessageBox,
                                                  *dienste.pServices->pClock, *dienste.pCapi);
             return 1;
@@ -662,6 +673,8 @@ int MonitorApp::Kommando(uint32_t nCommand) {
         case CMD_NULL_VORN:
             DialogAusfuehren<NullPadDialog>();
             return 1;
+        case CMD_ANSCHLUSS:
+            return AnschlussBearbeiten();
         case CMD_ACTION_ALLGEMEIN:
             DialogAusfuehren<ActionDialog>(*pAktionen);
             return 1;
@@ -726,4 +739,41 @@ bool MonitorApp::FensterLage(bool& bIkone, int& nLinks, int& nOben) const {
     nLinks = rc.left;
     nOben = rc.top;
     return true;
+}
+
+void MonitorApp::RestartLine() {
+    if (dienste.pLine == nullptr) return;
+    dienste.pLine->Choose(LineOfThisRun(dienste.strLineSpec, strProgDir));
+    dienste.pLine->Restart();
+}
+
+bool MonitorApp::LineCanPlaceCalls() {
+    return dienste.pLine == nullptr || (dienste.pLine->Features() & kLineCanPlaceCalls) != 0;
+}
+
+void MonitorApp::ShowLineFeatures() {
+    if (pMenue == nullptr) return;
+    pMenue->EnableItem(CMD_DATUM_UHRZEIT, LineCanPlaceCalls() ? 1 : 0);
+    DrawMenuBar();
+}
+
+void MonitorApp::TakeLineTrace() {
+    capi::LineLoader::TakeTraceLines([this](const std::string& strZeile) {
+        if (pTraceAusgabe != nullptr) pTraceAusgabe->Print("%s", strZeile.c_str());
+    });
+}
+
+int MonitorApp::AnschlussBearbeiten() {
+    nAnzeigeRest = 0;
+    LedAus();
+    TcpConnectionProbe probe;
+    AnschlussDialogServices d;
+    d.pLine = dienste.pLine;
+    d.pProbe = &probe;
+    d.strIniPath = LineIniPath(strProgDir);
+    d.strRunSpec = dienste.strLineSpec;
+    if (!DialogAusfuehren<AnschlussDialog>(d)) return 1;
+    // The line starts anew with what was stored, as Reset CAPI does.
+    MonitorNeuStarten(1, 0);
+    return 1;
 }

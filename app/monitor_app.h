@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "monitor/anruf_eintrag.h"
 #include "monitor/anruf_log.h"
@@ -26,6 +27,7 @@ class zTimer;
 class zWachtPane;
 struct SystemServices;
 namespace capi {
+class LineLoader;
 class MeldungsAusgabe;
 struct CAPIServices;
 }  // namespace capi
@@ -35,6 +37,8 @@ struct MonitorAppServices {
     SystemServices* pServices = nullptr;       // LED, registry, program start, editor, DDE
     MessageBoxService* pMessageBox = nullptr;  // the kit's message boxes
     capi::CAPIServices* pCapi = nullptr;       // the services of every registration
+    capi::LineLoader* pLine = nullptr;         // the chosen line; null: the binding's search
+    std::string strLineSpec;                   // RUFWACHT_LINE of this run, empty when unset
 };
 
 class MonitorApp : public zAppFrame, public MonitorWindow {
@@ -107,8 +111,19 @@ private:
     void IconSetzen(zIcon* pIcon);
     // Placement at the end of construction.
     void Platzieren();
-    // Commands 150 (with the reset and its message) and 152.
-    void MonitorNeuStarten(int bMitReset);
+    // Commands 150 (with the reset and its message) and 152; the
+    // Anschluss dialog's OK restarts as 150 without the message.
+    void MonitorNeuStarten(int bMitReset, int bMeldung = 1);
+    // The line chosen anew (RUFWACHT_LINE or Rufwacht.ini) and its driver
+    // unloaded, so that the next registration starts it.
+    void RestartLine();
+    // Command 350 greyed on a line that cannot place calls.
+    void ShowLineFeatures();
+    bool LineCanPlaceCalls();
+    // The drivers' trace lines, queued from their threads, into the trace.
+    void TakeLineTrace();
+    // Command 380.
+    int AnschlussBearbeiten();
     // Opens a dialog of the table on this window: bDialogOffen is set while
     // it runs; when this returns, the dialog is gone and the main window
     // has the focus. The result is the dialog's IsAccepted.

@@ -42,6 +42,8 @@ zMenu* MonitorMenueBauen(const MonitorEinstellungen& s) {
                           "berwachen ?...");
     pOptionen->AppendItem(CMD_DDE, "&DDE-Einstellungen...");
     pOptionen->AppendItem(CMD_NULL_VORN, "&Rufnummer vorn mit Null...");
+    pOptionen->AppendSeparator();
+    pOptionen->AppendItem(CMD_ANSCHLUSS, "A&nschluss...");
     pBar->AppendPopup("&Optionen", pOptionen);
 
     zMenu* pActions = new zMenu;

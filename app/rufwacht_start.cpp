@@ -1,6 +1,7 @@
 // The monitor's main procedure.
 #include "app/rufwacht_start.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,8 +12,10 @@
 #include "app/start_schalter.h"
 #include "capi/capi_access.h"
 #include "capi/capi_services.h"
+#include "capi/line_loader.h"
 #include "capi/meldungs_ausgabe.h"
 #include "monitor/geladene_nummern_bibliothek.h"
+#include "monitor/line_ini.h"
 #include "monitor/link_renewal.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
@@ -66,6 +69,23 @@ private:
     std::unique_ptr<TraceConsole> pKonsole;
 };
 
+// Puts the chosen line's loader in front of the program's loader for as
+// long as the main procedure runs.
+class LineServices {
+public:
+    LineServices(capi::CAPIServices& rCapi, capi::LineLoader& rLine)
+        : rCapiDienste(rCapi), pVorher(rCapi.pLoader) {
+        rCapi.pLoader = &rLine;
+    }
+    ~LineServices() { rCapiDienste.pLoader = pVorher; }
+    LineServices(const LineServices&) = delete;
+    LineServices& operator=(const LineServices&) = delete;
+
+private:
+    capi::CAPIServices& rCapiDienste;
+    LibraryLoader* pVorher;
+};
+
 }  // namespace
 
 int RufwachtMain(zApp& app) {
@@ -85,6 +105,20 @@ int RufwachtMain(zApp& app) {
     capi::CAPIServices& capiDienste = capi::CAPIServices::Program();
     ProgramServices programmDienste(*pMessageBox, capiDienste);
     capiDienste.bDebug = bDebug;
+
+    // The line of this run: RUFWACHT_LINE, else Rufwacht.ini beside the data
+    // files. Its driver is loaded once and kept until the end (or a restart).
+    const char* pszLinie = std::getenv("RUFWACHT_LINE");
+    const std::string strLinie = pszLinie != nullptr ? pszLinie : "";
+    PosixModulePath programmPfad;
+    capi::LineLoader linie(*capiDienste.pLoader,
+                           capi::LineLoader::RootsBeside(programmPfad.GetProgDir()));
+    bool bAusSpec = false;
+    linie.Choose(LineOfThisRun(strLinie, DatenVerzeichnis(), &bAusSpec));
+    if (!strLinie.empty() && !bAusSpec)
+        std::fprintf(stderr, "RUFWACHT_LINE=%s nennt keinen bekannten Anschluss; es gilt "
+                     "Rufwacht.ini.\n", strLinie.c_str());
+    LineServices linienDienste(capiDienste, linie);
 
     // The application's registration, when a driver is there.
     if (capi::CAPIAccess::IsCAPIInstalled(2, capiDienste)) {
@@ -120,6 +154,8 @@ int RufwachtMain(zApp& app) {
     dienste.pServices = &services;
     dienste.pMessageBox = pMessageBox.get();
     dienste.pCapi = &capiDienste;
+    dienste.pLine = &linie;
+    if (bAusSpec) dienste.strLineSpec = strLinie;
     zRect rc = bLargeMode ? zRect::FromSize(0, 0, 590, 260) : zRect::FromSize(0, 0, 576, 235);
     MonitorApp* pFenster = new MonitorApp(rc, dwHauptFensterStil, "Rufwacht", dienste);
     pMainWindow = pFenster;
