@@ -821,4 +821,45 @@ TEST_F(MonitorAppTest, DirectoryDialogRebuildsTheLines) {
     EXPECT_EQ(pApp->pListe->GetCurSel(), 1);
 }
 
+// The line's menu: "A&nschluss..." ends "Optionen" after a separator, and
+// a line that only observes (the router's call monitor, here without a
+// router) greys the clock query, which the simulated line offers.
+}  // namespace
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "capi/line_loader.h"
+#include "testing/test_process.h"
+
+namespace {
+
+TEST_F(MonitorAppTest, OptionenEndsWithAnschlussAndAnObservingLineGreysTheClockQuery) {
+    capi::LineLoader line(*pLoader, {TestBinDir() + "../lib/rufwacht/"});
+    capiDienste.pLoader = &line;
+    dienste.pLine = &line;
+    for (const char* pszLine : {"callmonitor:", "sim"}) {
+        SCOPED_TRACE(pszLine);
+        line.Choose(capi::LineChoice::FromSpec(pszLine));
+        Bauen();
+        zMenu* pMenu = pApp->GetMenu();
+        EXPECT_TRUE(pMenu->HasItem(CMD_ANSCHLUSS) && pMenu->IsEnabled(CMD_ANSCHLUSS));
+        EXPECT_EQ(pMenu->IsEnabled(CMD_DATUM_UHRZEIT), std::string(pszLine) == "sim");
+        QMenuBar* pBar = pApp->Widget()->findChild<QMenuBar*>();
+        ASSERT_NE(pBar, nullptr);
+        QStringList aTexte;
+        for (QAction* a : pBar->actions())
+            if (a->text() == "&Optionen" && a->menu())
+                for (QAction* b : a->menu()->actions())
+                    aTexte << (b->isSeparator() ? QString("-") : b->text());
+        ASSERT_GE(aTexte.size(), 3);
+        EXPECT_EQ(aTexte.mid(aTexte.size() - 3),
+                  (QStringList{"&Rufnummer vorn mit Null...", "-", "A&nschluss..."}));
+        pApp.reset();
+        line.Restart();
+    }
+    capiDienste.pLoader = pLoader.get();
+    dienste.pLine = nullptr;
+}
+
 }  // namespace
