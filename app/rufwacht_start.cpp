@@ -116,8 +116,10 @@ int RufwachtMain(zApp& app) {
     bool bAusSpec = false;
     linie.Choose(LineOfThisRun(strLinie, DatenVerzeichnis(), &bAusSpec));
     if (!strLinie.empty() && !bAusSpec)
-        std::fprintf(stderr, "RUFWACHT_LINE=%s nennt keinen bekannten Anschluss; es gilt "
-                     "Rufwacht.ini.\n", strLinie.c_str());
+        std::fprintf(stderr,
+                     "RUFWACHT_LINE=%s nennt keinen bekannten Anschluss; es gilt "
+                     "Rufwacht.ini.\n",
+                     strLinie.c_str());
     LineServices linienDienste(capiDienste, linie);
 
     // The application's registration, when a driver is there.

@@ -36,8 +36,7 @@ std::string LineChoice::Setting(const std::string& strKey) const {
 }
 
 bool LineChoice::IsKnownName(const std::string& strName) {
-    return strName == "sim" || strName == "callmonitor" || strName == "capi20" ||
-           strName == "mqtt";
+    return strName == "sim" || strName == "callmonitor" || strName == "capi20" || strName == "mqtt";
 }
 
 LineChoice LineChoice::FromSpec(const std::string& strSpec) {

@@ -70,8 +70,8 @@ void LineLoader::Choose(const LineChoice& choice) {
 
 void LineLoader::Restart() {
     if (!hLine_) return;
-    auto pfnTrace =
-        reinterpret_cast<PFN_RUFWACHT_SET_TRACE>(rBase_.GetProcAddress(hLine_, "RUFWACHT_SET_TRACE"));
+    auto pfnTrace = reinterpret_cast<PFN_RUFWACHT_SET_TRACE>(
+        rBase_.GetProcAddress(hLine_, "RUFWACHT_SET_TRACE"));
     if (pfnTrace) pfnTrace(nullptr);
     rBase_.FreeLibrary(hLine_);
     hLine_ = nullptr;
@@ -86,12 +86,13 @@ LibraryLoader::Handle LineLoader::LoadLine(uint16_t* pwError) {
         // The first folder that holds the driver decides.
         Handle h = rBase_.LoadLibrary(strPath.c_str(), pwError);
         if (!h) return nullptr;
-        auto pfnConfigure =
-            reinterpret_cast<PFN_RUFWACHT_CONFIGURE>(rBase_.GetProcAddress(h, "RUFWACHT_CONFIGURE"));
+        auto pfnConfigure = reinterpret_cast<PFN_RUFWACHT_CONFIGURE>(
+            rBase_.GetProcAddress(h, "RUFWACHT_CONFIGURE"));
         if (pfnConfigure)
-            for (const auto& kv : choice_.aSettings) pfnConfigure(kv.first.c_str(), kv.second.c_str());
-        auto pfnTrace =
-            reinterpret_cast<PFN_RUFWACHT_SET_TRACE>(rBase_.GetProcAddress(h, "RUFWACHT_SET_TRACE"));
+            for (const auto& kv : choice_.aSettings)
+                pfnConfigure(kv.first.c_str(), kv.second.c_str());
+        auto pfnTrace = reinterpret_cast<PFN_RUFWACHT_SET_TRACE>(
+            rBase_.GetProcAddress(h, "RUFWACHT_SET_TRACE"));
         if (pfnTrace) pfnTrace(&LineLoader::TraceSink);
         hLine_ = h;
         strLinePath_ = strPath;
@@ -102,8 +103,8 @@ LibraryLoader::Handle LineLoader::LoadLine(uint16_t* pwError) {
 }
 
 LibraryLoader::Handle LineLoader::LoadLibrary(const char* pszFile, uint16_t* pwError) {
-    const bool bDriver =
-        pszFile && (std::strcmp(pszFile, "CAPI.DLL") == 0 || std::strcmp(pszFile, "CAPI20.DLL") == 0);
+    const bool bDriver = pszFile && (std::strcmp(pszFile, "CAPI.DLL") == 0 ||
+                                     std::strcmp(pszFile, "CAPI20.DLL") == 0);
     if (!bDriver) return rBase_.LoadLibrary(pszFile, pwError);
     if (choice_.IsSimulated()) {
         Handle h = rBase_.LoadLibrary(pszFile, pwError);
@@ -145,8 +146,8 @@ uint16_t LineLoader::LineState(std::string& rstrText) {
         rstrText = "Treiber f\xFCr \"" + choice_.strName + "\" nicht gefunden";
         return kLineNotConfigured;
     }
-    auto pfnState =
-        reinterpret_cast<PFN_RUFWACHT_LINE_STATE>(rBase_.GetProcAddress(hLine_, "RUFWACHT_LINE_STATE"));
+    auto pfnState = reinterpret_cast<PFN_RUFWACHT_LINE_STATE>(
+        rBase_.GetProcAddress(hLine_, "RUFWACHT_LINE_STATE"));
     if (!pfnState) return kLineConnected;
     char szText[256] = {};
     uint16_t wState = pfnState(szText, sizeof szText);

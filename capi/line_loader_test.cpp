@@ -96,7 +96,8 @@ TEST_F(LineLoaderTest, WithoutHostTheLineIsNotConfiguredButInstalled) {
     loader.Choose(CallMonitor("", ""));
     LibraryLoader::Handle h = loader.LoadLibrary("CAPI.DLL", nullptr);
     ASSERT_NE(h, nullptr);
-    auto pfnInstalled = reinterpret_cast<PFN_API_INSTALLED>(loader.GetProcAddress(h, "API_INSTALLED"));
+    auto pfnInstalled =
+        reinterpret_cast<PFN_API_INSTALLED>(loader.GetProcAddress(h, "API_INSTALLED"));
     ASSERT_NE(pfnInstalled, nullptr);
     EXPECT_NE(pfnInstalled(), 0);
     std::string strText;

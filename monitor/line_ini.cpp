@@ -20,7 +20,8 @@ capi::LineChoice ReadLineChoice(const IniFile& ini) {
     c.strName = strName;
     c.aSettings.push_back({"host", ini.Value(szSection, "Host")});
     c.aSettings.push_back({"port", ini.Value(szSection, "Port")});
-    if (ini.Has(szSection, "Thema")) c.aSettings.push_back({"topic", ini.Value(szSection, "Thema")});
+    if (ini.Has(szSection, "Thema"))
+        c.aSettings.push_back({"topic", ini.Value(szSection, "Thema")});
     return c;
 }
 

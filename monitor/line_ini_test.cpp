@@ -54,7 +54,8 @@ TEST(LineIniTest, StoringKeepsWhatElseTheFileHolds) {
 TEST(LineIniTest, TheEnvironmentWinsForTheRun) {
     TestTempDir dir;
     const std::string strDir = dir.Path().string() + "/";
-    std::ofstream(LineIniPath(strDir), std::ios::binary) << "[Leitung]\nTreiber=capi20\nHost=router\n";
+    std::ofstream(LineIniPath(strDir), std::ios::binary)
+        << "[Leitung]\nTreiber=capi20\nHost=router\n";
     bool bFromSpec = false;
     capi::LineChoice l = LineOfThisRun("callmonitor:127.0.0.1:41012", strDir, &bFromSpec);
     EXPECT_TRUE(bFromSpec);

@@ -75,7 +75,8 @@ TEST(Capi20ClockQuery, TheQueryOverBChannelDataSetsTheClockAndTheMonitorListensA
     ASSERT_TRUE(capi::CAPIAccess::IsCAPIInstalled(2, services));
     auto* pAccess = new capi::CAPIAccess(3, 1, 2, 130, services);
     ASSERT_EQ(pAccess->bValid, 1);
-    auto* pLink = new Rufwachttor(pAccess, settings, [&] { return &fenster; }, {}, services);
+    auto* pLink = new Rufwachttor(
+        pAccess, settings, [&] { return &fenster; }, {}, services);
     ASSERT_TRUE(WaitFor([] {
         capi::LeitwerkBase::GetAndDisp();
         return Listening();
@@ -83,13 +84,14 @@ TEST(Capi20ClockQuery, TheQueryOverBChannelDataSetsTheClockAndTheMonitorListensA
 
     ASSERT_EQ(TestExchange::Lauf({"date", "20.12.26-11:50"}), 0);
     {
-        DatumUhrzeitAbfrage abfrage(dialog, settings, [&] { return &fenster; }, box, clock,
-                                    services);
+        DatumUhrzeitAbfrage abfrage(
+            dialog, settings, [&] { return &fenster; }, box, clock, services);
         EXPECT_EQ(abfrage.Abfragen("12345", pAccess, pLink), 1);
     }
     EXPECT_EQ(ReadTestFile(ClockFile()), "time 11:50:00.00\ndate 2026-12-20\n");
     ASSERT_EQ(box.aShown.size(), 1u);
-    EXPECT_EQ(box.aShown[0].strText, "Die Uhr Ihres Rechners wurde auf den 20.12.26-11:50 gesetzt.");
+    EXPECT_EQ(box.aShown[0].strText,
+              "Die Uhr Ihres Rechners wurde auf den 20.12.26-11:50 gesetzt.");
     EXPECT_TRUE(line.IsLineLoaded());
 
     // The monitor is back on the same line: the next call reaches it.

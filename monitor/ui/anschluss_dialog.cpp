@@ -21,8 +21,9 @@ const char* const aszEintraege[] = {
 const char* const aszTreiber[] = {"sim", "callmonitor", "capi20", "mqtt"};
 
 const char szNurAnzeigen[] = "Dieser Anschluss zeigt Anrufe nur an; abweisen kann er sie nicht.";
-const char szPortFalsch[] = "\nDer Port mu\xDF eine Zahl von 1 bis 65535 sein (leer: der \xFC"
-                            "bliche Port des Anschlusses) !";
+const char szPortFalsch[] =
+    "\nDer Port mu\xDF eine Zahl von 1 bis 65535 sein (leer: der \xFC"
+    "bliche Port des Anschlusses) !";
 const char szNichtGespeichert[] = "\nDie Datei 'Rufwacht.ini' kann nicht geschrieben werden.";
 const char szNichtGelesen[] =
     "\nDie Datei 'Rufwacht.ini' kann nicht gelesen werden; sie bleibt, wie sie ist.";

@@ -24,10 +24,10 @@ class LineLoader;
 
 // What the dialog works with.
 struct AnschlussDialogServices {
-    capi::LineLoader* pLine = nullptr;     // the live line's state
-    ConnectionProbe* pProbe = nullptr;     // the connection test
-    std::string strIniPath;                // Rufwacht.ini
-    std::string strRunSpec;                // RUFWACHT_LINE of this run, empty when unset
+    capi::LineLoader* pLine = nullptr;  // the live line's state
+    ConnectionProbe* pProbe = nullptr;  // the connection test
+    std::string strIniPath;             // Rufwacht.ini
+    std::string strRunSpec;             // RUFWACHT_LINE of this run, empty when unset
 };
 
 class AnschlussDialog : public StdDlg {
@@ -48,16 +48,16 @@ public:
     // Refreshes the state text and takes a finished test's answer.
     void Refresh();
 
-    zComboBox ComboLeitung;   // 110
-    zEditLine EditHost;       // 120
-    zStaticText TextHostLeer; // 125
-    zEditLine EditPort;       // 130
-    zStaticText TextPortLeer; // 135
-    zStaticText TextZustand;  // 140
-    zStaticText TextHinweis;  // 150
-    zStaticText TextLauf;     // 160
-    zButton ButtonTest;       // 170
-    zStaticText TextTest;     // 180
+    zComboBox ComboLeitung;    // 110
+    zEditLine EditHost;        // 120
+    zStaticText TextHostLeer;  // 125
+    zEditLine EditPort;        // 130
+    zStaticText TextPortLeer;  // 135
+    zStaticText TextZustand;   // 140
+    zStaticText TextHinweis;   // 150
+    zStaticText TextLauf;      // 160
+    zButton ButtonTest;        // 170
+    zStaticText TextTest;      // 180
 
 private:
     AnschlussDialogServices services_;

@@ -70,8 +70,8 @@ std::string Probe(const std::string& strHost, const std::string& strPort, int nT
     addrinfo* pList = nullptr;
     int nRc = ::getaddrinfo(strHost.c_str(), strPort.c_str(), &hints, &pList);
     if (nRc != 0 || pList == nullptr) {
-        std::string strWhy = nRc == EAI_NONAME ? "Name nicht gefunden"
-                                               : "Namensaufl\xF6sung fehlgeschlagen";
+        std::string strWhy =
+            nRc == EAI_NONAME ? "Name nicht gefunden" : "Namensaufl\xF6sung fehlgeschlagen";
         return "Keine Verbindung zu " + strTarget + " (" + strWhy + ")";
     }
     int nErr = EHOSTUNREACH;
