@@ -829,7 +829,10 @@ TEST_F(MonitorAppTest, DirectoryDialogRebuildsTheLines) {
 #include <QMenu>
 #include <QMenuBar>
 
+#include "capi/capi_access.h"
 #include "capi/line_loader.h"
+#include "monitor/line_ini.h"
+#include "monitor/ui/anschluss_dialog.h"
 #include "testing/test_process.h"
 
 namespace {
@@ -858,6 +861,38 @@ TEST_F(MonitorAppTest, OptionenEndsWithAnschlussAndAnObservingLineGreysTheClockQ
         pApp.reset();
         line.Restart();
     }
+    capiDienste.pLoader = pLoader.get();
+    dienste.pLine = nullptr;
+}
+
+// The Anschluss dialog's OK stores the line in Rufwacht.ini and starts it
+// anew as Reset CAPI does, without Reset CAPI's message: the live driver
+// then has the settings typed.
+TEST_F(MonitorAppTest, AnschlussOkStoresTheLineAndRestartsItWithoutAMessage) {
+    capi::LineLoader line(*pLoader, {TestBinDir() + "../lib/rufwacht/"});
+    line.Choose(capi::LineChoice::FromSpec("callmonitor:"));
+    capiDienste.pLoader = &line;
+    dienste.pLine = &line;
+    Bauen();
+    BeimOeffnen<AnschlussDialog> aktion([](AnschlussDialog& d) {
+        d.ComboLeitung.SetCurSel(AnschlussDialog::kCallMonitor);
+        d.EntryChosen();
+        d.EditHost.SetText("127.0.0.1");
+        d.EditPort.SetText("1");
+        d.Command(IDOK);
+    });
+    testing::internal::CaptureStderr();
+    pApp->Kommando(CMD_ANSCHLUSS);
+    const std::string strGedruckt = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(aktion.bGetan);
+    EXPECT_EQ(strGedruckt.find("neu initialisiert"), std::string::npos) << strGedruckt;
+    EXPECT_EQ(ReadTestFile(LineIniPath(strProgDir)),
+              "[Leitung]\nHost=127.0.0.1\nPort=1\nTreiber=callmonitor\n");
+    EXPECT_EQ(line.Choice().Setting("host"), "127.0.0.1");
+    ASSERT_NE(pAppCAPIAccess, nullptr);
+    EXPECT_STREQ(pAppCAPIAccess->GetSerialNoText(), "127.0.0.1:1");
+    pApp.reset();
+    line.Restart();
     capiDienste.pLoader = pLoader.get();
     dienste.pLine = nullptr;
 }

@@ -43,6 +43,14 @@ connected() {
     grep -qiE "^ *[0-9]+: 0100007F:$(printf %04X "$1") 0100007F:[0-9A-F]{4} 01 " /proc/net/tcp
 }
 listening() { "$B/isdnsim" status "$@" 2>/dev/null | grep -q "listen info"; }
+# The monitor's DDE service is on the bus: its window is built, and its link
+# listens right after.
+dde_up() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.GetNameOwner string:org.rufwacht.DDE.Rufwacht >/dev/null 2>&1
+}
+# A monitor on the call monitor line is ready: connected, and listening.
+ready_cm() { connected "$1" && dde_up; }
 lines() { wc -l <"$1"; }
 
 # A data directory with settings and directory (DDE passes the called EAZ);
@@ -101,7 +109,7 @@ wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.fr
 # --- The router's call monitor: the whole road of a call ---------------------
 home=$(new_home cm)
 start_monitor "$home" cm "callmonitor:127.0.0.1:$cm"
-wait_for "connected $cm" 10
+wait_for "ready_cm $cm" 20
 "$B/rufdde" advise Rufwacht Rufnummer RufNrName --count 3 >"$W/advise.txt" 2>&1 &
 advise=$!
 sleep 0.5
@@ -158,7 +166,8 @@ kill "$zwei"
 # --- CAPI 2.0 through libcapi20 ---------------------------------------------
 home=$(new_home capi)
 start_monitor "$home" capi "capi20:127.0.0.1:$rc"
-wait_for listening 15
+wait_for listening 20
+wait_for dde_up 10
 "$B/rufdde" advise Rufwacht Rufnummer RufNrName --count 3 >"$W/advise-capi.txt" 2>&1 &
 advise=$!
 sleep 0.5
@@ -208,7 +217,7 @@ kill "$drei"
 home=$(new_home ini)
 printf '[Leitung]\nTreiber=callmonitor\nHost=127.0.0.1\nPort=%s\n' "$cm" >"$home/Rufwacht.ini"
 start_monitor "$home" ini ""
-wait_for "connected $cm" 10
+wait_for "ready_cm $cm" 20
 check_eq "call on the file's line" no-listener "$("$B/isdnsim" call 0891234)"
 wait_for '[ "$(lines "$W/ini.out")" -ge 1 ]' 5
 printf '[Leitung]\nTreiber=capi20\nHost=127.0.0.1\nPort=%s\n' "$rc" >"$home/Rufwacht.ini"
