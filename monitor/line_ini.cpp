@@ -18,8 +18,9 @@ capi::LineChoice ReadLineChoice(const IniFile& ini) {
     const std::string strName = ini.Value(szSection, "Treiber", "sim");
     if (!capi::LineChoice::IsKnownName(strName) || strName == "sim") return c;
     c.strName = strName;
-    c.aSettings.push_back({"host", ini.Value(szSection, "Host")});
-    c.aSettings.push_back({"port", ini.Value(szSection, "Port")});
+    // Only keys the file has: the driver keeps its defaults for the others.
+    if (ini.Has(szSection, "Host")) c.aSettings.push_back({"host", ini.Value(szSection, "Host")});
+    if (ini.Has(szSection, "Port")) c.aSettings.push_back({"port", ini.Value(szSection, "Port")});
     if (ini.Has(szSection, "Thema"))
         c.aSettings.push_back({"topic", ini.Value(szSection, "Thema")});
     return c;
@@ -27,9 +28,11 @@ capi::LineChoice ReadLineChoice(const IniFile& ini) {
 
 void StoreLineChoice(IniFile& ini, const capi::LineChoice& choice) {
     ini.Set(szSection, "Treiber", choice.strName);
-    if (choice.IsSimulated()) return;
-    ini.Set(szSection, "Host", choice.Setting("host"));
-    ini.Set(szSection, "Port", choice.Setting("port"));
+    // Only the settings the choice carries: the others stay as they are.
+    for (const auto& kv : choice.aSettings) {
+        if (kv.first == "host") ini.Set(szSection, "Host", kv.second);
+        if (kv.first == "port") ini.Set(szSection, "Port", kv.second);
+    }
 }
 
 capi::LineChoice LineOfThisRun(const std::string& strSpec, const std::string& strDataDir,

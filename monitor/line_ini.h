@@ -14,7 +14,8 @@ std::string LineIniPath(const std::string& strDataDir);
 
 // The choice the file holds; an unknown Treiber reads as the simulated line.
 capi::LineChoice ReadLineChoice(const IniFile& ini);
-// Puts the choice into the file's [Leitung] (other keys stay).
+// Puts the choice into the file's [Leitung]: Treiber, and Host and Port
+// where the choice carries them (other keys stay).
 void StoreLineChoice(IniFile& ini, const capi::LineChoice& choice);
 
 // The line of this run: strSpec (RUFWACHT_LINE) when it is given and names

@@ -8,6 +8,7 @@
 #include "monitor/ui/eingabe_pruefung.h"
 #include "monitor/ui/monitor_vorlagen.h"
 #include "platform/api/connection_probe.h"
+#include "platform/api/windows1252.h"
 #include "ui/meldung_cls.h"
 
 namespace {
@@ -62,7 +63,8 @@ AnschlussDialog::AnschlussDialog(zWindow* pParent, const AnschlussDialogServices
     int nEintrag = kSim;
     for (int i = 0; i < 4; ++i)
         if (gespeichert.strName == aszTreiber[i]) nEintrag = i;
-    if (!ComboLeitung.IsEntryEnabled(nEintrag)) nEintrag = kSim;
+    // A line set up elsewhere (MQTT) stays chosen, even while its entry is
+    // greyed, so that OK does not take it away.
     ComboLeitung.SetCurSel(nEintrag);
     EditHost.SetText(gespeichert.Setting("host").c_str());
     EditPort.SetText(gespeichert.Setting("port").c_str());
@@ -142,8 +144,9 @@ int AnschlussDialog::OnOk() {
     }
     capi::LineChoice c;
     c.strName = aszTreiber[n >= kSim && n <= kMqtt ? n : kSim];
-    if (!c.IsSimulated()) {
-        c.aSettings.push_back({"host", EditHost.GetText()});
+    if (n == kCallMonitor || n == kCapi20) {
+        // Rufwacht.ini is UTF-8; the dialog's texts are Windows-1252.
+        c.aSettings.push_back({"host", Windows1252NameToUtf8(EditHost.GetText())});
         c.aSettings.push_back({"port", strPort});
     }
     StoreLineChoice(ini, c);

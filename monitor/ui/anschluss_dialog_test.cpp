@@ -211,4 +211,17 @@ TEST_F(AnschlussDialogTest, TheConnectionTestAnswersWhileTheDialogRuns) {
     }
 }
 
+TEST_F(AnschlussDialogTest, ALineSetUpElsewhereStaysChosenOnOk) {
+    WriteIni("[Leitung]\nTreiber=mqtt\n");
+    int nAuswahl = -2;
+    BeimOeffnen<AnschlussDialog> aktion([&](AnschlussDialog& d) {
+        nAuswahl = d.ComboLeitung.GetCurSel();
+        d.Command(IDOK);
+    });
+    AnschlussDialog dlg(nullptr, services);
+    EXPECT_EQ(nAuswahl, AnschlussDialog::kMqtt);
+    EXPECT_EQ(dlg.IsAccepted(), 1);
+    EXPECT_EQ(Ini(), "[Leitung]\nTreiber=mqtt\n");
+}
+
 }  // namespace
