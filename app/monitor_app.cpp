@@ -674,7 +674,7 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             DialogAusfuehren<NullPadDialog>();
             return 1;
         case CMD_ANSCHLUSS:
-            return AnschlussBearbeiten();
+            return EditLine();
         case CMD_ACTION_ALLGEMEIN:
             DialogAusfuehren<ActionDialog>(*pAktionen);
             return 1;
@@ -758,12 +758,12 @@ void MonitorApp::ShowLineFeatures() {
 }
 
 void MonitorApp::TakeLineTrace() {
-    capi::LineLoader::TakeTraceLines([this](const std::string& strZeile) {
-        if (pTraceAusgabe != nullptr) pTraceAusgabe->Print("%s", strZeile.c_str());
+    capi::LineLoader::TakeTraceLines([this](const std::string& strLine) {
+        if (pTraceAusgabe != nullptr) pTraceAusgabe->Print("%s", strLine.c_str());
     });
 }
 
-int MonitorApp::AnschlussBearbeiten() {
+int MonitorApp::EditLine() {
     nAnzeigeRest = 0;
     LedAus();
     TcpConnectionProbe probe;

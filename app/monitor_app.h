@@ -123,7 +123,7 @@ private:
     // The drivers' trace lines, queued from their threads, into the trace.
     void TakeLineTrace();
     // Command 380.
-    int AnschlussBearbeiten();
+    int EditLine();
     // Opens a dialog of the table on this window: bDialogOffen is set while
     // it runs; when this returns, the dialog is gone and the main window
     // has the focus. The result is the dialog's IsAccepted.

@@ -874,8 +874,8 @@ TEST_F(MonitorAppTest, AnschlussOkStoresTheLineAndRestartsItWithoutAMessage) {
     capiDienste.pLoader = &line;
     dienste.pLine = &line;
     Bauen();
-    BeimOeffnen<AnschlussDialog> aktion([](AnschlussDialog& d) {
-        d.ComboLeitung.SetCurSel(AnschlussDialog::kCallMonitor);
+    BeimOeffnen<AnschlussDialog> action([](AnschlussDialog& d) {
+        d.ComboLine.SetCurSel(AnschlussDialog::kCallMonitor);
         d.EntryChosen();
         d.EditHost.SetText("127.0.0.1");
         d.EditPort.SetText("1");
@@ -883,9 +883,9 @@ TEST_F(MonitorAppTest, AnschlussOkStoresTheLineAndRestartsItWithoutAMessage) {
     });
     testing::internal::CaptureStderr();
     pApp->Kommando(CMD_ANSCHLUSS);
-    const std::string strGedruckt = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(aktion.bGetan);
-    EXPECT_EQ(strGedruckt.find("neu initialisiert"), std::string::npos) << strGedruckt;
+    const std::string strPrinted = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(action.bGetan);
+    EXPECT_EQ(strPrinted.find("neu initialisiert"), std::string::npos) << strPrinted;
     EXPECT_EQ(ReadTestFile(LineIniPath(strProgDir)),
               "[Leitung]\nHost=127.0.0.1\nPort=1\nTreiber=callmonitor\n");
     EXPECT_EQ(line.Choice().Setting("host"), "127.0.0.1");

@@ -74,16 +74,16 @@ private:
 class LineServices {
 public:
     LineServices(capi::CAPIServices& rCapi, capi::LineLoader& rLine)
-        : rCapiDienste(rCapi), pVorher(rCapi.pLoader) {
+        : rCapi_(rCapi), pPrevious(rCapi.pLoader) {
         rCapi.pLoader = &rLine;
     }
-    ~LineServices() { rCapiDienste.pLoader = pVorher; }
+    ~LineServices() { rCapi_.pLoader = pPrevious; }
     LineServices(const LineServices&) = delete;
     LineServices& operator=(const LineServices&) = delete;
 
 private:
-    capi::CAPIServices& rCapiDienste;
-    LibraryLoader* pVorher;
+    capi::CAPIServices& rCapi_;
+    LibraryLoader* pPrevious;
 };
 
 }  // namespace
@@ -108,19 +108,19 @@ int RufwachtMain(zApp& app) {
 
     // The line of this run: RUFWACHT_LINE, else Rufwacht.ini beside the data
     // files. Its driver is loaded once and kept until the end (or a restart).
-    const char* pszLinie = std::getenv("RUFWACHT_LINE");
-    const std::string strLinie = pszLinie != nullptr ? pszLinie : "";
-    PosixModulePath programmPfad;
-    capi::LineLoader linie(*capiDienste.pLoader,
-                           capi::LineLoader::RootsBeside(programmPfad.GetProgDir()));
-    bool bAusSpec = false;
-    linie.Choose(LineOfThisRun(strLinie, DatenVerzeichnis(), &bAusSpec));
-    if (!strLinie.empty() && !bAusSpec)
+    const char* pszLine = std::getenv("RUFWACHT_LINE");
+    const std::string strLineSpec = pszLine != nullptr ? pszLine : "";
+    PosixModulePath progPath;
+    capi::LineLoader line(*capiDienste.pLoader,
+                          capi::LineLoader::RootsBeside(progPath.GetProgDir()));
+    bool bFromSpec = false;
+    line.Choose(LineOfThisRun(strLineSpec, DatenVerzeichnis(), &bFromSpec));
+    if (!strLineSpec.empty() && !bFromSpec)
         std::fprintf(stderr,
                      "RUFWACHT_LINE=%s nennt keinen bekannten Anschluss; es gilt "
                      "Rufwacht.ini.\n",
-                     strLinie.c_str());
-    LineServices linienDienste(capiDienste, linie);
+                     strLineSpec.c_str());
+    LineServices lineServices(capiDienste, line);
 
     // The application's registration, when a driver is there.
     if (capi::CAPIAccess::IsCAPIInstalled(2, capiDienste)) {
@@ -156,8 +156,8 @@ int RufwachtMain(zApp& app) {
     dienste.pServices = &services;
     dienste.pMessageBox = pMessageBox.get();
     dienste.pCapi = &capiDienste;
-    dienste.pLine = &linie;
-    if (bAusSpec) dienste.strLineSpec = strLinie;
+    dienste.pLine = &line;
+    if (bFromSpec) dienste.strLineSpec = strLineSpec;
     zRect rc = bLargeMode ? zRect::FromSize(0, 0, 590, 260) : zRect::FromSize(0, 0, 576, 235);
     MonitorApp* pFenster = new MonitorApp(rc, dwHauptFensterStil, "Rufwacht", dienste);
     pMainWindow = pFenster;

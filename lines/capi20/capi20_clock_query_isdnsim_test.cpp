@@ -67,7 +67,7 @@ TEST(Capi20ClockQuery, TheQueryOverBChannelDataSetsTheClockAndTheMonitorListensA
     FakeScreenMetrics screen;
     TestTempDir temp;
     MonitorEinstellungen settings{TestVerzeichnis(temp), screen, box};
-    FakeMonitorWindow fenster;
+    FakeMonitorWindow window;
     FakeAbfrageFenster dialog;
     FileSystemClock clock{ClockFile()};
 
@@ -76,7 +76,7 @@ TEST(Capi20ClockQuery, TheQueryOverBChannelDataSetsTheClockAndTheMonitorListensA
     auto* pAccess = new capi::CAPIAccess(3, 1, 2, 130, services);
     ASSERT_EQ(pAccess->bValid, 1);
     auto* pLink = new Rufwachttor(
-        pAccess, settings, [&] { return &fenster; }, {}, services);
+        pAccess, settings, [&] { return &window; }, {}, services);
     ASSERT_TRUE(WaitFor([] {
         capi::LeitwerkBase::GetAndDisp();
         return Listening();
@@ -84,9 +84,9 @@ TEST(Capi20ClockQuery, TheQueryOverBChannelDataSetsTheClockAndTheMonitorListensA
 
     ASSERT_EQ(TestExchange::Lauf({"date", "20.12.26-11:50"}), 0);
     {
-        DatumUhrzeitAbfrage abfrage(
-            dialog, settings, [&] { return &fenster; }, box, clock, services);
-        EXPECT_EQ(abfrage.Abfragen("12345", pAccess, pLink), 1);
+        DatumUhrzeitAbfrage query(
+            dialog, settings, [&] { return &window; }, box, clock, services);
+        EXPECT_EQ(query.Abfragen("12345", pAccess, pLink), 1);
     }
     EXPECT_EQ(ReadTestFile(ClockFile()), "time 11:50:00.00\ndate 2026-12-20\n");
     ASSERT_EQ(box.aShown.size(), 1u);
@@ -106,9 +106,9 @@ TEST(Capi20ClockQuery, TheQueryOverBChannelDataSetsTheClockAndTheMonitorListensA
         return call.Fertig();
     }));
     EXPECT_EQ(call.Ausgabe(), "unanswered\n");
-    ASSERT_EQ(fenster.aAnrufe.size(), 1u);
-    EXPECT_EQ(fenster.aAnrufe[0].strNummer, "0401234");
-    EXPECT_EQ(fenster.aAnrufe[0].strEAZ, "5");
+    ASSERT_EQ(window.aAnrufe.size(), 1u);
+    EXPECT_EQ(window.aAnrufe[0].strNummer, "0401234");
+    EXPECT_EQ(window.aAnrufe[0].strEAZ, "5");
     delete pLink;
     delete pAccess;
 }

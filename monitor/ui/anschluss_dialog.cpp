@@ -13,23 +13,23 @@
 
 namespace {
 
-const char* const aszEintraege[] = {
+const char* const aszEntries[] = {
     "Simulierte Leitung",
     "Router-Anrufmonitor",
     "CAPI 2.0 (libcapi20)",
     "Anrufe eines anderen Rufwacht (MQTT)",
 };
-const char* const aszTreiber[] = {"sim", "callmonitor", "capi20", "mqtt"};
+const char* const aszDrivers[] = {"sim", "callmonitor", "capi20", "mqtt"};
 
-const char szNurAnzeigen[] = "Dieser Anschluss zeigt Anrufe nur an; abweisen kann er sie nicht.";
-const char szPortFalsch[] =
+const char szOnlyObserves[] = "Dieser Anschluss zeigt Anrufe nur an; abweisen kann er sie nicht.";
+const char szBadPort[] =
     "\nDer Port mu\xDF eine Zahl von 1 bis 65535 sein (leer: der \xFC"
     "bliche Port des Anschlusses) !";
-const char szNichtGespeichert[] = "\nDie Datei 'Rufwacht.ini' kann nicht geschrieben werden.";
-const char szNichtGelesen[] =
+const char szNotWritten[] = "\nDie Datei 'Rufwacht.ini' kann nicht geschrieben werden.";
+const char szNotRead[] =
     "\nDie Datei 'Rufwacht.ini' kann nicht gelesen werden; sie bleibt, wie sie ist.";
 
-bool PortGueltig(const std::string& str) {
+bool PortValid(const std::string& str) {
     if (str.empty()) return true;
     if (str.size() > 5 || str.find_first_not_of("0123456789") != std::string::npos) return false;
     long n = std::stol(str);
@@ -40,39 +40,39 @@ bool PortGueltig(const std::string& str) {
 
 AnschlussDialog::AnschlussDialog(zWindow* pParent, const AnschlussDialogServices& services)
     : StdDlg(pParent, MonitorVorlage(IDD_ANSCHLUSS)),
-      ComboLeitung(this, 110),
+      ComboLine(this, 110),
       EditHost(this, 120),
-      TextHostLeer(this, 125),
+      TextHostEmpty(this, 125),
       EditPort(this, 130),
-      TextPortLeer(this, 135),
-      TextZustand(this, 140),
-      TextHinweis(this, 150),
-      TextLauf(this, 160),
+      TextPortEmpty(this, 135),
+      TextState(this, 140),
+      TextNote(this, 150),
+      TextRun(this, 160),
       ButtonTest(this, 170),
       TextTest(this, 180),
       services_(services) {
-    for (const char* psz : aszEintraege) ComboLeitung.AddString(psz);
+    for (const char* psz : aszEntries) ComboLine.AddString(psz);
     // The MQTT line is chosen once its own dialog has set it up.
-    ComboLeitung.EnableEntry(kMqtt, 0);
+    ComboLine.EnableEntry(kMqtt, 0);
     EditHost.LimitText(253);
     EditPort.LimitText(5);
 
     IniFile ini;
     ini.Read(services_.strIniPath);
-    capi::LineChoice gespeichert = ReadLineChoice(ini);
-    int nEintrag = kSim;
+    capi::LineChoice stored = ReadLineChoice(ini);
+    int nEntry = kSim;
     for (int i = 0; i < 4; ++i)
-        if (gespeichert.strName == aszTreiber[i]) nEintrag = i;
+        if (stored.strName == aszDrivers[i]) nEntry = i;
     // A line set up elsewhere (MQTT) stays chosen, even while its entry is
     // greyed, so that OK does not take it away.
-    ComboLeitung.SetCurSel(nEintrag);
-    EditHost.SetText(gespeichert.Setting("host").c_str());
-    EditPort.SetText(gespeichert.Setting("port").c_str());
+    ComboLine.SetCurSel(nEntry);
+    EditHost.SetText(stored.Setting("host").c_str());
+    EditPort.SetText(stored.Setting("port").c_str());
     if (!services_.strRunSpec.empty())
-        TextLauf.SetText(("F\xFCr diesen Lauf gilt RUFWACHT_LINE=" + services_.strRunSpec +
-                          "; was Sie hier speichern, gilt erst ohne diese Angabe.")
-                             .c_str());
-    ComboLeitung.SetSelChangeHandler([this] { EntryChosen(); });
+        TextRun.SetText(("F\xFCr diesen Lauf gilt RUFWACHT_LINE=" + services_.strRunSpec +
+                         "; was Sie hier speichern, gilt erst ohne diese Angabe.")
+                            .c_str());
+    ComboLine.SetSelChangeHandler([this] { EntryChosen(); });
     EntryChosen();
     Refresh();
     pTimer_ = std::make_unique<zTimer>(250, [this] { Refresh(); });
@@ -81,39 +81,39 @@ AnschlussDialog::AnschlussDialog(zWindow* pParent, const AnschlussDialogServices
 
 AnschlussDialog::~AnschlussDialog() {
     pTimer_.reset();
-    ComboLeitung.SetSelChangeHandler(nullptr);
+    ComboLine.SetSelChangeHandler(nullptr);
 }
 
 void AnschlussDialog::EntryChosen() {
-    int n = ComboLeitung.GetCurSel();
+    int n = ComboLine.GetCurSel();
     const bool bReal = n == kCallMonitor || n == kCapi20;
     EditHost.Enable(bReal);
     EditPort.Enable(bReal);
     ButtonTest.Enable(bReal);
-    TextHostLeer.SetText(n == kCapi20 ? "(leer: Karte in diesem PC)" : "");
-    TextPortLeer.SetText(n == kCallMonitor ? "(leer: 1012)" : n == kCapi20 ? "(leer: 5031)" : "");
-    TextHinweis.SetText(n == kCallMonitor || n == kMqtt ? szNurAnzeigen : "");
+    TextHostEmpty.SetText(n == kCapi20 ? "(leer: Karte in diesem PC)" : "");
+    TextPortEmpty.SetText(n == kCallMonitor ? "(leer: 1012)" : n == kCapi20 ? "(leer: 5031)" : "");
+    TextNote.SetText(n == kCallMonitor || n == kMqtt ? szOnlyObserves : "");
 }
 
 void AnschlussDialog::Refresh() {
     // The answer of a test as soon as it is there, the state once a second.
-    std::string strAntwort;
-    if (bTestRunning_ && services_.pProbe && services_.pProbe->Result(strAntwort)) {
+    std::string strAnswer;
+    if (bTestRunning_ && services_.pProbe && services_.pProbe->Result(strAnswer)) {
         bTestRunning_ = false;
-        TextTest.SetText(strAntwort.c_str());
+        TextTest.SetText(strAnswer.c_str());
     }
     if (nTicks_++ % 4 != 0) return;
-    std::string strZustand = "Nicht bekannt";
-    if (services_.pLine) services_.pLine->LineState(strZustand);
-    TextZustand.SetText(strZustand.c_str());
+    std::string strState = "Nicht bekannt";
+    if (services_.pLine) services_.pLine->LineState(strState);
+    TextState.SetText(strState.c_str());
 }
 
 void AnschlussDialog::OnOtherCommand(uint32_t nId) {
     if (nId != 170) return;
-    const int n = ComboLeitung.GetCurSel();
+    const int n = ComboLine.GetCurSel();
     std::string strHost = EditHost.GetText();
     std::string strPort = EditPort.GetText();
-    if (!PortGueltig(strPort)) {
+    if (!PortValid(strPort)) {
         TextTest.SetText("Der Port ist ung\xFCltig.");
         return;
     }
@@ -131,19 +131,19 @@ void AnschlussDialog::OnOtherCommand(uint32_t nId) {
 }
 
 int AnschlussDialog::OnOk() {
-    const int n = ComboLeitung.GetCurSel();
+    const int n = ComboLine.GetCurSel();
     const std::string strPort = EditPort.GetText();
-    if ((n == kCallMonitor || n == kCapi20) && !PortGueltig(strPort)) {
-        ShowMeldung(this, szPortFalsch, szEingabefehler);
+    if ((n == kCallMonitor || n == kCapi20) && !PortValid(strPort)) {
+        ShowMeldung(this, szBadPort, szEingabefehler);
         return 0;
     }
     IniFile ini;
     if (!ini.Read(services_.strIniPath)) {
-        ShowMeldung(this, szNichtGelesen, szEingabefehler);
+        ShowMeldung(this, szNotRead, szEingabefehler);
         return 0;
     }
     capi::LineChoice c;
-    c.strName = aszTreiber[n >= kSim && n <= kMqtt ? n : kSim];
+    c.strName = aszDrivers[n >= kSim && n <= kMqtt ? n : kSim];
     if (n == kCallMonitor || n == kCapi20) {
         // Rufwacht.ini is UTF-8; the dialog's texts are Windows-1252.
         c.aSettings.push_back({"host", Windows1252NameToUtf8(EditHost.GetText())});
@@ -151,7 +151,7 @@ int AnschlussDialog::OnOk() {
     }
     StoreLineChoice(ini, c);
     if (!ini.Write(services_.strIniPath)) {
-        ShowMeldung(this, szNichtGespeichert, szEingabefehler);
+        ShowMeldung(this, szNotWritten, szEingabefehler);
         return 0;
     }
     return 1;

@@ -48,16 +48,16 @@ public:
     // Refreshes the state text and takes a finished test's answer.
     void Refresh();
 
-    zComboBox ComboLeitung;    // 110
-    zEditLine EditHost;        // 120
-    zStaticText TextHostLeer;  // 125
-    zEditLine EditPort;        // 130
-    zStaticText TextPortLeer;  // 135
-    zStaticText TextZustand;   // 140
-    zStaticText TextHinweis;   // 150
-    zStaticText TextLauf;      // 160
-    zButton ButtonTest;        // 170
-    zStaticText TextTest;      // 180
+    zComboBox ComboLine;        // 110
+    zEditLine EditHost;         // 120
+    zStaticText TextHostEmpty;  // 125
+    zEditLine EditPort;         // 130
+    zStaticText TextPortEmpty;  // 135
+    zStaticText TextState;      // 140
+    zStaticText TextNote;       // 150
+    zStaticText TextRun;        // 160
+    zButton ButtonTest;         // 170
+    zStaticText TextTest;       // 180
 
 private:
     AnschlussDialogServices services_;

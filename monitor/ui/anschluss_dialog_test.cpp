@@ -77,149 +77,150 @@ protected:
 TEST_F(AnschlussDialogTest, OffersTheLinesAndShowsTheStoredOneAndItsState) {
     WriteIni("[Leitung]\nHost=\nPort=1012\nTreiber=callmonitor\n");
     line.Choose(capi::LineChoice::FromSpec("callmonitor:"));
-    std::vector<std::string> aEintraege;
-    std::vector<int> aAn;
-    int nAuswahl = -2;
-    std::string strTitel, strHost, strPort, strHinweis, strZustand, strLauf, strPortLeer;
-    BeimOeffnen<AnschlussDialog> aktion([&](AnschlussDialog& d) {
-        strTitel = d.GetTitle();
-        for (int i = 0; i < d.ComboLeitung.GetCount(); ++i) {
-            aEintraege.push_back(d.ComboLeitung.GetString(i));
-            aAn.push_back(d.ComboLeitung.IsEntryEnabled(i));
+    std::vector<std::string> aEntries;
+    std::vector<int> aEnabled;
+    int nChosen = -2;
+    std::string strTitle, strHost, strPort, strNote, strState, strRun, strPortEmpty;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        strTitle = d.GetTitle();
+        for (int i = 0; i < d.ComboLine.GetCount(); ++i) {
+            aEntries.push_back(d.ComboLine.GetString(i));
+            aEnabled.push_back(d.ComboLine.IsEntryEnabled(i));
         }
-        nAuswahl = d.ComboLeitung.GetCurSel();
+        nChosen = d.ComboLine.GetCurSel();
         strHost = d.EditHost.GetText();
         strPort = d.EditPort.GetText();
-        strPortLeer = d.TextPortLeer.GetText();
-        strHinweis = d.TextHinweis.GetText();
-        strZustand = d.TextZustand.GetText();
-        strLauf = d.TextLauf.GetText();
+        strPortEmpty = d.TextPortEmpty.GetText();
+        strNote = d.TextNote.GetText();
+        strState = d.TextState.GetText();
+        strRun = d.TextRun.GetText();
         d.Command(IDCANCEL);
     });
     AnschlussDialog dlg(nullptr, services);
-    ASSERT_TRUE(aktion.bGetan);
-    EXPECT_EQ(strTitel, "Anschluss");
-    EXPECT_EQ(aEintraege, (std::vector<std::string>{"Simulierte Leitung", "Router-Anrufmonitor",
-                                                    "CAPI 2.0 (libcapi20)",
-                                                    "Anrufe eines anderen Rufwacht (MQTT)"}));
-    EXPECT_EQ(aAn, (std::vector<int>{1, 1, 1, 0}));
-    EXPECT_EQ(nAuswahl, AnschlussDialog::kCallMonitor);
+    ASSERT_TRUE(action.bGetan);
+    EXPECT_EQ(strTitle, "Anschluss");
+    EXPECT_EQ(aEntries, (std::vector<std::string>{"Simulierte Leitung", "Router-Anrufmonitor",
+                                                  "CAPI 2.0 (libcapi20)",
+                                                  "Anrufe eines anderen Rufwacht (MQTT)"}));
+    EXPECT_EQ(aEnabled, (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(nChosen, AnschlussDialog::kCallMonitor);
     EXPECT_EQ(strHost, "");
     EXPECT_EQ(strPort, "1012");
-    EXPECT_EQ(strPortLeer, "(leer: 1012)");
-    EXPECT_EQ(strHinweis, "Dieser Anschluss zeigt Anrufe nur an; abweisen kann er sie nicht.");
-    EXPECT_EQ(strZustand, "Nicht eingerichtet: kein Router angegeben");
-    EXPECT_EQ(strLauf, "");
+    EXPECT_EQ(strPortEmpty, "(leer: 1012)");
+    EXPECT_EQ(strNote, "Dieser Anschluss zeigt Anrufe nur an; abweisen kann er sie nicht.");
+    EXPECT_EQ(strState, "Nicht eingerichtet: kein Router angegeben");
+    EXPECT_EQ(strRun, "");
     EXPECT_EQ(dlg.IsAccepted(), 0);
     EXPECT_EQ(Ini(), "[Leitung]\nHost=\nPort=1012\nTreiber=callmonitor\n");
 }
 
 TEST_F(AnschlussDialogTest, OkStoresTheChoiceAndKeepsTheOtherKeys) {
     WriteIni("[Desktop]\nAutostart=1\n");
-    std::string strHinweis, strHostLeer;
-    int bHostAn = -1;
-    BeimOeffnen<AnschlussDialog> aktion([&](AnschlussDialog& d) {
-        d.ComboLeitung.SetCurSel(AnschlussDialog::kCapi20);
+    std::string strNote, strHostEmpty;
+    int bHostEnabled = -1;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        d.ComboLine.SetCurSel(AnschlussDialog::kCapi20);
         d.EntryChosen();
-        strHinweis = d.TextHinweis.GetText();
-        strHostLeer = d.TextHostLeer.GetText();
-        bHostAn = d.EditHost.IsEnabled();
+        strNote = d.TextNote.GetText();
+        strHostEmpty = d.TextHostEmpty.GetText();
+        bHostEnabled = d.EditHost.IsEnabled();
         d.EditPort.SetText("5031");
         d.Command(IDOK);
     });
     AnschlussDialog dlg(nullptr, services);
-    ASSERT_TRUE(aktion.bGetan);
+    ASSERT_TRUE(action.bGetan);
     EXPECT_EQ(dlg.IsAccepted(), 1);
-    EXPECT_EQ(strHinweis, "");
-    EXPECT_EQ(strHostLeer, "(leer: Karte in diesem PC)");
-    EXPECT_EQ(bHostAn, 1);
+    EXPECT_EQ(strNote, "");
+    EXPECT_EQ(strHostEmpty, "(leer: Karte in diesem PC)");
+    EXPECT_EQ(bHostEnabled, 1);
     EXPECT_EQ(Ini(), "[Desktop]\nAutostart=1\n\n[Leitung]\nHost=\nPort=5031\nTreiber=capi20\n");
 }
 
 TEST_F(AnschlussDialogTest, AWrongPortIsRefusedAndNothingStored) {
     WriteIni("[Leitung]\nTreiber=sim\n");
-    std::string strGedruckt;
-    int bOffen = 0;
-    BeimOeffnen<AnschlussDialog> aktion([&](AnschlussDialog& d) {
-        d.ComboLeitung.SetCurSel(AnschlussDialog::kCallMonitor);
+    std::string strPrinted;
+    int bStillOpen = 0;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        d.ComboLine.SetCurSel(AnschlussDialog::kCallMonitor);
         d.EntryChosen();
         d.EditHost.SetText("127.0.0.1");
         d.EditPort.SetText("70000");
-        strGedruckt = Gedruckt([&] { d.Command(IDOK); });
-        bOffen = d.IsRunning();
+        strPrinted = Gedruckt([&] { d.Command(IDOK); });
+        bStillOpen = d.IsRunning();
         d.Command(IDCANCEL);
     });
     AnschlussDialog dlg(nullptr, services);
-    ASSERT_TRUE(aktion.bGetan);
-    EXPECT_NE(strGedruckt.find("Der Port mu\xC3\x9F eine Zahl von 1 bis 65535 sein"),
+    ASSERT_TRUE(action.bGetan);
+    EXPECT_NE(strPrinted.find("Der Port mu\xC3\x9F eine Zahl von 1 bis 65535 sein"),
               std::string::npos)
-        << strGedruckt;
-    EXPECT_EQ(bOffen, 1);
+        << strPrinted;
+    EXPECT_EQ(bStillOpen, 1);
     EXPECT_EQ(dlg.IsAccepted(), 0);
     EXPECT_EQ(Ini(), "[Leitung]\nTreiber=sim\n");
 }
 
 TEST_F(AnschlussDialogTest, TheRunsLineFromTheEnvironmentIsNamed) {
     services.strRunSpec = "callmonitor:127.0.0.1:1";
-    std::string strLauf;
-    BeimOeffnen<AnschlussDialog> aktion([&](AnschlussDialog& d) {
-        strLauf = d.TextLauf.GetText();
+    std::string strRun;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        strRun = d.TextRun.GetText();
         d.Command(IDCANCEL);
     });
     AnschlussDialog dlg(nullptr, services);
-    EXPECT_EQ(strLauf,
+    EXPECT_EQ(strRun,
               "F\xFCr diesen Lauf gilt RUFWACHT_LINE=callmonitor:127.0.0.1:1; was Sie hier "
               "speichern, gilt erst ohne diese Angabe.");
 }
 
 TEST_F(AnschlussDialogTest, TheConnectionTestAnswersWhileTheDialogRuns) {
-    LoopbackPort offen(true);
-    LoopbackPort zu(false);
+    LoopbackPort open(true);
+    LoopbackPort closed(false);
     struct Case {
         const std::string& strPort;
         std::string strAnswer;
     };
     const Case aCases[] = {
-        {offen.strPort, "Verbindung zu 127.0.0.1:" + offen.strPort + " hergestellt"},
-        {zu.strPort, "Keine Verbindung zu 127.0.0.1:" + zu.strPort + " (Verbindung abgelehnt)"},
+        {open.strPort, "Verbindung zu 127.0.0.1:" + open.strPort + " hergestellt"},
+        {closed.strPort,
+         "Keine Verbindung zu 127.0.0.1:" + closed.strPort + " (Verbindung abgelehnt)"},
     };
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.strPort);
-        std::string strSofort, strAntwort;
-        std::unique_ptr<zTimer> pWarten;
+        std::string strAtOnce, strAnswer;
+        std::unique_ptr<zTimer> pWait;
         int nTicks = 0;
-        BeimOeffnen<AnschlussDialog> aktion([&](AnschlussDialog& d) {
-            d.ComboLeitung.SetCurSel(AnschlussDialog::kCallMonitor);
+        BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+            d.ComboLine.SetCurSel(AnschlussDialog::kCallMonitor);
             d.EntryChosen();
             d.EditHost.SetText("127.0.0.1");
             d.EditPort.SetText(c.strPort.c_str());
             d.ButtonTest.Click();
-            strSofort = d.TextTest.GetText();
+            strAtOnce = d.TextTest.GetText();
             // The answer comes on the dialog's own timer.
-            pWarten = std::make_unique<zTimer>(20, [&d, &strAntwort, &nTicks, &strSofort] {
+            pWait = std::make_unique<zTimer>(20, [&d, &strAnswer, &nTicks, &strAtOnce] {
                 std::string str = d.TextTest.GetText();
-                if ((str != strSofort || ++nTicks > 500) && d.IsRunning()) {
-                    strAntwort = str;
+                if ((str != strAtOnce || ++nTicks > 500) && d.IsRunning()) {
+                    strAnswer = str;
                     d.Command(IDCANCEL);
                 }
             });
         });
         AnschlussDialog dlg(nullptr, services);
-        pWarten.reset();
-        EXPECT_EQ(strSofort, "Verbindung zu 127.0.0.1:" + c.strPort + " wird getestet ...");
-        EXPECT_EQ(strAntwort, c.strAnswer);
+        pWait.reset();
+        EXPECT_EQ(strAtOnce, "Verbindung zu 127.0.0.1:" + c.strPort + " wird getestet ...");
+        EXPECT_EQ(strAnswer, c.strAnswer);
     }
 }
 
 TEST_F(AnschlussDialogTest, ALineSetUpElsewhereStaysChosenOnOk) {
     WriteIni("[Leitung]\nTreiber=mqtt\n");
-    int nAuswahl = -2;
-    BeimOeffnen<AnschlussDialog> aktion([&](AnschlussDialog& d) {
-        nAuswahl = d.ComboLeitung.GetCurSel();
+    int nChosen = -2;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        nChosen = d.ComboLine.GetCurSel();
         d.Command(IDOK);
     });
     AnschlussDialog dlg(nullptr, services);
-    EXPECT_EQ(nAuswahl, AnschlussDialog::kMqtt);
+    EXPECT_EQ(nChosen, AnschlussDialog::kMqtt);
     EXPECT_EQ(dlg.IsAccepted(), 1);
     EXPECT_EQ(Ini(), "[Leitung]\nTreiber=mqtt\n");
 }
