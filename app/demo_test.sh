@@ -34,9 +34,17 @@ ln -s "$B/rufwacht" "$B/isdnsim" neu/bin/
 [ -s neu/demo-home/Rufwacht.dat ] || fail "no data file beside the programs' folder"
 [ -z "$(ls anderswo)" ] || fail "the demo left files in the folder it was started from"
 
+# DEMO_LINE=callmonitor: the same demo calls through the router call monitor.
+env -u DISPLAY -u WAYLAND_DISPLAY RUFWACHT_HOME="$PWD/cm-home/" RUFWACHT_SCREENSHOT="$PWD/cm.png" \
+    DEMO_LINE=callmonitor DEMO_SECONDS=8 DEMO_CALL_SECONDS=0.5 bash "$S/scripts/demo" "$B" \
+    >cm.out 2>cm.err || fail "status of the demo on the call monitor line"
+grep -q '^0891234567->1 @1  *Meier M' cm.out || fail "the first demo call is not printed on the call monitor line"
+grep -q 'router call monitor on 127.0.0.1:' cm.out || fail "the call monitor demo does not say its line"
+"$B/isdnsim" status >/dev/null 2>&1 && fail "the call monitor demo's exchange still runs"
+
 if [ "$nFehler" -ne 0 ]; then
     echo "--- demo output" >&2
-    cat demo.out demo.err neu.out >&2
+    cat demo.out demo.err neu.out cm.out cm.err >&2
     exit 1
 fi
 echo "all checks passed"

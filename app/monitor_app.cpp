@@ -18,19 +18,23 @@
 #include "app/monitor_menue.h"
 #include "app/ui_bilder.h"
 #include "app/zwacht_pane.h"
+#include "capi/capi_abi.h"
 #include "capi/capi_access.h"
 #include "capi/leitwerk_base.h"
+#include "capi/line_loader.h"
 #include "capi/meldungs_ausgabe.h"
 #include "desks/desk_services.h"
 #include "monitor/caller_place.h"
 #include "monitor/desktop_notification_text.h"
 #include "monitor/ini_file.h"
+#include "monitor/line_ini.h"
 #include "monitor/link_renewal.h"
 #include "monitor/list_zeile.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
 #include "monitor/rufwachttor.h"
 #include "monitor/ui/anruf_bearb_dlg.h"
+#include "monitor/ui/anschluss_dialog.h"
 #include "monitor/ui/datum_uhrzeit_dialog.h"
 #include "monitor/ui/dde_para_dialog.h"
 #include "monitor/ui/eaz_dialog.h"
@@ -39,6 +43,7 @@
 #include "monitor/ui/number_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
 #include "platform/api/system_services.h"
+#include "platform/api/tcp_connection_probe.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/wait_cursor.h"
 #include "platform/qt/zapp.h"
@@ -141,7 +146,8 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     // An empty call list, and the monitor listens when a driver is there.
     aAnrufe.RemoveAll();
     if (IstCapiInstalliert()) MonitorStarten();
-    NetzStarten();
+    ShowLineFeatures();
+    StartNetwork();
 
     // On top if so set, placed, and the timer of the alert and the poll.
     if (pSettings->bImmerOben) SetTopmost(1);
@@ -150,7 +156,7 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
 
     // The desktop's switches: the tray icon and the login start.
     desktop = DesktopSettings::Load(strProgDir + "Rufwacht.ini");
-    DesktopAnwenden();
+    ApplyDesktop();
 }
 
 MonitorApp::~MonitorApp() {
@@ -266,6 +272,7 @@ bool MonitorApp::DirectoryIn() {
 }
 
 void MonitorApp::Tick() {
+    TakeLineTrace();
     const bool bDirectoryIn = DirectoryIn();
     if ((nTick & 1) && bDirectoryIn) capi::LeitwerkBase::GetAndDisp();
     ++nTick;
@@ -283,7 +290,7 @@ void MonitorApp::Tick() {
         nZyklus = 0;
         // A panel that starts after the monitor (a start at login) gets
         // the icon within a minute.
-        if (pTray == nullptr) InfobereichEinrichten();
+        if (pTray == nullptr) SetUpTray();
     }
     if (nZyklus <= 30 && nZyklus % 5 == 0) {
         if (pMonitorLink == nullptr && !capi::LeitwerkBase::IsGetAndDispRunning() &&
@@ -439,8 +446,8 @@ void MonitorApp::AnrufMelden(const char* szNummer, const char* szEAZ, int16_t nS
 
     // The desktop hears of it before anything can wait: a notification
     // (sent, never waited for) and the tray's menu.
-    Benachrichtigen(bAbweisen);
-    InfobereichAktualisieren();
+    NotifyDesktop(bAbweisen);
+    UpdateTray();
 
     // The log line, the alert, and the call's action.
     if (pSettings->bAnrufeLoggen) log.LogEintragen(szListZeile);
@@ -485,7 +492,7 @@ void MonitorApp::ListeNeuAufbauen() {
     pListe->ResetContent();
     for (uint32_t i = 0; i < aAnrufe.GetCount(); ++i) ZeileAufbauen(i);
     pListe->EchoNewLines(bEcho);
-    InfobereichAktualisieren();
+    UpdateTray();
 }
 
 void MonitorApp::AlarmStarten() {
@@ -566,7 +573,7 @@ void MonitorApp::MonitorStarten() {
     }
 }
 
-void MonitorApp::MonitorNeuStarten(int bMitReset) {
+void MonitorApp::MonitorNeuStarten(int bMitReset, int bMeldung) {
     // The poll may run below a nested message loop (a message window of a
     // link's hook): the links must not go away under it.
     if (capi::LeitwerkBase::IsGetAndDispRunning()) {
@@ -578,9 +585,11 @@ void MonitorApp::MonitorNeuStarten(int bMitReset) {
     LinkRenewal renewal;
     renewal.bDisconnect = bMitReset;
     renewal.bResetCAPI = bMitReset;
+    if (bMitReset) renewal.fRestartLine = [this] { RestartLine(); };
     RenewRegistrationAndLink(pAppCAPIAccess, pMonitorLink, *pSettings, HauptFenster, *dienste.pCapi,
                              renewal);
-    if (bMitReset) ::ShowMeldung(this, szNeuInitialisiert, "Meldung");
+    ShowLineFeatures();
+    if (bMitReset && bMeldung) ::ShowMeldung(this, szNeuInitialisiert, "Meldung");
     bDialogOffen = bWarOffen;
 }
 
@@ -652,7 +661,7 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             // act on a line the user never selected.
             pListe->SetCurSel(-1);
             if (aAnrufe.GetCount() == 0) MenueZustandNachAnruf(0);
-            InfobereichAktualisieren();
+            UpdateTray();
             return 1;
         }
         case CMD_VERZEICHNIS:
@@ -663,7 +672,7 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             pListe->ResetContent();
             aAnrufe.RemoveAll();
             MenueZustandNachAnruf(0);
-            InfobereichAktualisieren();
+            UpdateTray();
             SetFocus();
             return 1;
         case CMD_RESET_CAPI:
@@ -697,6 +706,8 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             if (s.bImmerOben) SetTopmost(1);
             return 1;
         case CMD_DATUM_UHRZEIT:
+            // A line that only observes has no B channel for the query.
+            if (!LineCanPlaceCalls()) return 1;
             DialogAusfuehren<DatumUhrzeitDialog>(HauptFenster, *dienste.pMessageBox,
                                                  *dienste.pServices->pClock, *dienste.pCapi);
             return 1;
@@ -709,10 +720,12 @@ int MonitorApp::Kommando(uint32_t nCommand) {
         case CMD_NULL_VORN:
             DialogAusfuehren<NullPadDialog>();
             return 1;
+        case CMD_ANSCHLUSS:
+            return EditLine();
         case CMD_DESKTOP:
-            return DesktopBearbeiten();
+            return EditDesktop();
         case CMD_NETZ:
-            return NetzBearbeiten();
+            return EditNetwork();
         case CMD_NUMBERS:
             DialogAusfuehren<NumberDialog>();
             return 1;
@@ -782,12 +795,48 @@ bool MonitorApp::FensterLage(bool& bIkone, int& nLinks, int& nOben) const {
     return true;
 }
 
-void MonitorApp::DesktopAnwenden() {
-    UpdateAutostart(desktop.bAutostart != 0);
-    InfobereichEinrichten();
+void MonitorApp::RestartLine() {
+    if (dienste.pLine == nullptr) return;
+    dienste.pLine->Choose(LineOfThisRun(dienste.strLineSpec, strProgDir));
+    dienste.pLine->Restart();
 }
 
-void MonitorApp::InfobereichEinrichten() {
+bool MonitorApp::LineCanPlaceCalls() {
+    return dienste.pLine == nullptr || (dienste.pLine->Features() & kLineCanPlaceCalls) != 0;
+}
+
+void MonitorApp::ShowLineFeatures() {
+    if (pMenue == nullptr) return;
+    pMenue->EnableItem(CMD_DATUM_UHRZEIT, LineCanPlaceCalls() ? 1 : 0);
+    DrawMenuBar();
+}
+
+void MonitorApp::TakeLineTrace() {
+    capi::LineLoader::TakeTraceLines([this](const std::string& strLine) {
+        if (pTraceAusgabe != nullptr) pTraceAusgabe->Print("%s", strLine.c_str());
+    });
+}
+
+int MonitorApp::EditLine() {
+    nAnzeigeRest = 0;
+    LedAus();
+    TcpConnectionProbe probe;
+    AnschlussDialogServices d;
+    d.pLine = dienste.pLine;
+    d.pProbe = &probe;
+    d.strIniPath = LineIniPath(strProgDir);
+    d.strRunSpec = dienste.strLineSpec;
+    if (!DialogAusfuehren<AnschlussDialog>(d)) return 1;
+    // The line starts anew with what was stored, as Reset CAPI does.
+    MonitorNeuStarten(1, 0);
+    return 1;
+}
+void MonitorApp::ApplyDesktop() {
+    UpdateAutostart(desktop.bAutostart != 0);
+    SetUpTray();
+}
+
+void MonitorApp::SetUpTray() {
     if (!desktop.bInfobereich) {
         pTray.reset();
         return;
@@ -796,16 +845,18 @@ void MonitorApp::InfobereichEinrichten() {
     pTray = std::make_unique<zTrayIcon>();
     pTray->SetIcon(pIconAktuell);
     pTray->SetActivateHandler([this] { Kommando(CMD_ZEIGEN); });
-    InfobereichAktualisieren();
+    UpdateTray();
     pTray->Show(true);
 }
 
-void MonitorApp::InfobereichAktualisieren() {
+void MonitorApp::UpdateTray() {
     if (pTray == nullptr) return;
     // The line's state as far as the driver reports it.
     std::string strTip = "Rufwacht";
-    if (!strLetzterAnruf.empty()) strTip += "\n" + strLetzterAnruf;
-    strTip += "\nSimulierte Leitung";
+    if (!strLastCall.empty()) strTip += "\n" + strLastCall;
+    std::string strLinie = "Simulierte Leitung";
+    if (dienste.pLine != nullptr) dienste.pLine->LineState(strLinie);
+    strTip += "\n" + strLinie;
     pTray->SetToolTip(strTip);
 
     std::vector<zTrayIcon::Item> aItems;
@@ -817,32 +868,32 @@ void MonitorApp::InfobereichAktualisieren() {
     for (uint32_t i = 0; i < nZeilen; ++i) {
         const int nZeile = int(nAnzahl - 1 - i);
         const AnrufEintrag anruf = *aAnrufe.Eintrag(uint32_t(nZeile));
-        aItems.push_back({pListe->GetString(nZeile), [this, anruf] { NamenEintragen(anruf); }});
+        aItems.push_back({pListe->GetString(nZeile), [this, anruf] { EnterCallerName(anruf); }});
     }
     aItems.push_back({"", nullptr});
     aItems.push_back({"Beenden", [this] { Kommando(CMD_BEENDEN); }});
     pTray->SetMenu(aItems);
 }
 
-void MonitorApp::Benachrichtigen(uint16_t bAbweisen) {
+void MonitorApp::NotifyDesktop(uint16_t bAbweisen) {
     const std::string strOrt = PlaceOfUnknownCaller(AktuellerAnruf, pSettings->GetNumberForm());
     DesktopNotification n = DesktopNotificationText(AktuellerAnruf, bAbweisen != 0, strOrt);
     // The tray's tooltip names the last call also without notifications.
-    strLetzterAnruf = n.strSummary;
+    strLastCall = n.strSummary;
     DesktopNotifier* pNotifier = dienste.pServices->pNotifier.get();
     if (pNotifier == nullptr || !desktop.bBenachrichtigung) return;
     const AnrufEintrag anruf = AktuellerAnruf;
-    std::weak_ptr<int> lebt = pLebt;
-    pNotifier->Notify(n, [this, anruf, lebt](const std::string& strAktion) {
-        if (lebt.expired()) return;
-        if (strAktion == "name")
-            NamenEintragen(anruf);
+    std::weak_ptr<int> alive = pAlive;
+    pNotifier->Notify(n, [this, anruf, alive](const std::string& strAction) {
+        if (alive.expired()) return;
+        if (strAction == "name")
+            EnterCallerName(anruf);
         else
             Kommando(CMD_ZEIGEN);
     });
 }
 
-void MonitorApp::NamenEintragen(const AnrufEintrag& anruf) {
+void MonitorApp::EnterCallerName(const AnrufEintrag& anruf) {
     Kommando(CMD_ZEIGEN);
     if (bDialogOffen) return;
     nAnzeigeRest = 0;
@@ -857,12 +908,12 @@ void MonitorApp::NamenEintragen(const AnrufEintrag& anruf) {
     if (nZeile != LB_ERR) pListe->SetCurSel(nZeile);
 }
 
-int MonitorApp::DesktopBearbeiten() {
+int MonitorApp::EditDesktop() {
     DesktopSettings neu = desktop;
     if (!DialogAusfuehren<DesktopDialog>(neu)) return 1;
     desktop = neu;
     desktop.Save(strProgDir + "Rufwacht.ini");
-    DesktopAnwenden();
+    ApplyDesktop();
     return 1;
 }
 
@@ -881,31 +932,31 @@ std::string LeitungsName(const IniFile& ini) {
 
 }  // namespace
 
-void MonitorApp::NetzStarten() {
+void MonitorApp::StartNetwork() {
     IniFile ini;
     ini.Read(strProgDir + "Rufwacht.ini");
     if (pDesks == nullptr)
         pDesks = new desks::DeskServices([this](const std::string& s) {
             if (pTraceAusgabe != nullptr) pTraceAusgabe->PrintText(s.c_str());
         });
-    pDesks->Start(desks::NetSettings::Read(ini, desks::HostName()), strNetzPasswort,
+    pDesks->Start(desks::NetSettings::Read(ini, desks::HostName()), strNetworkPassword,
                   LeitungsName(ini));
 }
 
-int MonitorApp::NetzBearbeiten() {
+int MonitorApp::EditNetwork() {
     IniFile ini;
     ini.Read(strProgDir + "Rufwacht.ini");
     desks::NetSettings s = desks::NetSettings::Read(ini, desks::HostName());
-    std::string strPasswort = strNetzPasswort;
+    std::string strPasswort = strNetworkPassword;
     if (!DialogAusfuehren<NetzDialog>(s, strPasswort, false)) return 1;
     s.Write(ini);
     if (!ini.Write(strProgDir + "Rufwacht.ini"))
         ShowMeldung("Die Datei 'Rufwacht.ini' konnte nicht geschrieben werden.", "Fataler Fehler");
-    strNetzPasswort = strPasswort;
-    NetzStarten();
+    strNetworkPassword = strPasswort;
+    StartNetwork();
     return 1;
 }
 
-void MonitorApp::AnrufBeendet() {
+void MonitorApp::CallEnded() {
     if (pDesks != nullptr) pDesks->CallEnded();
 }

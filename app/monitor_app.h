@@ -32,6 +32,7 @@ namespace desks {
 class DeskServices;
 }  // namespace desks
 namespace capi {
+class LineLoader;
 class MeldungsAusgabe;
 struct CAPIServices;
 }  // namespace capi
@@ -41,6 +42,8 @@ struct MonitorAppServices {
     SystemServices* pServices = nullptr;       // LED, registry, program start, editor, DDE
     MessageBoxService* pMessageBox = nullptr;  // the kit's message boxes
     capi::CAPIServices* pCapi = nullptr;       // the services of every registration
+    capi::LineLoader* pLine = nullptr;         // the chosen line; null: the binding's search
+    std::string strLineSpec;                   // RUFWACHT_LINE of this run, empty when unset
 };
 
 class MonitorApp : public zAppFrame, public MonitorWindow {
@@ -63,7 +66,7 @@ public:
     void Wiederherstellen() override;
     void ShowMeldung(const char* szText, const char* szTitel) override;
     void WaitCursorOff() override;
-    void AnrufBeendet() override;
+    void CallEnded() override;
     bool FensterLage(bool& bIkone, int& nLinks, int& nOben) const override;
 
     // Rebuilds the list line of call i and adds it at the end of the list.
@@ -81,7 +84,7 @@ public:
     // The call-name dialog for a call that a notification or the tray's
     // menu holds (as a double click on its line does); while a dialog of
     // this window is open, the window is only restored.
-    void NamenEintragen(const AnrufEintrag& anruf);
+    void EnterCallerName(const AnrufEintrag& anruf);
     // The icon in the notification area, or null where none is shown.
     zTrayIcon* Infobereich() const { return pTray.get(); }
 
@@ -121,8 +124,19 @@ private:
     void IconSetzen(zIcon* pIcon);
     // Placement at the end of construction.
     void Platzieren();
-    // Commands 150 (with the reset and its message) and 152.
-    void MonitorNeuStarten(int bMitReset);
+    // Commands 150 (with the reset and its message) and 152; the
+    // Anschluss dialog's OK restarts as 150 without the message.
+    void MonitorNeuStarten(int bMitReset, int bMeldung = 1);
+    // The line chosen anew (RUFWACHT_LINE or Rufwacht.ini) and its driver
+    // unloaded, so that the next registration starts it.
+    void RestartLine();
+    // Command 350 greyed on a line that cannot place calls.
+    void ShowLineFeatures();
+    bool LineCanPlaceCalls();
+    // The drivers' trace lines, queued from their threads, into the trace.
+    void TakeLineTrace();
+    // Command 380.
+    int EditLine();
     // Opens a dialog of the table on this window: bDialogOffen is set while
     // it runs; when this returns, the dialog is gone and the main window
     // has the focus. The result is the dialog's IsAccepted.
@@ -137,20 +151,20 @@ private:
     void Merken(int& nLinks, int& nOben) const;
     uint16_t IstCapiInstalliert();
     // The [Desktop] switches applied: the tray, and the login start.
-    void DesktopAnwenden();
+    void ApplyDesktop();
     // The notification of the call just recorded.
-    void Benachrichtigen(uint16_t bAbweisen);
+    void NotifyDesktop(uint16_t bAbweisen);
     // The tray icon made or removed as [Desktop] Infobereich says, where
     // the desktop has a notification area.
-    void InfobereichEinrichten();
+    void SetUpTray();
     // The tray's tooltip and menu after a change of the list.
-    void InfobereichAktualisieren();
+    void UpdateTray();
     // The dialog "Desktop" (command 385).
-    int DesktopBearbeiten();
+    int EditDesktop();
     // Reads [MQTT] and [Anrufmonitor] from Rufwacht.ini and (re)starts the
     // services for other desks; command 390 opens their dialog.
-    void NetzStarten();
-    int NetzBearbeiten();
+    void StartNetwork();
+    int EditNetwork();
     // Whether the directory is in: one still read on its own thread is taken
     // in once read, unless a dialog or the poll runs. Until then the driver
     // is not polled, so a call that comes meanwhile waits in its queue, and
@@ -166,9 +180,9 @@ private:
     int bEigeneAnzeige = 0;            // Anzeigen is changing the window's state
     DesktopSettings desktop;           // [Desktop] of Rufwacht.ini
     std::unique_ptr<zTrayIcon> pTray;  // the notification area's icon
-    std::string strLetzterAnruf;       // the tooltip's last call
+    std::string strLastCall;           // the tooltip's last call
     // Held while the window lives: a notification's action that comes
     // later finds it gone and does nothing.
-    std::shared_ptr<int> pLebt = std::make_shared<int>(1);
-    std::string strNetzPasswort;       // the MQTT password of this run
+    std::shared_ptr<int> pAlive = std::make_shared<int>(1);
+    std::string strNetworkPassword;  // the MQTT password of this run
 };

@@ -847,6 +847,83 @@ TEST_F(MonitorAppTest, DirectoryDialogRebuildsTheLines) {
     EXPECT_EQ(pApp->pListe->GetCurSel(), 1);
 }
 
+// The line's menu: "A&nschluss..." ends "Optionen" after a separator, and
+// a line that only observes (the router's call monitor, here without a
+// router) greys the clock query, which the simulated line offers.
+}  // namespace
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "capi/capi_access.h"
+#include "capi/line_loader.h"
+#include "monitor/line_ini.h"
+#include "monitor/ui/anschluss_dialog.h"
+#include "testing/test_process.h"
+
+namespace {
+
+TEST_F(MonitorAppTest, OptionenEndsWithAnschlussAndAnObservingLineGreysTheClockQuery) {
+    capi::LineLoader line(*pLoader, {TestBinDir() + "../lib/rufwacht/"});
+    capiDienste.pLoader = &line;
+    dienste.pLine = &line;
+    for (const char* pszLine : {"callmonitor:", "sim"}) {
+        SCOPED_TRACE(pszLine);
+        line.Choose(capi::LineChoice::FromSpec(pszLine));
+        Bauen();
+        zMenu* pMenu = pApp->GetMenu();
+        EXPECT_TRUE(pMenu->HasItem(CMD_ANSCHLUSS) && pMenu->IsEnabled(CMD_ANSCHLUSS));
+        EXPECT_EQ(pMenu->IsEnabled(CMD_DATUM_UHRZEIT), std::string(pszLine) == "sim");
+        QMenuBar* pBar = pApp->Widget()->findChild<QMenuBar*>();
+        ASSERT_NE(pBar, nullptr);
+        QStringList aTexte;
+        for (QAction* a : pBar->actions())
+            if (a->text() == "&Optionen" && a->menu())
+                for (QAction* b : a->menu()->actions())
+                    aTexte << (b->isSeparator() ? QString("-") : b->text());
+        ASSERT_GE(aTexte.size(), 6);
+        EXPECT_EQ(aTexte.mid(aTexte.size() - 6),
+                  (QStringList{"&Rufnummer vorn mit Null...", "-", "A&nschluss...", "De&sktop...",
+                               "Ne&tz (MQTT)...", "N&ummern..."}));
+        pApp.reset();
+        line.Restart();
+    }
+    capiDienste.pLoader = pLoader.get();
+    dienste.pLine = nullptr;
+}
+
+// The Anschluss dialog's OK stores the line in Rufwacht.ini and starts it
+// anew as Reset CAPI does, without Reset CAPI's message: the live driver
+// then has the settings typed.
+TEST_F(MonitorAppTest, AnschlussOkStoresTheLineAndRestartsItWithoutAMessage) {
+    capi::LineLoader line(*pLoader, {TestBinDir() + "../lib/rufwacht/"});
+    line.Choose(capi::LineChoice::FromSpec("callmonitor:"));
+    capiDienste.pLoader = &line;
+    dienste.pLine = &line;
+    Bauen();
+    BeimOeffnen<AnschlussDialog> action([](AnschlussDialog& d) {
+        d.ComboLine.SetCurSel(AnschlussDialog::kCallMonitor);
+        d.EntryChosen();
+        d.EditHost.SetText("127.0.0.1");
+        d.EditPort.SetText("1");
+        d.Command(IDOK);
+    });
+    testing::internal::CaptureStderr();
+    pApp->Kommando(CMD_ANSCHLUSS);
+    const std::string strPrinted = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(action.bGetan);
+    EXPECT_EQ(strPrinted.find("neu initialisiert"), std::string::npos) << strPrinted;
+    EXPECT_EQ(ReadTestFile(LineIniPath(strProgDir)),
+              "[Leitung]\nHost=127.0.0.1\nPort=1\nTreiber=callmonitor\n");
+    EXPECT_EQ(line.Choice().Setting("host"), "127.0.0.1");
+    ASSERT_NE(pAppCAPIAccess, nullptr);
+    EXPECT_STREQ(pAppCAPIAccess->GetSerialNoText(), "127.0.0.1:1");
+    pApp.reset();
+    line.Restart();
+    capiDienste.pLoader = pLoader.get();
+    dienste.pLine = nullptr;
+}
+
 }  // namespace
 
 #include <arpa/inet.h>
@@ -885,7 +962,7 @@ TEST_F(MonitorAppTest, CallReachesTheBrokerAndTheServedCallMonitor) {
     Ticks(2);
 
     Anruf("0891234", "5");
-    pApp->AnrufBeendet();
+    pApp->CallEnded();
     Ticks(2);
     std::string strGelesen;
     timeval tv{5, 0};

@@ -43,6 +43,7 @@ zMenu* MonitorMenueBauen(const MonitorEinstellungen& s) {
     pOptionen->AppendItem(CMD_DDE, "&DDE-Einstellungen...");
     pOptionen->AppendItem(CMD_NULL_VORN, "&Rufnummer vorn mit Null...");
     pOptionen->AppendSeparator();
+    pOptionen->AppendItem(CMD_ANSCHLUSS, "A&nschluss...");
     pOptionen->AppendItem(CMD_DESKTOP, "De&sktop...");
     pOptionen->AppendItem(CMD_NETZ, "Ne&tz (MQTT)...");
     pOptionen->AppendItem(CMD_NUMBERS, "N&ummern...");

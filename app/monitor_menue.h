@@ -26,6 +26,7 @@ inline constexpr uint32_t CMD_DATUM_UHRZEIT = 350;
 inline constexpr uint32_t CMD_EAZ = 370;
 inline constexpr uint32_t CMD_DDE = 375;
 inline constexpr uint32_t CMD_NULL_VORN = 378;
+inline constexpr uint32_t CMD_ANSCHLUSS = 380;
 inline constexpr uint32_t CMD_DESKTOP = 385;
 inline constexpr uint32_t CMD_NETZ = 390;
 inline constexpr uint32_t CMD_NUMBERS = 395;

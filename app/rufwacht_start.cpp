@@ -1,6 +1,7 @@
 // The monitor's main procedure.
 #include "app/rufwacht_start.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,8 +13,10 @@
 #include "app/start_schalter.h"
 #include "capi/capi_access.h"
 #include "capi/capi_services.h"
+#include "capi/line_loader.h"
 #include "capi/meldungs_ausgabe.h"
 #include "monitor/ini_file.h"
+#include "monitor/line_ini.h"
 #include "monitor/link_renewal.h"
 #include "monitor/loaded_number_library.h"
 #include "monitor/monitor_einstellungen.h"
@@ -72,6 +75,23 @@ private:
     std::unique_ptr<TraceConsole> pKonsole;
 };
 
+// Puts the chosen line's loader in front of the program's loader for as
+// long as the main procedure runs.
+class LineServices {
+public:
+    LineServices(capi::CAPIServices& rCapi, capi::LineLoader& rLine)
+        : rCapi_(rCapi), pPrevious(rCapi.pLoader) {
+        rCapi.pLoader = &rLine;
+    }
+    ~LineServices() { rCapi_.pLoader = pPrevious; }
+    LineServices(const LineServices&) = delete;
+    LineServices& operator=(const LineServices&) = delete;
+
+private:
+    capi::CAPIServices& rCapi_;
+    LibraryLoader* pPrevious;
+};
+
 }  // namespace
 
 int RufwachtMain(zApp& app) {
@@ -97,6 +117,21 @@ int RufwachtMain(zApp& app) {
     const char* pszSignal = std::getenv("RUFWACHT_SIGNAL");
     if (pszSignal == nullptr || std::strcmp(pszSignal, "0") != 0)
         capiDienste.pfnSignal = &FetchSignal::Signal;
+    // The line of this run: RUFWACHT_LINE, else Rufwacht.ini beside the data
+    // files. Its driver is loaded once and kept until the end (or a restart).
+    const char* pszLine = std::getenv("RUFWACHT_LINE");
+    const std::string strLineSpec = pszLine != nullptr ? pszLine : "";
+    PosixModulePath progPath;
+    capi::LineLoader line(*capiDienste.pLoader,
+                          capi::LineLoader::RootsBeside(progPath.GetProgDir()));
+    bool bFromSpec = false;
+    line.Choose(LineOfThisRun(strLineSpec, DatenVerzeichnis(), &bFromSpec));
+    if (!strLineSpec.empty() && !bFromSpec)
+        std::fprintf(stderr,
+                     "RUFWACHT_LINE=%s nennt keinen bekannten Anschluss; es gilt "
+                     "Rufwacht.ini.\n",
+                     strLineSpec.c_str());
+    LineServices lineServices(capiDienste, line);
 
     // The application's registration, when a driver is there.
     if (capi::CAPIAccess::IsCAPIInstalled(2, capiDienste)) {
@@ -139,6 +174,8 @@ int RufwachtMain(zApp& app) {
     dienste.pServices = &services;
     dienste.pMessageBox = pMessageBox.get();
     dienste.pCapi = &capiDienste;
+    dienste.pLine = &line;
+    if (bFromSpec) dienste.strLineSpec = strLineSpec;
     zRect rc = bLargeMode ? zRect::FromSize(0, 0, 590, 260) : zRect::FromSize(0, 0, 576, 235);
     MonitorApp* pFenster = new MonitorApp(rc, dwHauptFensterStil, "Rufwacht", dienste);
     pMainWindow = pFenster;

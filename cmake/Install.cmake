@@ -12,8 +12,8 @@ install(TARGETS callmonitor_dll LIBRARY DESTINATION ${rufwacht_libdir}/callmonit
 install(TARGETS capi20_line_dll LIBRARY DESTINATION ${rufwacht_libdir}/capi20)
 install(TARGETS rufwacht_capi20 RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/rufwacht)
 install(TARGETS mqtt_dll LIBRARY DESTINATION ${rufwacht_libdir}/mqtt)
-if(TARGET rufwacht_nummern)
-    install(TARGETS rufwacht_nummern LIBRARY DESTINATION ${rufwacht_libdir})
+if(TARGET rufwacht_phonenumber)
+    install(TARGETS rufwacht_phonenumber LIBRARY DESTINATION ${rufwacht_libdir})
 endif()
 
 # The desktop's files: the menu entry, the AppStream metainfo, the icon in

@@ -23,6 +23,8 @@ void RenewRegistrationAndLink(capi::CAPIAccess*& rpAccess, Rufwachttor*& rpLink,
     }
     if (renewal.bResetCAPI) capi::CAPIAccess::ResetCAPI(2, rServices);
     delete rpAccess;
+    rpAccess = nullptr;
+    if (renewal.fRestartLine) renewal.fRestartLine();
     rpAccess = NewProgramRegistration(rServices);
     rpLink = new Rufwachttor(rpAccess, rSettings, fFenster, {}, rServices);
     if (renewal.pTrace != nullptr) rpLink->SetTrace(renewal.pTrace);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "monitor/monitor_window.h"
 
@@ -31,6 +32,9 @@ struct LinkRenewal {
     int bDisconnect = 0;                      // the old link clears its calls (cause 2)
     int bResetCAPI = 0;                       // Reset CAPI before the new registration
     capi::MeldungsAusgabe* pTrace = nullptr;  // trace sink of the new link, or none
+    // Called once no registration is left, before the new one: the line
+    // itself starts anew there (Reset CAPI, the Anschluss dialog's OK).
+    std::function<void()> fRestartLine;
 };
 
 // Replaces registration and link: the old link goes (after its

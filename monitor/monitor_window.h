@@ -39,7 +39,7 @@ public:
     virtual void WaitCursorOff() = 0;
     // The call last passed to AnrufMelden has ended: its DISCONNECT IND
     // came, or the link that held it went away.
-    virtual void AnrufBeendet() {}
+    virtual void CallEnded() {}
 
     // The window's upper left corner on the screen and whether it is an
     // icon. False when the platform cannot tell (the stored values stay).

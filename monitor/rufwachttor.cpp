@@ -68,10 +68,10 @@ uint16_t Rufwachttor::AnkommenderRuf(uint8_t cSI, uint8_t cAddSI, char cEAZ, con
 
 void Rufwachttor::VerbindungWurdeBeendet(uint16_t wReason) {
     Leitwerk::VerbindungWurdeBeendet(wReason);
-    if (MonitorWindow* pFenster = fFenster ? fFenster() : nullptr) pFenster->AnrufBeendet();
+    if (MonitorWindow* pFenster = fFenster ? fFenster() : nullptr) pFenster->CallEnded();
 }
 
 Rufwachttor::~Rufwachttor() {
     if (bPLCIValid == 0) return;
-    if (MonitorWindow* pFenster = fFenster ? fFenster() : nullptr) pFenster->AnrufBeendet();
+    if (MonitorWindow* pFenster = fFenster ? fFenster() : nullptr) pFenster->CallEnded();
 }

@@ -32,6 +32,8 @@ public:
 
     // Closes every client connection.
     void DropClients();
+    // Whether a client is connected (a monitor that hears every call).
+    bool HasClients() const { return !aClients_.empty(); }
     // Refuses new connections (the listener is closed) until tNow + nMs.
     void Refuse(int64_t tNow, int nMs);
 

@@ -397,9 +397,10 @@ void SimServer::Ergebnisse() {
 void SimServer::Demo() {
     int64_t t = JetztMs();
     if (t < tDemo_) return;
-    // The first demo call waits for a listener, so a monitor that starts
-    // slowly still shows the demo from its first caller on.
-    if (nDemo_ == 0 && !v_.bHatHoerer()) return;
+    // The first demo call waits for a listener (an application or a call
+    // monitor client), so a monitor that starts slowly still shows the demo
+    // from its first caller on.
+    if (nDemo_ == 0 && !v_.bHatHoerer() && !(pFeed_ && pFeed_->HasClients())) return;
     tDemo_ = t + o_.nDemoMs;
     const DemoRuf& d = kDemo[nDemo_++ % (sizeof kDemo / sizeof kDemo[0])];
     Vermittlung::Anrufwunsch w;

@@ -129,6 +129,7 @@ void Capi20Connection::Stop() {
     mapAppl11_.clear();
     mapWaiting_.clear();
     mapListenWait_.clear();
+    aHeldCalls_.clear();
 }
 
 bool Capi20Connection::Send(const uint8_t* p, size_t n) {
@@ -348,6 +349,10 @@ void Capi20Connection::FromProgram(uint16_t wAppl, const std::vector<uint8_t>& a
                 m.wCIP = Capi20Translation::CIP(a.cSI);
                 m.nrCalled = a.nrGerufen;
                 m.nrCalled.cTyp = a.nrGerufen.cTyp & 0x7F;
+                if (!mapListenWait_.empty()) {
+                    aHeldCalls_.push_back({wAppl, m});
+                    return;
+                }
                 break;
             case sim::kCmdDisconnect:
                 if (!pCall) return Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, sim::kInfoPLCI);
@@ -487,6 +492,12 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
             if (--it->second.nPending > 0) return;
             ListenWait lw = it->second;
             mapListenWait_.erase(it);
+            if (mapListenWait_.empty()) {
+                std::vector<HeldCall> aHeld;
+                aHeld.swap(aHeldCalls_);
+                for (HeldCall& h : aHeld)
+                    Put20(h.wAppl, h.m);  // a released registration puts nothing
+            }
             if (!lw.bSilent) {
                 o.cBefehl = sim::kCmdListen;
                 o.dwController = lw.cController;

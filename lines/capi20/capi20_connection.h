@@ -98,6 +98,15 @@ private:
     std::map<uint16_t, uint16_t> mapAppl11_;                        // libcapi20's -> program's
     std::map<uint16_t, std::vector<Capi20Face::Work>> mapWaiting_;  // puts before registered
     std::map<uint16_t, ListenWait> mapListenWait_;
+    // Calls placed while a LISTEN waits for its confirmation: each
+    // registration has its own connection to the far end, so a call to the
+    // own number could overtake the LISTEN that is to take it. They go out
+    // once no LISTEN waits.
+    struct HeldCall {
+        uint16_t wAppl;
+        Message20 m;
+    };
+    std::vector<HeldCall> aHeldCalls_;
     std::map<uint16_t, Call> mapCall_;        // by the program's PLCI
     std::map<uint32_t, uint16_t> mapPLCI_;    // 2.0 PLCI -> the program's
     std::map<uint16_t, Ncci> mapNcci_;        // by the program's NCCI

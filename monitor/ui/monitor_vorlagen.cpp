@@ -200,6 +200,37 @@ const zDialogTemplate vorlageDatumUhrzeit = {
     },
 };
 
+// The line: the drop-down of the lines, host and port, the state, the
+// notes and the connection test.
+const zDialogTemplate vorlageAnschluss = {
+    "Anschluss",
+    "MS Sans Serif",
+    8,
+    0,
+    0,
+    240,
+    170,
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME,
+    {
+        {-1, K::StaticText, "&Leitung:", 7, 9, 40, 8, SS_LEFT},
+        {110, K::DropDownList, nullptr, 50, 7, 140, 60, WS_TABSTOP | WS_VSCROLL},
+        {-1, K::StaticText, "&Host:", 7, 27, 40, 8, SS_LEFT},
+        {120, K::Edit, "", 50, 25, 90, 12, EDIT_ROLLT},
+        {125, K::StaticText, "", 145, 27, 90, 8, SS_LEFT},
+        {-1, K::StaticText, "&Port:", 7, 43, 40, 8, SS_LEFT},
+        {130, K::Edit, "", 50, 41, 30, 12, EDIT_FEST},
+        {135, K::StaticText, "", 85, 43, 80, 8, SS_LEFT},
+        {-1, K::StaticText, "Zustand:", 7, 60, 40, 8, SS_LEFT},
+        {140, K::StaticText, "", 50, 60, 183, 18, SS_LEFT},
+        {150, K::StaticText, "", 7, 80, 226, 10, SS_LEFT},
+        {160, K::StaticText, "", 7, 92, 226, 18, SS_LEFT},
+        {170, K::PushButton, "Verbindung &testen", 7, 113, 70, 14, WS_TABSTOP},
+        {180, K::StaticText, "", 82, 115, 151, 18, SS_LEFT},
+        {1, K::DefPushButton, "&OK", 7, 150, 50, 14, WS_TABSTOP},
+        {2, K::PushButton, "&Abbruch", 183, 150, 50, 14, WS_TABSTOP},
+    },
+};
+
 }  // namespace
 
 int MonitorVorlage(int nId) {
@@ -211,6 +242,7 @@ int MonitorVorlage(int nId) {
         DialogVorlageEintragen(IDD_NULL_PAD, &vorlageNullPad);
         DialogVorlageEintragen(IDD_EAZ, &vorlageEAZ);
         DialogVorlageEintragen(IDD_DDE_PARA, &vorlageDDEPara);
+        DialogVorlageEintragen(IDD_ANSCHLUSS, &vorlageAnschluss);
         return true;
     }();
     (void)bEingetragen;

@@ -2,6 +2,7 @@
 #include "platform/qt/zcombo_box.h"
 
 #include <QComboBox>
+#include <QStandardItemModel>
 
 #include "platform/qt/zansi_text.h"
 
@@ -40,4 +41,24 @@ void zComboBox::SetCurSel(int nIndex) {
     auto* c = qobject_cast<QComboBox*>(Widget());
     if (!c) return;
     c->setCurrentIndex(nIndex >= 0 && nIndex < c->count() ? nIndex : -1);
+}
+
+void zComboBox::EnableEntry(int nIndex, int bEnable) {
+    auto* c = qobject_cast<QComboBox*>(Widget());
+    auto* m = c ? qobject_cast<QStandardItemModel*>(c->model()) : nullptr;
+    if (QStandardItem* item = m ? m->item(nIndex) : nullptr) item->setEnabled(bEnable != 0);
+}
+
+int zComboBox::IsEntryEnabled(int nIndex) const {
+    auto* c = qobject_cast<QComboBox*>(Widget());
+    auto* m = c ? qobject_cast<QStandardItemModel*>(c->model()) : nullptr;
+    QStandardItem* item = m ? m->item(nIndex) : nullptr;
+    return item != nullptr && item->isEnabled();
+}
+
+void zComboBox::SetSelChangeHandler(std::function<void()> fn) {
+    auto* c = qobject_cast<QComboBox*>(Widget());
+    if (!c) return;
+    QObject::disconnect(c, &QComboBox::activated, nullptr, nullptr);
+    if (fn) QObject::connect(c, &QComboBox::activated, c, [fn](int) { fn(); });
 }

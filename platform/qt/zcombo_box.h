@@ -1,6 +1,7 @@
 // A drop-down list combo box (CBS_DROPDOWNLIST): a fixed list to choose from.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/qt/zcontrol.h"
@@ -16,4 +17,10 @@ public:
     // CB_ERR (-1) when nothing is selected; SetCurSel(-1) clears.
     int GetCurSel() const;
     void SetCurSel(int nIndex);
+
+    // A greyed entry is shown but cannot be chosen.
+    void EnableEntry(int nIndex, int bEnable);
+    int IsEntryEnabled(int nIndex) const;
+    // fn runs when the user chooses an entry (CBN_SELCHANGE); null clears.
+    void SetSelChangeHandler(std::function<void()> fn);
 };

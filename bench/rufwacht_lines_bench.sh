@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# bench_rufwacht_lines: the road of a call on each line, timed on the real
+# programs. isdnsim serves the simulated line, the router's call monitor
+# and remote CAPI 2.0 on 127.0.0.1; rufwacht runs on each line in turn. For
+# each call the time from `isdnsim call` (which writes the router's RING
+# line, or offers the call) to the list line (the monitor's echo of it) and
+# to the arrival of the 4711 notification at a receiver on the bus is
+# printed. The monitor polls its driver every 300 ms, which bounds both.
+# Prints figures, asserts nothing. Runs in a test world with a /dev/shm of
+# its own (make bench).
+set -u
+B=$(dirname "$(readlink -f "$0")")
+W=${RUFWACHT_TEST_WORLD:-$(mktemp -d)}
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+free_port() {
+    local p
+    while :; do
+        p=$((20000 + RANDOM % 40000))
+        grep -qi ":$(printf %04X "$p") " /proc/net/tcp || { echo "$p"; return; }
+    done
+}
+now_us() { date +%s%6N; }
+
+cm=$(free_port)
+rc=$(free_port)
+while [ "$rc" = "$cm" ]; do rc=$(free_port); done
+"$B/isdnsim" serve --callmonitor "$cm" --remote-capi "$rc" >/dev/null 2>&1 &
+pids+=($!)
+"$B/wachtempfaenger" --zeit >"$W/empfang.txt" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do "$B/isdnsim" status >/dev/null 2>&1 && break; sleep 0.05; done
+
+# The median and the extremes of a list of microseconds, in ms.
+figures() {
+    local s
+    s=$(printf '%s\n' "$@" | sort -n)
+    echo "min $(echo "$s" | head -1 | awk '{printf "%.1f", $1 / 1000}')" \
+        "median $(echo "$s" | sed -n "$((($# + 1) / 2))p" | awk '{printf "%.1f", $1 / 1000}')" \
+        "max $(echo "$s" | tail -1 | awk '{printf "%.1f", $1 / 1000}')"
+}
+
+run_line() { # name, RUFWACHT_LINE, condition that says the line is up
+    local name=$1 home=$W/$1/ n=10 i
+    mkdir -p "$home"
+    : >"$W/$name.list"
+    # Each list line the monitor echoes, with the time it came.
+    RUFWACHT_LINE=$2 RUFWACHT_HOME=$home RUFWACHT_ECHO=1 "$B/rufwacht" 2>/dev/null \
+        > >(while IFS= read -r l; do echo "$(now_us) $l" >>"$W/$name.list"; done) &
+    local monitor=$!
+    pids+=("$monitor")
+    for _ in $(seq 300); do eval "$3" && break; sleep 0.05; done
+    sleep 0.5
+    local aListe=() aMeldung=()
+    for ((i = 1; i <= n; i++)); do
+        local nListe nMeldung t0
+        nListe=$(wc -l <"$W/$name.list")
+        nMeldung=$(wc -l <"$W/empfang.txt")
+        t0=$(now_us)
+        "$B/isdnsim" call "0401$i" --eaz 5 --ring 1 >/dev/null &
+        local call=$!
+        for _ in $(seq 1500); do
+            [ "$(wc -l <"$W/$name.list")" -gt "$nListe" ] &&
+                [ "$(wc -l <"$W/empfang.txt")" -gt "$nMeldung" ] && break
+            sleep 0.002
+        done
+        aListe+=($(($(sed -n "$((nListe + 1))p" "$W/$name.list" | cut -d' ' -f1) - t0)))
+        aMeldung+=($(($(sed -n "$((nMeldung + 1))p" "$W/empfang.txt" | cut -d' ' -f1) - t0)))
+        wait "$call"
+        # The call's end is fetched by the next poll; the next call finds an
+        # idle line, as calls usually do.
+        sleep 0.7
+    done
+    echo "$name: call -> list line, $n calls (ms): $(figures "${aListe[@]}")"
+    echo "$name: call -> 4711 notification, $n calls (ms): $(figures "${aMeldung[@]}")"
+    kill -INT "$monitor" 2>/dev/null
+    wait "$monitor" 2>/dev/null
+}
+
+connected() {
+    grep -qiE "^ *[0-9]+: 0100007F:$(printf %04X "$1") 0100007F:[0-9A-F]{4} 01 " /proc/net/tcp
+}
+listening() { "$B/isdnsim" status 2>/dev/null | grep -q "listen info"; }
+
+run_line sim sim listening
+run_line callmonitor "callmonitor:127.0.0.1:$cm" "connected $cm"
+run_line capi20 "capi20:127.0.0.1:$rc" listening
+echo "(the monitor polls its driver every 300 ms)"

@@ -1,0 +1,51 @@
+// Reading and storing the line's section of Rufwacht.ini.
+#include "monitor/line_ini.h"
+
+#include "monitor/ini_file.h"
+
+namespace {
+
+const char szSection[] = "Leitung";
+
+}  // namespace
+
+std::string LineIniPath(const std::string& strDataDir) {
+    return strDataDir + "Rufwacht.ini";
+}
+
+capi::LineChoice ReadLineChoice(const IniFile& ini) {
+    capi::LineChoice c;
+    const std::string strName = ini.Value(szSection, "Treiber", "sim");
+    if (!capi::LineChoice::IsKnownName(strName) || strName == "sim") return c;
+    c.strName = strName;
+    // Only keys the file has: the driver keeps its defaults for the others.
+    if (ini.Has(szSection, "Host")) c.aSettings.push_back({"host", ini.Value(szSection, "Host")});
+    if (ini.Has(szSection, "Port")) c.aSettings.push_back({"port", ini.Value(szSection, "Port")});
+    if (ini.Has(szSection, "Thema"))
+        c.aSettings.push_back({"topic", ini.Value(szSection, "Thema")});
+    return c;
+}
+
+void StoreLineChoice(IniFile& ini, const capi::LineChoice& choice) {
+    ini.Set(szSection, "Treiber", choice.strName);
+    // Only the settings the choice carries: the others stay as they are.
+    for (const auto& kv : choice.aSettings) {
+        if (kv.first == "host") ini.Set(szSection, "Host", kv.second);
+        if (kv.first == "port") ini.Set(szSection, "Port", kv.second);
+    }
+}
+
+capi::LineChoice LineOfThisRun(const std::string& strSpec, const std::string& strDataDir,
+                               bool* pbFromSpec) {
+    if (pbFromSpec) *pbFromSpec = false;
+    if (!strSpec.empty()) {
+        capi::LineChoice c = capi::LineChoice::FromSpec(strSpec);
+        if (c.bValid) {
+            if (pbFromSpec) *pbFromSpec = true;
+            return c;
+        }
+    }
+    IniFile ini;
+    ini.Read(LineIniPath(strDataDir));
+    return ReadLineChoice(ini);
+}

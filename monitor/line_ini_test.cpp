@@ -1,0 +1,73 @@
+// The line's section of Rufwacht.ini: what a file says, what storing a
+// choice writes (other sections and keys kept), and RUFWACHT_LINE winning
+// for the run while a text that names no line leaves the file's choice.
+#include "monitor/line_ini.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "monitor/ini_file.h"
+#include "testing/test_datei.h"
+#include "testing/test_temp_dir.h"
+
+namespace {
+
+TEST(LineIniTest, ReadsTheChoiceOfTheFile) {
+    struct Case {
+        const char* szFile;
+        const char* szName;
+        const char* szHost;
+        const char* szPort;
+    };
+    const Case aCases[] = {
+        {"", "sim", "", ""},
+        {"[Leitung]\nTreiber=sim\nHost=x\n", "sim", "", ""},
+        {"[Leitung]\nTreiber=callmonitor\nHost=fritz.box\n", "callmonitor", "fritz.box", ""},
+        {"[Leitung]\nTreiber=capi20\nHost=10.0.0.1\nPort=5031\n", "capi20", "10.0.0.1", "5031"},
+        {"[Leitung]\nTreiber=capi20\n", "capi20", "", ""},
+        {"[Leitung]\nTreiber=telefon\nHost=x\n", "sim", "", ""},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szFile);
+        IniFile ini;
+        ini.Parse(c.szFile);
+        capi::LineChoice l = ReadLineChoice(ini);
+        EXPECT_EQ(l.strName, c.szName);
+        EXPECT_EQ(l.Setting("host"), c.szHost);
+        EXPECT_EQ(l.Setting("port"), c.szPort);
+    }
+}
+
+TEST(LineIniTest, StoringKeepsWhatElseTheFileHolds) {
+    IniFile ini;
+    ini.Parse("[Desktop]\nInfobereich=0\n[Leitung]\nTreiber=sim\nEigen=1\n");
+    StoreLineChoice(ini, capi::LineChoice::FromSpec("callmonitor:fritz.box:1012"));
+    EXPECT_EQ(ini.Content(),
+              "[Desktop]\nInfobereich=0\n\n[Leitung]\nEigen=1\nHost=fritz.box\nPort=1012\n"
+              "Treiber=callmonitor\n");
+    StoreLineChoice(ini, capi::LineChoice{});
+    EXPECT_EQ(ini.Value("Leitung", "Treiber"), "sim");
+    EXPECT_EQ(ini.Value("Leitung", "Host"), "fritz.box");
+}
+
+TEST(LineIniTest, TheEnvironmentWinsForTheRun) {
+    TestTempDir dir;
+    const std::string strDir = dir.Path().string() + "/";
+    std::ofstream(LineIniPath(strDir), std::ios::binary)
+        << "[Leitung]\nTreiber=capi20\nHost=router\n";
+    bool bFromSpec = false;
+    capi::LineChoice l = LineOfThisRun("callmonitor:127.0.0.1:41012", strDir, &bFromSpec);
+    EXPECT_TRUE(bFromSpec);
+    EXPECT_EQ(l.strName, "callmonitor");
+    EXPECT_EQ(l.Setting("port"), "41012");
+    l = LineOfThisRun("", strDir, &bFromSpec);
+    EXPECT_FALSE(bFromSpec);
+    EXPECT_EQ(l.strName, "capi20");
+    EXPECT_EQ(l.Setting("host"), "router");
+    l = LineOfThisRun("modem:1", strDir, &bFromSpec);
+    EXPECT_FALSE(bFromSpec);
+    EXPECT_EQ(l.strName, "capi20");
+}
+
+}  // namespace

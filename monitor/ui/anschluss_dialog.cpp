@@ -1,0 +1,158 @@
+// The dialog "Anschluss".
+#include "monitor/ui/anschluss_dialog.h"
+
+#include "capi/capi_abi.h"
+#include "capi/line_loader.h"
+#include "monitor/ini_file.h"
+#include "monitor/line_ini.h"
+#include "monitor/ui/eingabe_pruefung.h"
+#include "monitor/ui/monitor_vorlagen.h"
+#include "platform/api/connection_probe.h"
+#include "platform/api/windows1252.h"
+#include "ui/meldung_cls.h"
+
+namespace {
+
+const char* const aszEntries[] = {
+    "Simulierte Leitung",
+    "Router-Anrufmonitor",
+    "CAPI 2.0 (libcapi20)",
+    "Anrufe eines anderen Rufwacht (MQTT)",
+};
+const char* const aszDrivers[] = {"sim", "callmonitor", "capi20", "mqtt"};
+
+const char szOnlyObserves[] = "Dieser Anschluss zeigt Anrufe nur an; abweisen kann er sie nicht.";
+const char szBadPort[] =
+    "\nDer Port mu\xDF eine Zahl von 1 bis 65535 sein (leer: der \xFC"
+    "bliche Port des Anschlusses) !";
+const char szNotWritten[] = "\nDie Datei 'Rufwacht.ini' kann nicht geschrieben werden.";
+const char szNotRead[] =
+    "\nDie Datei 'Rufwacht.ini' kann nicht gelesen werden; sie bleibt, wie sie ist.";
+
+bool PortValid(const std::string& str) {
+    if (str.empty()) return true;
+    if (str.size() > 5 || str.find_first_not_of("0123456789") != std::string::npos) return false;
+    long n = std::stol(str);
+    return n >= 1 && n <= 65535;
+}
+
+}  // namespace
+
+AnschlussDialog::AnschlussDialog(zWindow* pParent, const AnschlussDialogServices& services)
+    : StdDlg(pParent, MonitorVorlage(IDD_ANSCHLUSS)),
+      ComboLine(this, 110),
+      EditHost(this, 120),
+      TextHostEmpty(this, 125),
+      EditPort(this, 130),
+      TextPortEmpty(this, 135),
+      TextState(this, 140),
+      TextNote(this, 150),
+      TextRun(this, 160),
+      ButtonTest(this, 170),
+      TextTest(this, 180),
+      services_(services) {
+    for (const char* psz : aszEntries) ComboLine.AddString(psz);
+    // The MQTT line is chosen once its own dialog has set it up.
+    ComboLine.EnableEntry(kMqtt, 0);
+    EditHost.LimitText(253);
+    EditPort.LimitText(5);
+
+    IniFile ini;
+    ini.Read(services_.strIniPath);
+    capi::LineChoice stored = ReadLineChoice(ini);
+    int nEntry = kSim;
+    for (int i = 0; i < 4; ++i)
+        if (stored.strName == aszDrivers[i]) nEntry = i;
+    // A line set up elsewhere (MQTT) stays chosen, even while its entry is
+    // greyed, so that OK does not take it away.
+    ComboLine.SetCurSel(nEntry);
+    EditHost.SetText(stored.Setting("host").c_str());
+    EditPort.SetText(stored.Setting("port").c_str());
+    if (!services_.strRunSpec.empty())
+        TextRun.SetText(("F\xFCr diesen Lauf gilt RUFWACHT_LINE=" + services_.strRunSpec +
+                         "; was Sie hier speichern, gilt erst ohne diese Angabe.")
+                            .c_str());
+    ComboLine.SetSelChangeHandler([this] { EntryChosen(); });
+    EntryChosen();
+    Refresh();
+    pTimer_ = std::make_unique<zTimer>(250, [this] { Refresh(); });
+    Ausfuehren();
+}
+
+AnschlussDialog::~AnschlussDialog() {
+    pTimer_.reset();
+    ComboLine.SetSelChangeHandler(nullptr);
+}
+
+void AnschlussDialog::EntryChosen() {
+    int n = ComboLine.GetCurSel();
+    const bool bReal = n == kCallMonitor || n == kCapi20;
+    EditHost.Enable(bReal);
+    EditPort.Enable(bReal);
+    ButtonTest.Enable(bReal);
+    TextHostEmpty.SetText(n == kCapi20 ? "(leer: Karte in diesem PC)" : "");
+    TextPortEmpty.SetText(n == kCallMonitor ? "(leer: 1012)" : n == kCapi20 ? "(leer: 5031)" : "");
+    TextNote.SetText(n == kCallMonitor || n == kMqtt ? szOnlyObserves : "");
+}
+
+void AnschlussDialog::Refresh() {
+    // The answer of a test as soon as it is there, the state once a second.
+    std::string strAnswer;
+    if (bTestRunning_ && services_.pProbe && services_.pProbe->Result(strAnswer)) {
+        bTestRunning_ = false;
+        TextTest.SetText(strAnswer.c_str());
+    }
+    if (nTicks_++ % 4 != 0) return;
+    std::string strState = "Nicht bekannt";
+    if (services_.pLine) services_.pLine->LineState(strState);
+    TextState.SetText(strState.c_str());
+}
+
+void AnschlussDialog::OnOtherCommand(uint32_t nId) {
+    if (nId != 170) return;
+    const int n = ComboLine.GetCurSel();
+    std::string strHost = EditHost.GetText();
+    std::string strPort = EditPort.GetText();
+    if (!PortValid(strPort)) {
+        TextTest.SetText("Der Port ist ung\xFCltig.");
+        return;
+    }
+    if (strHost.empty()) {
+        TextTest.SetText(n == kCapi20 ? "Ohne Host gilt die CAPI dieses PCs; hier gibt es keine "
+                                        "Verbindung zu testen."
+                                      : "Bitte einen Host angeben.");
+        return;
+    }
+    if (strPort.empty()) strPort = n == kCapi20 ? "5031" : "1012";
+    if (!services_.pProbe) return;
+    services_.pProbe->Start(strHost, strPort);
+    bTestRunning_ = true;
+    TextTest.SetText(("Verbindung zu " + strHost + ":" + strPort + " wird getestet ...").c_str());
+}
+
+int AnschlussDialog::OnOk() {
+    const int n = ComboLine.GetCurSel();
+    const std::string strPort = EditPort.GetText();
+    if ((n == kCallMonitor || n == kCapi20) && !PortValid(strPort)) {
+        ShowMeldung(this, szBadPort, szEingabefehler);
+        return 0;
+    }
+    IniFile ini;
+    if (!ini.Read(services_.strIniPath)) {
+        ShowMeldung(this, szNotRead, szEingabefehler);
+        return 0;
+    }
+    capi::LineChoice c;
+    c.strName = aszDrivers[n >= kSim && n <= kMqtt ? n : kSim];
+    if (n == kCallMonitor || n == kCapi20) {
+        // Rufwacht.ini is UTF-8; the dialog's texts are Windows-1252.
+        c.aSettings.push_back({"host", Windows1252NameToUtf8(EditHost.GetText())});
+        c.aSettings.push_back({"port", strPort});
+    }
+    StoreLineChoice(ini, c);
+    if (!ini.Write(services_.strIniPath)) {
+        ShowMeldung(this, szNotWritten, szEingabefehler);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,67 @@
+// The dialog "Anschluss" (template 380): which line the monitor watches
+// (simulated line, router call monitor, CAPI 2.0 through libcapi20; the
+// MQTT line greyed), its host and port, the line's state refreshed every
+// second, the note for lines that only observe, and a connection test that
+// connects once to the host and port typed, without waiting. OK stores the
+// choice in Rufwacht.ini; the caller then restarts the line. Abbruch
+// changes nothing.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/qt/zbutton.h"
+#include "platform/qt/zcombo_box.h"
+#include "platform/qt/zedit_line.h"
+#include "platform/qt/zstatic_text.h"
+#include "platform/qt/ztimer.h"
+#include "ui/std_dlg.h"
+
+class ConnectionProbe;
+namespace capi {
+class LineLoader;
+}  // namespace capi
+
+// What the dialog works with.
+struct AnschlussDialogServices {
+    capi::LineLoader* pLine = nullptr;  // the live line's state
+    ConnectionProbe* pProbe = nullptr;  // the connection test
+    std::string strIniPath;             // Rufwacht.ini
+    std::string strRunSpec;             // RUFWACHT_LINE of this run, empty when unset
+};
+
+class AnschlussDialog : public StdDlg {
+public:
+    // The entries of the drop-down, in order.
+    enum Entry { kSim = 0, kCallMonitor = 1, kCapi20 = 2, kMqtt = 3 };
+
+    AnschlussDialog(zWindow* pParent, const AnschlussDialogServices& services);
+    ~AnschlussDialog() override;
+
+    // Checks the port and stores the choice; 0 keeps the dialog open.
+    int OnOk() override;
+    // 170: the connection test.
+    void OnOtherCommand(uint32_t nId) override;
+
+    // Shows the fields and notes that fit the chosen entry.
+    void EntryChosen();
+    // Refreshes the state text and takes a finished test's answer.
+    void Refresh();
+
+    zComboBox ComboLine;        // 110
+    zEditLine EditHost;         // 120
+    zStaticText TextHostEmpty;  // 125
+    zEditLine EditPort;         // 130
+    zStaticText TextPortEmpty;  // 135
+    zStaticText TextState;      // 140
+    zStaticText TextNote;       // 150
+    zStaticText TextRun;        // 160
+    zButton ButtonTest;         // 170
+    zStaticText TextTest;       // 180
+
+private:
+    AnschlussDialogServices services_;
+    std::unique_ptr<zTimer> pTimer_;
+    int nTicks_ = 0;
+    bool bTestRunning_ = false;
+};

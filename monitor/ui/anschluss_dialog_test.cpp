@@ -1,0 +1,228 @@
+// The dialog "Anschluss" under Qt's offscreen platform: the lines offered
+// (MQTT greyed) with the stored choice, the notes for a line that only
+// observes and for RUFWACHT_LINE, the live state of the router call
+// monitor's driver, OK storing to Rufwacht.ini (other keys kept), a wrong
+// port refused, Abbruch changing nothing, and the connection test against
+// sockets on 127.0.0.1 while the dialog stays responsive.
+#include "monitor/ui/anschluss_dialog.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capi/line_loader.h"
+#include "monitor/line_ini.h"
+#include "platform/api/posix_library_loader.h"
+#include "platform/api/tcp_connection_probe.h"
+#include "platform/api/win_constants.h"
+#include "testing/qt/dialog_test_welt.h"
+#include "testing/test_datei.h"
+#include "testing/test_process.h"
+#include "testing/test_temp_dir.h"
+
+namespace {
+
+// A socket on 127.0.0.1 with its port: listening, or closed at once.
+struct LoopbackPort {
+    explicit LoopbackPort(bool bListen) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        socklen_t n = sizeof sa;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &n);
+        strPort = std::to_string(ntohs(sa.sin_port));
+        if (bListen) {
+            ::listen(fd, 4);
+        } else {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~LoopbackPort() {
+        if (fd >= 0) ::close(fd);
+    }
+    int fd = -1;
+    std::string strPort;
+};
+
+class AnschlussDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        services.pLine = &line;
+        services.pProbe = &probe;
+        services.strIniPath = LineIniPath(temp.Path().string() + "/");
+    }
+    void WriteIni(const std::string& str) {
+        std::ofstream(services.strIniPath, std::ios::binary) << str;
+    }
+    std::string Ini() { return ReadTestFile(services.strIniPath); }
+
+    TestTempDir temp;
+    PosixLibraryLoader base{TestBinDir(), ""};
+    capi::LineLoader line{base, {TestBinDir() + "../lib/rufwacht/"}};
+    TcpConnectionProbe probe;
+    AnschlussDialogServices services;
+};
+
+TEST_F(AnschlussDialogTest, OffersTheLinesAndShowsTheStoredOneAndItsState) {
+    WriteIni("[Leitung]\nHost=\nPort=1012\nTreiber=callmonitor\n");
+    line.Choose(capi::LineChoice::FromSpec("callmonitor:"));
+    std::vector<std::string> aEntries;
+    std::vector<int> aEnabled;
+    int nChosen = -2;
+    std::string strTitle, strHost, strPort, strNote, strState, strRun, strPortEmpty;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        strTitle = d.GetTitle();
+        for (int i = 0; i < d.ComboLine.GetCount(); ++i) {
+            aEntries.push_back(d.ComboLine.GetString(i));
+            aEnabled.push_back(d.ComboLine.IsEntryEnabled(i));
+        }
+        nChosen = d.ComboLine.GetCurSel();
+        strHost = d.EditHost.GetText();
+        strPort = d.EditPort.GetText();
+        strPortEmpty = d.TextPortEmpty.GetText();
+        strNote = d.TextNote.GetText();
+        strState = d.TextState.GetText();
+        strRun = d.TextRun.GetText();
+        d.Command(IDCANCEL);
+    });
+    AnschlussDialog dlg(nullptr, services);
+    ASSERT_TRUE(action.bGetan);
+    EXPECT_EQ(strTitle, "Anschluss");
+    EXPECT_EQ(aEntries, (std::vector<std::string>{"Simulierte Leitung", "Router-Anrufmonitor",
+                                                  "CAPI 2.0 (libcapi20)",
+                                                  "Anrufe eines anderen Rufwacht (MQTT)"}));
+    EXPECT_EQ(aEnabled, (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(nChosen, AnschlussDialog::kCallMonitor);
+    EXPECT_EQ(strHost, "");
+    EXPECT_EQ(strPort, "1012");
+    EXPECT_EQ(strPortEmpty, "(leer: 1012)");
+    EXPECT_EQ(strNote, "Dieser Anschluss zeigt Anrufe nur an; abweisen kann er sie nicht.");
+    EXPECT_EQ(strState, "Nicht eingerichtet: kein Router angegeben");
+    EXPECT_EQ(strRun, "");
+    EXPECT_EQ(dlg.IsAccepted(), 0);
+    EXPECT_EQ(Ini(), "[Leitung]\nHost=\nPort=1012\nTreiber=callmonitor\n");
+}
+
+TEST_F(AnschlussDialogTest, OkStoresTheChoiceAndKeepsTheOtherKeys) {
+    WriteIni("[Desktop]\nAutostart=1\n");
+    std::string strNote, strHostEmpty;
+    int bHostEnabled = -1;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        d.ComboLine.SetCurSel(AnschlussDialog::kCapi20);
+        d.EntryChosen();
+        strNote = d.TextNote.GetText();
+        strHostEmpty = d.TextHostEmpty.GetText();
+        bHostEnabled = d.EditHost.IsEnabled();
+        d.EditPort.SetText("5031");
+        d.Command(IDOK);
+    });
+    AnschlussDialog dlg(nullptr, services);
+    ASSERT_TRUE(action.bGetan);
+    EXPECT_EQ(dlg.IsAccepted(), 1);
+    EXPECT_EQ(strNote, "");
+    EXPECT_EQ(strHostEmpty, "(leer: Karte in diesem PC)");
+    EXPECT_EQ(bHostEnabled, 1);
+    EXPECT_EQ(Ini(), "[Desktop]\nAutostart=1\n\n[Leitung]\nHost=\nPort=5031\nTreiber=capi20\n");
+}
+
+TEST_F(AnschlussDialogTest, AWrongPortIsRefusedAndNothingStored) {
+    WriteIni("[Leitung]\nTreiber=sim\n");
+    std::string strPrinted;
+    int bStillOpen = 0;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        d.ComboLine.SetCurSel(AnschlussDialog::kCallMonitor);
+        d.EntryChosen();
+        d.EditHost.SetText("127.0.0.1");
+        d.EditPort.SetText("70000");
+        strPrinted = Gedruckt([&] { d.Command(IDOK); });
+        bStillOpen = d.IsRunning();
+        d.Command(IDCANCEL);
+    });
+    AnschlussDialog dlg(nullptr, services);
+    ASSERT_TRUE(action.bGetan);
+    EXPECT_NE(strPrinted.find("Der Port mu\xC3\x9F eine Zahl von 1 bis 65535 sein"),
+              std::string::npos)
+        << strPrinted;
+    EXPECT_EQ(bStillOpen, 1);
+    EXPECT_EQ(dlg.IsAccepted(), 0);
+    EXPECT_EQ(Ini(), "[Leitung]\nTreiber=sim\n");
+}
+
+TEST_F(AnschlussDialogTest, TheRunsLineFromTheEnvironmentIsNamed) {
+    services.strRunSpec = "callmonitor:127.0.0.1:1";
+    std::string strRun;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        strRun = d.TextRun.GetText();
+        d.Command(IDCANCEL);
+    });
+    AnschlussDialog dlg(nullptr, services);
+    EXPECT_EQ(strRun,
+              "F\xFCr diesen Lauf gilt RUFWACHT_LINE=callmonitor:127.0.0.1:1; was Sie hier "
+              "speichern, gilt erst ohne diese Angabe.");
+}
+
+TEST_F(AnschlussDialogTest, TheConnectionTestAnswersWhileTheDialogRuns) {
+    LoopbackPort open(true);
+    LoopbackPort closed(false);
+    struct Case {
+        const std::string& strPort;
+        std::string strAnswer;
+    };
+    const Case aCases[] = {
+        {open.strPort, "Verbindung zu 127.0.0.1:" + open.strPort + " hergestellt"},
+        {closed.strPort,
+         "Keine Verbindung zu 127.0.0.1:" + closed.strPort + " (Verbindung abgelehnt)"},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.strPort);
+        std::string strAtOnce, strAnswer;
+        std::unique_ptr<zTimer> pWait;
+        int nTicks = 0;
+        BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+            d.ComboLine.SetCurSel(AnschlussDialog::kCallMonitor);
+            d.EntryChosen();
+            d.EditHost.SetText("127.0.0.1");
+            d.EditPort.SetText(c.strPort.c_str());
+            d.ButtonTest.Click();
+            strAtOnce = d.TextTest.GetText();
+            // The answer comes on the dialog's own timer.
+            pWait = std::make_unique<zTimer>(20, [&d, &strAnswer, &nTicks, &strAtOnce] {
+                std::string str = d.TextTest.GetText();
+                if ((str != strAtOnce || ++nTicks > 500) && d.IsRunning()) {
+                    strAnswer = str;
+                    d.Command(IDCANCEL);
+                }
+            });
+        });
+        AnschlussDialog dlg(nullptr, services);
+        pWait.reset();
+        EXPECT_EQ(strAtOnce, "Verbindung zu 127.0.0.1:" + c.strPort + " wird getestet ...");
+        EXPECT_EQ(strAnswer, c.strAnswer);
+    }
+}
+
+TEST_F(AnschlussDialogTest, ALineSetUpElsewhereStaysChosenOnOk) {
+    WriteIni("[Leitung]\nTreiber=mqtt\n");
+    int nChosen = -2;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        nChosen = d.ComboLine.GetCurSel();
+        d.Command(IDOK);
+    });
+    AnschlussDialog dlg(nullptr, services);
+    EXPECT_EQ(nChosen, AnschlussDialog::kMqtt);
+    EXPECT_EQ(dlg.IsAccepted(), 1);
+    EXPECT_EQ(Ini(), "[Leitung]\nTreiber=mqtt\n");
+}
+
+}  // namespace
