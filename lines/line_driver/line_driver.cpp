@@ -151,6 +151,9 @@ void LineDriver::Loop() {
     int nBackoff = 1;
     uint64_t nGeneration = 0;
     for (;;) {
+        // Drained before the stop and the settings are read, so a stop or
+        // new settings that come after this read still wake the waits below.
+        wake_.Drain();
         LineSettings s;
         {
             std::lock_guard<std::mutex> lock(mtx_);
@@ -160,7 +163,6 @@ void LineDriver::Loop() {
             s = settings_;
             bWasUp_ = false;
         }
-        wake_.Drain();
         const std::string strMissing = pConnection_->Missing(s);
         if (!strMissing.empty()) {
             SetState(State::NotConfigured, "", strMissing, 0);
