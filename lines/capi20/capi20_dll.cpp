@@ -8,10 +8,6 @@
 #include "lines/capi20/helper_path.h"
 #include "lines/line_driver/line_driver.h"
 
-#pragma GCC visibility push(default)
-#include "capi/capi_abi.h"
-#pragma GCC visibility pop
-
 namespace {
 
 std::string OwnDir() {
@@ -33,71 +29,18 @@ Line& TheLine() {
     return line;
 }
 
-lines::Capi20Face& Face() {
+lines::LineDriver& EntryDriver() {
+    return TheLine().driver;
+}
+
+// The program's messages go to the CAPI 2.0 face, which translates them;
+// the first of them starts the line's thread.
+auto& EntryFace() {
     Line& l = TheLine();
-    l.driver.Installed();  // starts the line's thread
+    l.driver.Installed();
     return l.face;
 }
 
 }  // namespace
 
-extern "C" {
-
-uint16_t API_REGISTER(void* pBuffer, uint16_t nMessages, uint16_t nLevel3, uint16_t nDataBlocks,
-                      uint16_t nDataLen) {
-    return Face().Register(pBuffer, nMessages, nLevel3, nDataBlocks, nDataLen);
-}
-
-uint16_t API_RELEASE(uint16_t wApplId) {
-    return Face().Release(wApplId);
-}
-
-uint16_t API_PUT_MESSAGE(uint16_t wApplId, void* pMsg) {
-    return Face().Put(wApplId, pMsg);
-}
-
-uint16_t API_GET_MESSAGE(uint16_t wApplId, void** ppMsg) {
-    return Face().Get(wApplId, ppMsg);
-}
-
-uint16_t API_SET_SIGNAL(uint16_t wApplId, void (*pfnSignal)(void)) {
-    return Face().SetSignal(wApplId, pfnSignal);
-}
-
-uint16_t API_GET_MANUFACTURER(char* pBuffer) {
-    return TheLine().driver.Manufacturer(pBuffer);
-}
-
-uint16_t API_GET_VERSION(char* pBuffer) {
-    return TheLine().driver.Version(pBuffer);
-}
-
-uint16_t API_GET_SERIAL_NUMBER(char* pBuffer) {
-    return TheLine().driver.SerialNumber(pBuffer);
-}
-
-uint16_t API_INSTALLED(void) {
-    return TheLine().driver.Installed();
-}
-
-uint16_t API_GET_ADDRESSMODE(void) {
-    return 0;
-}
-
-uint16_t RUFWACHT_CONFIGURE(const char* szKey, const char* szValue) {
-    return TheLine().driver.Configure(szKey, szValue);
-}
-
-uint16_t RUFWACHT_LINE_STATE(char* pBuffer, uint16_t nSize) {
-    return TheLine().driver.LineState(pBuffer, nSize);
-}
-
-uint16_t RUFWACHT_LINE_FEATURES(void) {
-    return TheLine().driver.Features();
-}
-
-void RUFWACHT_SET_TRACE(void (*pfnTrace)(const char* szLine)) {
-    TheLine().driver.SetTrace(pfnTrace);
-}
-
-}  // extern "C"
+#include "lines/line_driver/line_entries.h"
