@@ -728,10 +728,20 @@ TEST_F(LeitungTest, TheSignalComesFromTheDriversThreadWhenAMessageIsQueued) {
     auto r = Anruf({"0891234", "--ring", "0.3"});
     ASSERT_TRUE(Beyond(nSignals11, n11));
     ASSERT_TRUE(Beyond(nSignals20, n20));
+    // The exchange may answer the wait while the indication is still on its
+    // way into the queue; it is there to fetch moments later.
+    auto fetch = [](Anwendung& a, Nachricht& n) {
+        uint16_t w = a.Get(n);
+        for (int i = 0; i < 300 && w == 0x1006; ++i) {
+            Schlafe(10);
+            w = a.Get(n);
+        }
+        return w;
+    };
     Nachricht n;
-    EXPECT_EQ(a11.Get(n), 0);
+    EXPECT_EQ(fetch(a11, n), 0);
     EXPECT_EQ(n.bDa() ? n.Cmd() : 0, 0x02);
-    EXPECT_EQ(a20.Get(n), 0);
+    EXPECT_EQ(fetch(a20, n), 0);
     EXPECT_EQ(n.bDa() ? n.Cmd() : 0, 0x02);
     EXPECT_TRUE(bOtherThread);
 

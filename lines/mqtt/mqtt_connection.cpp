@@ -5,10 +5,12 @@
 #include <mosquitto.h>
 #include <poll.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "lines/mqtt/payload/call_payload.h"
@@ -142,7 +144,13 @@ public:
     }
     int Fd() const { return wake_.Fd(); }
 
+    // OpenSSL logs a failed handshake in several lines, and the one that
+    // names the unconfirmed certificate need not come first.
+    void SetVerifyFailed() { bVerifyFailed_ = true; }
+    bool bVerifyFailed() const { return bVerifyFailed_; }
+
 private:
+    std::atomic<bool> bVerifyFailed_{false};
     std::mutex mtx_;
     std::deque<Happening> queue_;
     size_t nDropped_ = 0;
@@ -181,6 +189,7 @@ extern "C" void OnLog(mosquitto*, void* pObj, int nLevel, const char* psz) {
     h.kind = Happening::Kind::Disconnected;
     h.nRc = MOSQ_ERR_TLS;
     h.nErr = s.find("certificate verify failed") != std::string_view::npos ? kTlsVerifyFailed : 0;
+    if (h.nErr == kTlsVerifyFailed) static_cast<Session*>(pObj)->SetVerifyFailed();
     static_cast<Session*>(pObj)->Push(std::move(h));
 }
 
@@ -360,6 +369,12 @@ std::string MqttConnection::Run(const LineSettings& s, LineEvents& ev, const Sto
                     bUp = true;
                     break;
                 case Happening::Kind::Disconnected:
+                    if (h.nRc == MOSQ_ERR_TLS && h.nErr != kTlsVerifyFailed) {
+                        // The rest of OpenSSL's lines follow at once.
+                        for (int i = 0; i < 30 && !session.bVerifyFailed(); ++i)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        if (session.bVerifyFailed()) h.nErr = kTlsVerifyFailed;
+                    }
                     strReason = MosquittoReason(h.nRc, h.nErr);
                     break;
                 case Happening::Kind::Message:
