@@ -89,6 +89,14 @@ protected:
         return reinterpret_cast<Fn>(dlsym(pLib_, psz));
     }
 
+    // What an entry that fills the caller's buffer wrote: API_GET_MANUFACTURER,
+    // API_GET_VERSION or API_GET_SERIAL_NUMBER.
+    std::string Info(const char* pszEntry) {
+        char a[180];
+        Sym<PFN_API_GET_MANUFACTURER>(pszEntry)(a);
+        return a;
+    }
+
     CapiEntries Entries() { return {reg_, rel_, put_, get_}; }
     std::string State(uint16_t* pwState = nullptr) {
         char a[200];

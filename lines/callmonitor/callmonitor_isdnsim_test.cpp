@@ -56,13 +56,9 @@ TEST_F(CallMonitorDll, NamesTheLineAndSaysItObservesOnly) {
     EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
     EXPECT_EQ(features_(), 0);
     EXPECT_NE(installed_(), 0);
-    char a[180];
-    reinterpret_cast<PFN_API_GET_MANUFACTURER>(dlsym(pLib_, "API_GET_MANUFACTURER"))(a);
-    EXPECT_STREQ(a, "Rufwacht: Router-Anrufmonitor (TCP)");
-    reinterpret_cast<PFN_API_GET_VERSION>(dlsym(pLib_, "API_GET_VERSION"))(a);
-    EXPECT_STREQ(a, "CAPI 1.1, Router-Anrufmonitor 1.0");
-    reinterpret_cast<PFN_API_GET_SERIAL_NUMBER>(dlsym(pLib_, "API_GET_SERIAL_NUMBER"))(a);
-    EXPECT_STREQ(a, "127.0.0.1:1012");
+    EXPECT_EQ(Info("API_GET_MANUFACTURER"), "Rufwacht: Router-Anrufmonitor (TCP)");
+    EXPECT_EQ(Info("API_GET_VERSION"), "CAPI 1.1, Router-Anrufmonitor 1.0");
+    EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), "127.0.0.1:1012");
     EXPECT_EQ(reinterpret_cast<PFN_API_GET_ADDRESSMODE>(dlsym(pLib_, "API_GET_ADDRESSMODE"))(), 0);
 }
 

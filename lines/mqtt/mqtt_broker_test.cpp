@@ -60,15 +60,9 @@ TEST_F(MqttDll, NamesTheLineAndSaysWhatIsMissing) {
     EXPECT_EQ(configure_("Thema", "x"), 1);
     EXPECT_EQ(features_(), 0);
     EXPECT_NE(installed_(), 0);
-    char a[180];
-    reinterpret_cast<PFN_API_GET_MANUFACTURER>(dlsym(pLib_, "API_GET_MANUFACTURER"))(a);
-    EXPECT_STREQ(a, "Rufwacht: Anrufe eines anderen Monitors (MQTT)");
-    reinterpret_cast<PFN_API_GET_VERSION>(dlsym(pLib_, "API_GET_VERSION"))(a);
-    EXPECT_STREQ(a, "CAPI 1.1, MQTT 3.1.1");
-    auto serial =
-        reinterpret_cast<PFN_API_GET_SERIAL_NUMBER>(dlsym(pLib_, "API_GET_SERIAL_NUMBER"));
-    serial(a);
-    EXPECT_STREQ(a, "nicht eingerichtet");
+    EXPECT_EQ(Info("API_GET_MANUFACTURER"), "Rufwacht: Anrufe eines anderen Monitors (MQTT)");
+    EXPECT_EQ(Info("API_GET_VERSION"), "CAPI 1.1, MQTT 3.1.1");
+    EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), "nicht eingerichtet");
 
     uint16_t w = 0;
     EXPECT_TRUE(WaitState(3, "Nicht eingerichtet: kein Server angegeben")) << State();
@@ -96,8 +90,7 @@ TEST_F(MqttDll, NamesTheLineAndSaysWhatIsMissing) {
         EXPECT_TRUE(WaitState(3, c.strState)) << c.pszValue << ": " << State(&w);
     }
     EXPECT_EQ(configure_("topic", "b\xC3\xBCro"), 0);
-    serial(a);
-    EXPECT_STREQ(a, "broker.example:1883/b\xFCro");
+    EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), "broker.example:1883/b\xFCro");
 }
 
 TEST_F(MqttDll, EachCallIsOfferedAndEndedWithItsNumberAndEAZ) {
