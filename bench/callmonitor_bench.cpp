@@ -4,7 +4,6 @@
 // must stay far below 50 ms). A scripted router on 127.0.0.1.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -67,14 +66,7 @@ BENCHMARK(BM_RingToConnectInd)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // that gets no answer; the longest call is the figure "max_us".
 void BM_EntriesWhileConnectHangs(benchmark::State& state) {
     line_test::FakeRouter router(0, 0);
-    std::vector<int> aFill;
-    for (int i = 0; i < 3; ++i) {
-        sockaddr_in sa;
-        int fd = line_test::Loopback(router.Port(), &sa);
-        fcntl(fd, F_SETFL, O_NONBLOCK);
-        connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        aFill.push_back(fd);
-    }
+    std::vector<int> aFill = line_test::FillQueue(router);
     Driver d;
     if (!d.h) return state.SkipWithError("no CAPI.DLL of the call monitor");
     line_test::CapiApp app(d.Entries());

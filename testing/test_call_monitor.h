@@ -5,6 +5,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -103,6 +104,20 @@ private:
     int fdClient_ = -1;
     uint16_t wPort_ = 0;
 };
+
+// Fills the listener's queue (a backlog of 0) with connects that are never
+// accepted, so that a further SYN gets no answer; the caller closes them.
+inline std::vector<int> FillQueue(const FakeRouter& router) {
+    std::vector<int> aFill;
+    for (int i = 0; i < 3; ++i) {
+        sockaddr_in sa;
+        int fd = line_test::Loopback(router.Port(), &sa);
+        fcntl(fd, F_SETFL, O_NONBLOCK);
+        connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        aFill.push_back(fd);
+    }
+    return aFill;
+}
 
 // A record as the router writes it, with today's date.
 inline std::string Record(const std::string& strRest) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "lines/callmonitor/line_splitter.h"
+#include "lines/line_driver/line_texts.h"
 
 namespace lines {
 
@@ -34,38 +35,6 @@ std::string ToWindows1252(const std::string& s) {
         }
     }
     return r;
-}
-
-// A line as it may stand in a trace: printable, at most 60 bytes.
-std::string Shown(std::string_view s) {
-    std::string r;
-    for (size_t i = 0; i < s.size() && i < 60; ++i) {
-        unsigned char c = uint8_t(s[i]);
-        r += (c >= 0x20 && c < 0x7F) ? char(c) : '?';
-    }
-    if (s.size() > 60) r += "...";
-    return r;
-}
-
-std::string Reason(int nErr) {
-    switch (nErr) {
-        case ECONNREFUSED:
-            return "Verbindung abgelehnt";
-        case ETIMEDOUT:
-            return "Zeit\xFC"
-                   "berschreitung";
-        case ENETUNREACH:
-            return "Netz nicht erreichbar";
-        case EHOSTUNREACH:
-            return "Host nicht erreichbar";
-        case ECONNRESET:
-            return "Verbindung zur\xFC"
-                   "ckgesetzt";
-        case EPIPE:
-            return "Verbindung unterbrochen";
-        default:
-            return "Netzwerkfehler " + std::to_string(nErr);
-    }
 }
 
 }  // namespace
@@ -118,7 +87,7 @@ int CallMonitorConnection::Connect(const std::string& strHost, uint16_t wPort,
     for (const sockaddr_storage& ss : aAddrs) {
         int fd = socket(ss.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0) {
-            *pstrReason = Reason(errno);
+            *pstrReason = ErrnoReason(errno);
             continue;
         }
         const socklen_t nLen =
@@ -146,7 +115,7 @@ int CallMonitorConnection::Connect(const std::string& strHost, uint16_t wPort,
             errno = nErr;
         }
         if (nRc != 0) {
-            *pstrReason = Reason(errno);
+            *pstrReason = ErrnoReason(errno);
             close(fd);
             continue;
         }
@@ -233,7 +202,7 @@ std::string CallMonitorConnection::Run(const LineSettings& s, LineEvents& ev,
         }
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR) continue;
-            strReason = Reason(errno);
+            strReason = ErrnoReason(errno);
             break;
         }
         splitter.Feed(a, size_t(n));

@@ -3,7 +3,6 @@
 // --callmonitor`. Each test loads the library afresh and unloads it at the
 // end, which stops and joins the driver's thread. Only 127.0.0.1.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +11,13 @@
 #include <regex>
 #include <thread>
 
+#include "testing/line_dll.h"
 #include "testing/test_call_monitor.h"
 #include "testing/test_exchange.h"
 
 namespace {
 
+using line_test::bTraced;
 using line_test::CapiApp;
 using line_test::DisconnectInd;
 using line_test::FakeRouter;
@@ -24,89 +25,30 @@ using line_test::ReadConnectInd;
 using line_test::Record;
 using line_test::WaitFor;
 
-std::mutex g_mtxTrace;
-std::vector<std::string> g_aTrace;
-
-void TraceSink(const char* psz) {
-    std::lock_guard<std::mutex> lock(g_mtxTrace);
-    g_aTrace.emplace_back(psz);
-}
-
-bool bTraced(const std::string& strPart) {
-    std::lock_guard<std::mutex> lock(g_mtxTrace);
-    for (const std::string& s : g_aTrace)
-        if (s.find(strPart) != std::string::npos) return true;
-    return false;
-}
-
-std::string DriverPath() {
-    return TestBinDir() + "../lib/rufwacht/callmonitor/CAPI.DLL";
-}
-
-class CallMonitorDll : public ::testing::Test {
+class CallMonitorDll : public line_test::LineDllTest {
 protected:
-    void SetUp() override {
-        {
-            std::lock_guard<std::mutex> lock(g_mtxTrace);
-            g_aTrace.clear();
-        }
-        pLib_ = dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(pLib_, nullptr) << dlerror();
-        auto Sym = [&](const char* psz) { return dlsym(pLib_, psz); };
-        reg_ = reinterpret_cast<PFN_API_REGISTER>(Sym("API_REGISTER"));
-        rel_ = reinterpret_cast<PFN_API_RELEASE>(Sym("API_RELEASE"));
-        put_ = reinterpret_cast<PFN_API_PUT_MESSAGE>(Sym("API_PUT_MESSAGE"));
-        get_ = reinterpret_cast<PFN_API_GET_MESSAGE>(Sym("API_GET_MESSAGE"));
-        installed_ = reinterpret_cast<PFN_API_INSTALLED>(Sym("API_INSTALLED"));
-        configure_ = reinterpret_cast<PFN_RUFWACHT_CONFIGURE>(Sym("RUFWACHT_CONFIGURE"));
-        state_ = reinterpret_cast<PFN_RUFWACHT_LINE_STATE>(Sym("RUFWACHT_LINE_STATE"));
-        features_ = reinterpret_cast<PFN_RUFWACHT_LINE_FEATURES>(Sym("RUFWACHT_LINE_FEATURES"));
-        auto setTrace = reinterpret_cast<PFN_RUFWACHT_SET_TRACE>(Sym("RUFWACHT_SET_TRACE"));
-        ASSERT_TRUE(reg_ && rel_ && put_ && get_ && installed_ && configure_ && state_ &&
-                    features_ && setTrace);
-        setTrace(TraceSink);
-    }
-    void TearDown() override {
-        if (!pLib_) return;
-        dlclose(pLib_);
-        // Unloaded for real: the driver's thread has ended with it.
-        EXPECT_EQ(dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
-    }
+    void SetUp() override { Load("callmonitor", Needs::WithTrace); }
+    void TearDown() override { Unload(); }
 
-    line_test::CapiEntries Entries() { return {reg_, rel_, put_, get_}; }
     void ConnectTo(uint16_t wPort) {
         EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
         EXPECT_EQ(configure_("port", std::to_string(wPort).c_str()), 0);
     }
-    std::string State(uint16_t* pwState = nullptr) {
-        char a[200];
-        uint16_t w = state_(a, sizeof a);
-        if (pwState) *pwState = w;
-        return a;
-    }
-    bool WaitState(uint16_t wWant, const std::string& strPart, int nSeconds = 15) {
-        return WaitFor(
-            [&] {
-                uint16_t w = 0;
-                return State(&w).find(strPart) != std::string::npos && w == wWant;
-            },
-            nSeconds);
+    // The application listens to the EAZs of wEAZMask, and the driver has
+    // connected to the router.
+    ::testing::AssertionResult Connected(FakeRouter& router, CapiApp& app,
+                                         uint16_t wEAZMask = 0x03FF) {
+        if (uint16_t w = app.Listen(wEAZMask))
+            return ::testing::AssertionFailure() << "LISTEN answered " << w;
+        ConnectTo(router.Port());
+        if (!router.Accept()) return ::testing::AssertionFailure() << "no connect came";
+        return ::testing::AssertionSuccess();
     }
     // A RING, its CONNECT IND fetched.
     line_test::ConnectInd Ring(FakeRouter& router, CapiApp& app, const std::string& strFields) {
         router.Send(Record("RING;" + strFields));
         return ReadConnectInd(app.Next());
     }
-
-    void* pLib_ = nullptr;
-    PFN_API_REGISTER reg_ = nullptr;
-    PFN_API_RELEASE rel_ = nullptr;
-    PFN_API_PUT_MESSAGE put_ = nullptr;
-    PFN_API_GET_MESSAGE get_ = nullptr;
-    PFN_API_INSTALLED installed_ = nullptr;
-    PFN_RUFWACHT_CONFIGURE configure_ = nullptr;
-    PFN_RUFWACHT_LINE_STATE state_ = nullptr;
-    PFN_RUFWACHT_LINE_FEATURES features_ = nullptr;
 };
 
 TEST_F(CallMonitorDll, NamesTheLineAndSaysItObservesOnly) {
@@ -114,13 +56,9 @@ TEST_F(CallMonitorDll, NamesTheLineAndSaysItObservesOnly) {
     EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
     EXPECT_EQ(features_(), 0);
     EXPECT_NE(installed_(), 0);
-    char a[180];
-    reinterpret_cast<PFN_API_GET_MANUFACTURER>(dlsym(pLib_, "API_GET_MANUFACTURER"))(a);
-    EXPECT_STREQ(a, "Rufwacht: Router-Anrufmonitor (TCP)");
-    reinterpret_cast<PFN_API_GET_VERSION>(dlsym(pLib_, "API_GET_VERSION"))(a);
-    EXPECT_STREQ(a, "CAPI 1.1, Router-Anrufmonitor 1.0");
-    reinterpret_cast<PFN_API_GET_SERIAL_NUMBER>(dlsym(pLib_, "API_GET_SERIAL_NUMBER"))(a);
-    EXPECT_STREQ(a, "127.0.0.1:1012");
+    EXPECT_EQ(Info("API_GET_MANUFACTURER"), "Rufwacht: Router-Anrufmonitor (TCP)");
+    EXPECT_EQ(Info("API_GET_VERSION"), "CAPI 1.1, Router-Anrufmonitor 1.0");
+    EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), "127.0.0.1:1012");
     EXPECT_EQ(reinterpret_cast<PFN_API_GET_ADDRESSMODE>(dlsym(pLib_, "API_GET_ADDRESSMODE"))(), 0);
 }
 
@@ -142,9 +80,7 @@ TEST_F(CallMonitorDll, NotConfiguredStillInstalledAndRegisters) {
 TEST_F(CallMonitorDll, RingIsOfferedAndTheFirstEndOfItsIdEndsIt) {
     FakeRouter router;
     CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
-    ConnectTo(router.Port());
-    ASSERT_TRUE(router.Accept());
+    ASSERT_TRUE(Connected(router, app));
     EXPECT_TRUE(WaitState(0, "Verbunden mit " + router.Target() + " seit ")) << State();
 
     router.Send(Record("RING;0;0891234567;5551233;SIP0;"));
@@ -201,9 +137,7 @@ TEST_F(CallMonitorDll, ARingIsSignalledFromTheLinesThreadBeforeItIsFetched) {
 TEST_F(CallMonitorDll, CallerNumberFormsEAZAndMasks) {
     FakeRouter router;
     CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x0003), 0);  // EAZ 0 (calls without EAZ) and 1
-    ConnectTo(router.Port());
-    ASSERT_TRUE(router.Accept());
+    ASSERT_TRUE(Connected(router, app, 0x0003));  // EAZ 0 (calls without EAZ) and 1
     struct Case {
         std::string strCaller;
         std::string strCalled;
@@ -243,9 +177,7 @@ TEST_F(CallMonitorDll, CallerNumberFormsEAZAndMasks) {
 TEST_F(CallMonitorDll, SplitReadsMergedRecordsAndLFOnlyLines) {
     FakeRouter router;
     CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
-    ConnectTo(router.Port());
-    ASSERT_TRUE(router.Accept());
+    ASSERT_TRUE(Connected(router, app));
     const std::string strRing = Record("RING;0;0711987654;5551232;SIP1;");
     for (size_t i = 0; i < strRing.size(); i += 7) {
         router.Send(strRing.substr(i, 7));
@@ -265,9 +197,7 @@ TEST_F(CallMonitorDll, SplitReadsMergedRecordsAndLFOnlyLines) {
 TEST_F(CallMonitorDll, BadLinesAreTracedAndSkippedWithoutEndingTheConnection) {
     FakeRouter router;
     CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
-    ConnectTo(router.Port());
-    ASSERT_TRUE(router.Accept());
+    ASSERT_TRUE(Connected(router, app));
     router.Send("garbage\r\n");
     router.Send(std::string("\x00\xff\x01\x80;RING;\x02\r\n", 12));
     router.Send(std::string(100 * 1024, '7') + "\r\n");
@@ -350,9 +280,7 @@ TEST_F(CallMonitorDll, RequestsItCannotCarryOutAreConfirmedWithAnInfoCode) {
 TEST_F(CallMonitorDll, DropMidLineEndsOpenCallsAndTheLineComesBackWithItsListens) {
     FakeRouter router;
     CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
-    ConnectTo(router.Port());
-    ASSERT_TRUE(router.Accept());
+    ASSERT_TRUE(Connected(router, app));
     line_test::ConnectInd c = Ring(router, app, "0;0891234567;5551231;ISDN;");
     ASSERT_TRUE(c.bOk);
     router.Send("20.12.26 10:15:00;RING;1;0301");
@@ -400,14 +328,7 @@ TEST_F(CallMonitorDll, AConnectThatHangsEndsAfterFiveSeconds) {
     // A listener that never accepts, its queue full: the driver's SYN gets
     // no answer.
     FakeRouter router(0, 0);
-    std::vector<int> aFill;
-    for (int i = 0; i < 3; ++i) {
-        sockaddr_in sa;
-        int fd = line_test::Loopback(router.Port(), &sa);
-        fcntl(fd, F_SETFL, O_NONBLOCK);
-        connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        aFill.push_back(fd);
-    }
+    std::vector<int> aFill = line_test::FillQueue(router);
     ConnectTo(router.Port());
     EXPECT_TRUE(WaitState(1, "Verbindung zu " + router.Target() + " wird aufgebaut")) << State();
     // The program's entries answer meanwhile.
@@ -419,19 +340,10 @@ TEST_F(CallMonitorDll, AConnectThatHangsEndsAfterFiveSeconds) {
 
 TEST_F(CallMonitorDll, UnloadingWhileTheConnectHangsStopsTheDriver) {
     FakeRouter router(0, 0);
-    std::vector<int> aFill;
-    for (int i = 0; i < 3; ++i) {
-        sockaddr_in sa;
-        int fd = line_test::Loopback(router.Port(), &sa);
-        fcntl(fd, F_SETFL, O_NONBLOCK);
-        connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        aFill.push_back(fd);
-    }
+    std::vector<int> aFill = line_test::FillQueue(router);
     ConnectTo(router.Port());
     EXPECT_TRUE(WaitState(1, "wird aufgebaut")) << State();
-    dlclose(pLib_);
-    pLib_ = nullptr;
-    EXPECT_EQ(dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    Unload();
     EXPECT_FALSE(bTraced("keine Antwort"));  // it stopped waiting: no timeout came
     for (int fd : aFill) close(fd);
 }

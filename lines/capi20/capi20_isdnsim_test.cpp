@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "testing/line_dll.h"
 #include "testing/test_call_monitor.h"
 #include "testing/test_exchange.h"
 
@@ -20,10 +21,6 @@ namespace {
 using line_test::CapiApp;
 using line_test::ReadConnectInd;
 using line_test::WaitFor;
-
-std::string DriverPath() {
-    return TestBinDir() + "../lib/rufwacht/capi20/CAPI.DLL";
-}
 
 uint16_t Word(const std::vector<uint8_t>& a, size_t i) {
     return i + 2 <= a.size() ? uint16_t(a[i] | (a[i + 1] << 8)) : 0xFFFF;
@@ -55,25 +52,15 @@ std::vector<pid_t> Helpers() {
     return a;
 }
 
-class Capi20Line : public ::testing::Test {
+class Capi20Line : public line_test::LineDllTest {
 protected:
     void SetUp() override {
         wPort_ = line_test::ClosedPort();
-        pLib_ = dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(pLib_, nullptr) << dlerror();
-        auto Sym = [&](const char* psz) { return dlsym(pLib_, psz); };
-        reg_ = reinterpret_cast<PFN_API_REGISTER>(Sym("API_REGISTER"));
-        rel_ = reinterpret_cast<PFN_API_RELEASE>(Sym("API_RELEASE"));
-        put_ = reinterpret_cast<PFN_API_PUT_MESSAGE>(Sym("API_PUT_MESSAGE"));
-        get_ = reinterpret_cast<PFN_API_GET_MESSAGE>(Sym("API_GET_MESSAGE"));
-        configure_ = reinterpret_cast<PFN_RUFWACHT_CONFIGURE>(Sym("RUFWACHT_CONFIGURE"));
-        state_ = reinterpret_cast<PFN_RUFWACHT_LINE_STATE>(Sym("RUFWACHT_LINE_STATE"));
-        ASSERT_TRUE(reg_ && rel_ && put_ && get_ && configure_ && state_);
+        Load("capi20", Needs::Core);
     }
     void TearDown() override {
         pAmt_.reset();
-        if (pLib_) dlclose(pLib_);
-        EXPECT_EQ(dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+        Unload();
         EXPECT_TRUE(WaitFor([] { return Helpers().empty(); }, 5));  // ended with the driver
     }
     void StartExchange() {
@@ -85,31 +72,8 @@ protected:
         EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
         EXPECT_EQ(configure_("port", std::to_string(wPort_).c_str()), 0);
     }
-    std::string State(uint16_t* pw = nullptr) {
-        char a[200];
-        uint16_t w = state_(a, sizeof a);
-        if (pw) *pw = w;
-        return a;
-    }
-    bool WaitState(uint16_t wState, const std::string& strPart, int nSeconds = 15) {
-        return WaitFor(
-            [&] {
-                uint16_t w;
-                std::string s = State(&w);
-                return w == wState && s.find(strPart) != std::string::npos;
-            },
-            nSeconds);
-    }
-    line_test::CapiEntries Entries() { return {reg_, rel_, put_, get_}; }
 
     uint16_t wPort_ = 0;
-    void* pLib_ = nullptr;
-    PFN_API_REGISTER reg_ = nullptr;
-    PFN_API_RELEASE rel_ = nullptr;
-    PFN_API_PUT_MESSAGE put_ = nullptr;
-    PFN_API_GET_MESSAGE get_ = nullptr;
-    PFN_RUFWACHT_CONFIGURE configure_ = nullptr;
-    PFN_RUFWACHT_LINE_STATE state_ = nullptr;
     std::unique_ptr<TestExchange> pAmt_;
 };
 

@@ -9,8 +9,9 @@
 #include <mutex>
 
 #include "lines/mqtt/payload/call_payload.h"
-#include "testing/test_call_monitor.h"
+#include "testing/line_dll.h"
 #include "testing/test_broker.h"
+#include "testing/test_call_monitor.h"
 #include "testing/test_process.h"
 
 namespace {
@@ -21,24 +22,7 @@ using line_test::ReadConnectInd;
 using line_test::WaitFor;
 using mqtt_test::TestBroker;
 
-std::mutex g_mtxTrace;
-std::vector<std::string> g_aTrace;
-
-void TraceSink(const char* psz) {
-    std::lock_guard<std::mutex> lock(g_mtxTrace);
-    g_aTrace.emplace_back(psz);
-}
-
-bool bTraced(const std::string& strPart) {
-    std::lock_guard<std::mutex> lock(g_mtxTrace);
-    for (const std::string& s : g_aTrace)
-        if (s.find(strPart) != std::string::npos) return true;
-    return false;
-}
-
-std::string DriverPath() {
-    return TestBinDir() + "../lib/rufwacht/mqtt/CAPI.DLL";
-}
+using line_test::bTraced;
 
 // A call as the other monitor publishes it, come nAgo seconds ago.
 std::string Payload(const std::string& strNumber, const std::string& strEAZ, int64_t nAgo = 0) {
@@ -52,37 +36,11 @@ std::string Payload(const std::string& strNumber, const std::string& strEAZ, int
     return lines::EncodeCallPayload(p);
 }
 
-class MqttDll : public ::testing::Test {
+class MqttDll : public line_test::LineDllTest {
 protected:
-    void SetUp() override {
-        {
-            std::lock_guard<std::mutex> lock(g_mtxTrace);
-            g_aTrace.clear();
-        }
-        pLib_ = dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(pLib_, nullptr) << dlerror();
-        auto Sym = [&](const char* psz) { return dlsym(pLib_, psz); };
-        reg_ = reinterpret_cast<PFN_API_REGISTER>(Sym("API_REGISTER"));
-        rel_ = reinterpret_cast<PFN_API_RELEASE>(Sym("API_RELEASE"));
-        put_ = reinterpret_cast<PFN_API_PUT_MESSAGE>(Sym("API_PUT_MESSAGE"));
-        get_ = reinterpret_cast<PFN_API_GET_MESSAGE>(Sym("API_GET_MESSAGE"));
-        installed_ = reinterpret_cast<PFN_API_INSTALLED>(Sym("API_INSTALLED"));
-        configure_ = reinterpret_cast<PFN_RUFWACHT_CONFIGURE>(Sym("RUFWACHT_CONFIGURE"));
-        state_ = reinterpret_cast<PFN_RUFWACHT_LINE_STATE>(Sym("RUFWACHT_LINE_STATE"));
-        features_ = reinterpret_cast<PFN_RUFWACHT_LINE_FEATURES>(Sym("RUFWACHT_LINE_FEATURES"));
-        auto setTrace = reinterpret_cast<PFN_RUFWACHT_SET_TRACE>(Sym("RUFWACHT_SET_TRACE"));
-        ASSERT_TRUE(reg_ && rel_ && put_ && get_ && installed_ && configure_ && state_ &&
-                    features_ && setTrace);
-        setTrace(TraceSink);
-    }
-    void TearDown() override {
-        if (!pLib_) return;
-        dlclose(pLib_);
-        // Unloaded for real: the driver's thread has ended with it.
-        EXPECT_EQ(dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
-    }
+    void SetUp() override { Load("mqtt", Needs::WithTrace); }
+    void TearDown() override { Unload(); }
 
-    line_test::CapiEntries Entries() { return {reg_, rel_, put_, get_}; }
     void ConnectTo(const TestBroker& broker, const std::string& strTopic = "rufwacht/desk1") {
         EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
         EXPECT_EQ(configure_("port", std::to_string(broker.Port()).c_str()), 0);
@@ -91,33 +49,9 @@ protected:
     std::string Target(const TestBroker& broker) {
         return "127.0.0.1:" + std::to_string(broker.Port()) + "/rufwacht/desk1";
     }
-    std::string State(uint16_t* pwState = nullptr) {
-        char a[200];
-        uint16_t w = state_(a, sizeof a);
-        if (pwState) *pwState = w;
-        return a;
-    }
-    bool WaitState(uint16_t wWant, const std::string& strPart, int nSeconds = 15) {
-        return WaitFor(
-            [&] {
-                uint16_t w = 0;
-                return State(&w).find(strPart) != std::string::npos && w == wWant;
-            },
-            nSeconds);
-    }
     bool WaitConnected(const TestBroker& broker) {
         return WaitState(0, "Verbunden mit " + Target(broker) + " seit ");
     }
-
-    void* pLib_ = nullptr;
-    PFN_API_REGISTER reg_ = nullptr;
-    PFN_API_RELEASE rel_ = nullptr;
-    PFN_API_PUT_MESSAGE put_ = nullptr;
-    PFN_API_GET_MESSAGE get_ = nullptr;
-    PFN_API_INSTALLED installed_ = nullptr;
-    PFN_RUFWACHT_CONFIGURE configure_ = nullptr;
-    PFN_RUFWACHT_LINE_STATE state_ = nullptr;
-    PFN_RUFWACHT_LINE_FEATURES features_ = nullptr;
 };
 
 TEST_F(MqttDll, NamesTheLineAndSaysWhatIsMissing) {
@@ -126,15 +60,9 @@ TEST_F(MqttDll, NamesTheLineAndSaysWhatIsMissing) {
     EXPECT_EQ(configure_("Thema", "x"), 1);
     EXPECT_EQ(features_(), 0);
     EXPECT_NE(installed_(), 0);
-    char a[180];
-    reinterpret_cast<PFN_API_GET_MANUFACTURER>(dlsym(pLib_, "API_GET_MANUFACTURER"))(a);
-    EXPECT_STREQ(a, "Rufwacht: Anrufe eines anderen Monitors (MQTT)");
-    reinterpret_cast<PFN_API_GET_VERSION>(dlsym(pLib_, "API_GET_VERSION"))(a);
-    EXPECT_STREQ(a, "CAPI 1.1, MQTT 3.1.1");
-    auto serial =
-        reinterpret_cast<PFN_API_GET_SERIAL_NUMBER>(dlsym(pLib_, "API_GET_SERIAL_NUMBER"));
-    serial(a);
-    EXPECT_STREQ(a, "nicht eingerichtet");
+    EXPECT_EQ(Info("API_GET_MANUFACTURER"), "Rufwacht: Anrufe eines anderen Monitors (MQTT)");
+    EXPECT_EQ(Info("API_GET_VERSION"), "CAPI 1.1, MQTT 3.1.1");
+    EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), "nicht eingerichtet");
 
     uint16_t w = 0;
     EXPECT_TRUE(WaitState(3, "Nicht eingerichtet: kein Server angegeben")) << State();
@@ -162,8 +90,7 @@ TEST_F(MqttDll, NamesTheLineAndSaysWhatIsMissing) {
         EXPECT_TRUE(WaitState(3, c.strState)) << c.pszValue << ": " << State(&w);
     }
     EXPECT_EQ(configure_("topic", "b\xC3\xBCro"), 0);
-    serial(a);
-    EXPECT_STREQ(a, "broker.example:1883/b\xFCro");
+    EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), "broker.example:1883/b\xFCro");
 }
 
 TEST_F(MqttDll, EachCallIsOfferedAndEndedWithItsNumberAndEAZ) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "lines/line_driver/line_texts.h"
 #include "lines/mqtt/payload/call_payload.h"
 #include "lines/mqtt/payload/windows_1252.h"
 
@@ -23,39 +24,6 @@ namespace {
 // Messages waiting for Run; more are dropped (a broker flooding the topic
 // must not fill the memory).
 constexpr size_t kMaxPending = 1000;
-
-// A text from outside as it may stand in a trace: printable, at most 60
-// bytes.
-std::string Shown(std::string_view s) {
-    std::string r;
-    for (size_t i = 0; i < s.size() && i < 60; ++i) {
-        unsigned char c = uint8_t(s[i]);
-        r += (c >= 0x20 && c < 0x7F) ? char(c) : '?';
-    }
-    if (s.size() > 60) r += "...";
-    return r;
-}
-
-std::string ErrnoReason(int nErr) {
-    switch (nErr) {
-        case ECONNREFUSED:
-            return "Verbindung abgelehnt";
-        case ETIMEDOUT:
-            return "Zeit\xFC"
-                   "berschreitung";
-        case ENETUNREACH:
-            return "Netz nicht erreichbar";
-        case EHOSTUNREACH:
-            return "Host nicht erreichbar";
-        case ECONNRESET:
-            return "Verbindung zur\xFC"
-                   "ckgesetzt";
-        case EPIPE:
-            return "Verbindung unterbrochen";
-        default:
-            return "Netzwerkfehler " + std::to_string(nErr);
-    }
-}
 
 // With MOSQ_ERR_TLS: the server's certificate was not confirmed.
 constexpr int kTlsVerifyFailed = 1;
