@@ -134,6 +134,40 @@ TEST_F(CallMonitorDll, ARingIsSignalledFromTheLinesThreadBeforeItIsFetched) {
     EXPECT_FALSE(g_bSignalOnTestThread);
 }
 
+TEST_F(CallMonitorDll, ABurstBeyondTheQueueIsFetchedWholeAndInOrder) {
+    FakeRouter router;
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ConnectTo(router.Port());
+    ASSERT_TRUE(router.Accept());
+    EXPECT_TRUE(WaitState(0, "Verbunden mit ")) << State();
+
+    // More calls and ends in one write than the program's queue holds; the
+    // bad line at the end shows, traced, that the driver has read them all
+    // before the program fetches once.
+    const int nCalls = CapiApp::kMessages;
+    std::string strBurst;
+    for (int n = 0; n < nCalls; ++n)
+        strBurst +=
+            Record("RING;" + std::to_string(n) + ";0301" + std::to_string(n) + ";5551233;SIP0;");
+    for (int n = 0; n < nCalls; ++n) strBurst += Record("DISCONNECT;" + std::to_string(n) + ";0;");
+    router.Send(strBurst + "end of burst\r\n");
+    ASSERT_TRUE(WaitFor([] { return bTraced("end of burst"); }));
+
+    std::vector<uint16_t> aPLCI;
+    for (int n = 0; n < nCalls; ++n) {
+        line_test::ConnectInd c = ReadConnectInd(app.Next());
+        ASSERT_TRUE(c.bOk) << n;
+        EXPECT_EQ(c.strDigits, "0301" + std::to_string(n));
+        aPLCI.push_back(c.wPLCI);
+    }
+    for (int n = 0; n < nCalls; ++n)
+        ASSERT_EQ(DisconnectInd(app.Next()), uint32_t(aPLCI[n]) << 16 | 0x3480) << n;
+    void* p = nullptr;
+    EXPECT_EQ(app.Get(&p), 0x1006);
+    EXPECT_FALSE(bTraced("verloren"));
+}
+
 TEST_F(CallMonitorDll, CallerNumberFormsEAZAndMasks) {
     FakeRouter router;
     CapiApp app(Entries());

@@ -631,6 +631,8 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
 std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const StopSignal& stop) {
     std::string strReason;
     if (!Spawn(&strReason)) return strReason;
+    // Only this thread delivers, and only while it runs.
+    face_.SetTrace([&ev](const std::string& str) { ev.Trace(str); });
     {
         sim::SimRahmen f(kHelperStart, 0);
         f.Text(Host(s));
@@ -744,6 +746,7 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
     }
     Stop();
     EndCalls();
+    face_.SetTrace({});
     return strReason;
 }
 

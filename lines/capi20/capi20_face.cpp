@@ -115,6 +115,12 @@ uint16_t Capi20Face::Get(uint16_t wApplId, void** ppMsg) {
     std::memcpy(pSlot, aMsg.data(), aMsg.size());
     reg.queue.pop_front();
     *ppMsg = pSlot;
+    // The place just freed goes to the oldest waiting message.
+    if (!reg.backlog.empty()) {
+        Waiting w = std::move(reg.backlog.front());
+        reg.backlog.pop_front();
+        Enter(reg, std::move(w.aMsg), w.aData);
+    }
     return 0;
 }
 
@@ -138,25 +144,38 @@ bool Capi20Face::bRegistered(uint16_t wApplId) {
     return mapReg_.count(wApplId) != 0;
 }
 
-bool Capi20Face::Deliver(uint16_t wApplId, std::vector<uint8_t> aMsg,
-                         const std::vector<uint8_t>& aData) {
-    if (aMsg.size() < 8 || aMsg.size() > sim::kMaxMsgLen) return false;
+void Capi20Face::SetTrace(Trace fnTrace) {
     std::lock_guard<std::mutex> lock(mtx_);
-    auto it = mapReg_.find(wApplId);
-    if (it == mapReg_.end()) return false;
-    Registration& reg = it->second;
-    if (reg.queue.size() >= reg.nMessages) return false;
-    capi::PokeWord(aMsg.data() + 2, wApplId);
-    if (aMsg[4] == 0x86 && aMsg[5] == sim::kSubInd && aMsg.size() >= kDataPointerOffset + 4) {
-        // The block goes into the next data block slot behind the message
-        // slots; the slots take turns, as many as lie wholly in the buffer.
-        const uint32_t nArea = uint32_t(reg.nMessages) * sim::kMaxMsgLen;
+    fnTrace_ = std::move(fnTrace);
+}
+
+namespace {
+
+bool bDataInd(const std::vector<uint8_t>& aMsg) {
+    return aMsg[4] == 0x86 && aMsg[5] == sim::kSubInd &&
+           aMsg.size() >= Capi20Face::kDataPointerOffset + 4;
+}
+
+}  // namespace
+
+uint32_t Capi20Face::BlockSlots(const Registration& reg) {
+    // The data block slots lie behind the message slots; as many as lie
+    // wholly in the buffer, at most as many as the program asked for.
+    const uint32_t nArea = uint32_t(reg.nMessages) * sim::kMaxMsgLen;
+    const uint32_t nLen = reg.params.nDataLen;
+    uint32_t nSlots = nLen ? (reg.nSize - nArea) / nLen : 0;
+    const uint32_t nWanted = uint32_t(reg.params.nDataBlocks) * reg.params.nLevel3;
+    return nSlots > nWanted ? nWanted : nSlots;
+}
+
+void Capi20Face::Enter(Registration& reg, std::vector<uint8_t> aMsg,
+                       const std::vector<uint8_t>& aData) {
+    if (bDataInd(aMsg)) {
+        // The block goes into the next data block slot; the slots take turns.
+        const uint32_t nSlots = BlockSlots(reg);
         const uint32_t nLen = reg.params.nDataLen;
-        uint32_t nSlots = nLen ? (reg.nSize - nArea) / nLen : 0;
-        const uint32_t nWanted = uint32_t(reg.params.nDataBlocks) * reg.params.nLevel3;
-        if (nSlots > nWanted) nSlots = nWanted;
-        if (nSlots == 0 || aData.size() > nLen) return false;
-        uint8_t* pBlock = reg.pBase + nArea + (reg.iNextBlock % nSlots) * nLen;
+        uint8_t* pBlock = reg.pBase + uint32_t(reg.nMessages) * sim::kMaxMsgLen +
+                          (reg.iNextBlock % nSlots) * nLen;
         reg.iNextBlock = (reg.iNextBlock + 1) % nSlots;
         if (!aData.empty()) std::memcpy(pBlock, aData.data(), aData.size());
         capi::PokeDword(aMsg.data() + kDataPointerOffset, uint32_t(uintptr_t(pBlock)));
@@ -164,6 +183,33 @@ bool Capi20Face::Deliver(uint16_t wApplId, std::vector<uint8_t> aMsg,
     reg.queue.push_back(std::move(aMsg));
     // The program's callback only queues its fetch: it never calls back in.
     if (reg.pfnSignal) reg.pfnSignal();
+}
+
+bool Capi20Face::Deliver(uint16_t wApplId, std::vector<uint8_t> aMsg,
+                         const std::vector<uint8_t>& aData) {
+    if (aMsg.size() < 8 || aMsg.size() > sim::kMaxMsgLen) return false;
+    Trace fnTrace;
+    {
+        std::lock_guard<std::mutex> lock(mtx_);
+        auto it = mapReg_.find(wApplId);
+        if (it == mapReg_.end()) return false;
+        Registration& reg = it->second;
+        if (bDataInd(aMsg) && (BlockSlots(reg) == 0 || aData.size() > reg.params.nDataLen))
+            return false;
+        capi::PokeWord(aMsg.data() + 2, wApplId);
+        // None passes a message that is already waiting.
+        if (reg.backlog.empty() && reg.queue.size() < reg.nMessages) {
+            Enter(reg, std::move(aMsg), aData);
+            return true;
+        }
+        reg.backlog.push_back(Waiting{std::move(aMsg), aData});
+        if (reg.backlog.size() <= kMaxBacklog) return true;
+        reg.backlog.pop_front();
+        fnTrace = fnTrace_;
+    }
+    if (fnTrace)
+        fnTrace("\n\n==> CAPI 2.0: Message-Queue von Applikation " + std::to_string(wApplId) +
+                " voll, \xE4lteste wartende Message verloren");
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@ namespace lines {
 
 class Capi20Face {
 public:
+    using Trace = std::function<void(const std::string&)>;
     // What the program asked for, in the order it asked.
     struct Work {
         enum class Kind : uint8_t { Register, Release, Put } kind = Kind::Put;
@@ -36,8 +38,10 @@ public:
     uint16_t Release(uint16_t wApplId);
     uint16_t Put(uint16_t wApplId, const void* pMsg);
     uint16_t Get(uint16_t wApplId, void** ppMsg);
-    // The callback is called for each message queued for the registration
-    // from then on, with the face's lock held: it must not call the face.
+    // The callback is called for each message that enters the
+    // registration's queue from then on (also inside Get, when a waiting
+    // message moves up), with the face's lock held: it must not call the
+    // face.
     uint16_t SetSignal(uint16_t wApplId, void (*pfnSignal)(void));
 
     // Line's thread: the work waiting (readable Fd() while there is some).
@@ -45,16 +49,27 @@ public:
     const StopSignal& WorkSignal() const { return work_; }
     // The registrations now, for registering them again after a reconnect.
     std::map<uint16_t, RegisterParams> Registrations();
-    // Queues a 1.1 message for the program; a DATA_B3 IND's block is copied
-    // into the register buffer and its pointer set. False when the
-    // registration is gone, its queue is full or the block has no room.
+    // Line's thread: where a dropped waiting message is reported (none
+    // when empty); called outside the face's lock.
+    void SetTrace(Trace fnTrace);
+    // Queues a 1.1 message for the program, behind those already waiting;
+    // a DATA_B3 IND's block is copied into the register buffer and its
+    // pointer set as it enters the queue. False when the registration is
+    // gone or the block can have no room.
     bool Deliver(uint16_t wApplId, std::vector<uint8_t> aMsg, const std::vector<uint8_t>& aData);
     bool bRegistered(uint16_t wApplId);
 
     // Offset of the data pointer in a 1.1 DATA_B3 IND.
     static constexpr size_t kDataPointerOffset = 8 + 4;
+    // Messages that wait behind a full queue, per registration; beyond
+    // them the oldest is dropped.
+    static constexpr size_t kMaxBacklog = 512;
 
 private:
+    struct Waiting {
+        std::vector<uint8_t> aMsg;
+        std::vector<uint8_t> aData;
+    };
     struct Registration {
         uint8_t* pBase = nullptr;
         uint32_t nSize = 0;
@@ -63,10 +78,17 @@ private:
         uint32_t iNextBlock = 0;
         RegisterParams params;
         std::deque<std::vector<uint8_t>> queue;
+        std::deque<Waiting> backlog;  // waiting for room in queue
         void (*pfnSignal)(void) = nullptr;
     };
 
+    // The message enters the queue; its block is placed now.
+    static void Enter(Registration& reg, std::vector<uint8_t> aMsg,
+                      const std::vector<uint8_t>& aData);
+    static uint32_t BlockSlots(const Registration& reg);
+
     std::mutex mtx_;
+    Trace fnTrace_;
     std::map<uint16_t, Registration> mapReg_;
     std::deque<Work> work_q_;
     StopSignal work_;

@@ -89,14 +89,26 @@ uint16_t CapiFace::Get(uint16_t wApplId, void** ppMsg) {
     std::memcpy(pSlot, aMsg.data(), aMsg.size());
     reg.queue.pop_front();
     *ppMsg = pSlot;
+    // The place just freed goes to the oldest waiting message.
+    if (!reg.backlog.empty()) {
+        reg.queue.push_back(std::move(reg.backlog.front()));
+        reg.backlog.pop_front();
+        if (reg.pfnSignal) reg.pfnSignal();
+    }
     return 0;
 }
 
 void CapiFace::Queue(uint16_t wApplId, Registration& reg, std::vector<uint8_t> aMsg) {
     if (aMsg.empty()) return;
-    if (reg.queue.size() >= reg.nMessages) {
-        TraceLine("Message-Queue von Applikation " + std::to_string(wApplId) +
-                  " voll, Message verloren");
+    // Confirmations and indications keep one order: none passes a message
+    // that is already waiting.
+    if (!reg.backlog.empty() || reg.queue.size() >= reg.nMessages) {
+        reg.backlog.push_back(std::move(aMsg));
+        if (reg.backlog.size() > kMaxBacklog) {
+            reg.backlog.pop_front();
+            TraceLine("Message-Queue von Applikation " + std::to_string(wApplId) +
+                      " voll, \xE4lteste wartende Message verloren");
+        }
         return;
     }
     reg.queue.push_back(std::move(aMsg));

@@ -2,7 +2,9 @@
 // (each delivered message placed in the register buffer the program gave,
 // valid until its next GET_MESSAGE), their queues and LISTEN masks, and the
 // calls the line reports, offered as CONNECT IND and ended with one
-// DISCONNECT IND. A line that only observes carries out no request that
+// DISCONNECT IND. Messages that find the queue full wait in the
+// registration's backlog and move into the queue in order as the program
+// fetches, so a burst of calls is not lost. A line that only observes carries out no request that
 // needs the network: those are confirmed with an info code. Safe to call
 // from the program's thread and the line's thread; no entry waits for the
 // network.
@@ -29,8 +31,10 @@ public:
     uint16_t Release(uint16_t wApplId);
     uint16_t Put(uint16_t wApplId, const void* pMsg);
     uint16_t Get(uint16_t wApplId, void** ppMsg);
-    // The callback is called for each message queued for the registration
-    // from then on, with the face's lock held: it must not call the face.
+    // The callback is called for each message that enters the
+    // registration's queue from then on (also inside Get, when a waiting
+    // message moves up), with the face's lock held: it must not call the
+    // face.
     uint16_t SetSignal(uint16_t wApplId, void (*pfnSignal)(void));
 
     // A call rings: offered to every registration whose LISTEN masks take
@@ -48,6 +52,9 @@ public:
     static constexpr uint16_t kInfoNotSupported = 0x3203;
     // Digits of a caller's number that are kept (the message holds 180 bytes).
     static constexpr size_t kMaxDigits = 160;
+    // Messages that wait behind a full queue, per registration; beyond
+    // them the oldest is dropped.
+    static constexpr size_t kMaxBacklog = 512;
 
 private:
     struct Registration {
@@ -55,6 +62,7 @@ private:
         uint16_t nMessages = 0;
         uint16_t iNext = 0;
         std::deque<std::vector<uint8_t>> queue;
+        std::deque<std::vector<uint8_t>> backlog;  // waiting for room in queue
         bool bListen = false;
         uint16_t wEAZMask = 0;
         uint16_t wSIMask = 0;

@@ -1,0 +1,115 @@
+// The frame's CAPI face with a registration of a small queue: bursts of
+// calls wait behind the full queue and reach the program in order, the
+// backlog's bound, and the signal for each message that enters the queue.
+#include "lines/line_driver/capi_face.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/test_call_monitor.h"
+
+namespace {
+
+using line_test::DisconnectInd;
+using line_test::ReadConnectInd;
+
+int g_nSignals = 0;
+void CountSignal() {
+    ++g_nSignals;
+}
+
+// A registration of nMessages slots on the face, listening to every call.
+struct Program {
+    lines::CapiFace face;
+    std::vector<std::string> aTrace;
+    std::vector<uint8_t> aBuffer;
+    uint16_t wApplId = 0;
+
+    explicit Program(uint16_t nMessages)
+        : face("Testleitung", [this](const std::string& s) { aTrace.push_back(s); }),
+          aBuffer(nMessages * 180u) {
+        wApplId = face.Register(aBuffer.data(), nMessages, 0, 0, 0);
+        g_nSignals = 0;
+        face.SetSignal(wApplId, &CountSignal);
+    }
+    uint16_t Put(std::vector<uint8_t> a) {
+        a[0] = uint8_t(a.size());
+        a[2] = uint8_t(wApplId);
+        a[3] = uint8_t(wApplId >> 8);
+        return face.Put(wApplId, a.data());
+    }
+    void Listen() {
+        Put({0, 0, 0, 0, 0x05, 0x00, 0, 0, 0, 0x3F, 0, 0, 0, 0xFF, 0x03, 0xA2, 0x00});
+        EXPECT_EQ(Next().size(), 11u);  // LISTEN CONF
+    }
+    // The next message, empty when the queue is empty.
+    std::vector<uint8_t> Next() {
+        void* p = nullptr;
+        if (face.Get(wApplId, &p) != 0) return {};
+        const uint8_t* pMsg = static_cast<const uint8_t*>(p);
+        return std::vector<uint8_t>(pMsg, pMsg + (pMsg[0] | (pMsg[1] << 8)));
+    }
+};
+
+TEST(CapiFace, ABurstOfCallsWaitsBehindTheFullQueueAndIsFetchedInOrder) {
+    Program prog(3);
+    ASSERT_NE(prog.wApplId, 0);
+    prog.Listen();
+    g_nSignals = 0;
+    // Three calls, each rung and ended, before the program fetches once.
+    for (uint32_t nKey = 1; nKey <= 3; ++nKey) {
+        prog.face.OfferCall(nKey, "0301234" + std::to_string(nKey), "5");
+        prog.face.EndCall(nKey);
+    }
+    EXPECT_EQ(g_nSignals, 3);  // only the messages that entered the queue
+    for (uint32_t nKey = 1; nKey <= 3; ++nKey) {
+        const line_test::ConnectInd c = ReadConnectInd(prog.Next());
+        ASSERT_TRUE(c.bOk) << nKey;
+        EXPECT_EQ(c.strDigits, "0301234" + std::to_string(nKey));
+        EXPECT_EQ(DisconnectInd(prog.Next()), uint32_t(c.wPLCI) << 16 | 0x3480) << nKey;
+    }
+    EXPECT_TRUE(prog.Next().empty());
+    // Each message that moved up from the backlog was signalled as it did.
+    EXPECT_EQ(g_nSignals, 6);
+    EXPECT_TRUE(prog.aTrace.empty());
+
+    // The queue is free again: a new call enters it at once.
+    prog.face.OfferCall(9, "0309", "5");
+    EXPECT_EQ(g_nSignals, 7);
+    EXPECT_EQ(ReadConnectInd(prog.Next()).strDigits, "0309");
+}
+
+TEST(CapiFace, AConfirmationQueuesBehindTheWaitingIndications) {
+    Program prog(1);
+    prog.Listen();
+    prog.face.OfferCall(1, "0301", "5");
+    prog.face.OfferCall(2, "0302", "5");
+    // LISTEN REQ again: its confirmation comes after both calls.
+    EXPECT_EQ(prog.Put({0, 0, 0, 0, 0x05, 0x00, 7, 0, 0, 0x3F, 0, 0, 0, 0xFF, 0x03, 0xA2, 0x00}),
+              0);
+    EXPECT_EQ(ReadConnectInd(prog.Next()).strDigits, "0301");
+    EXPECT_EQ(ReadConnectInd(prog.Next()).strDigits, "0302");
+    EXPECT_EQ(line_test::Hex(prog.Next()),
+              line_test::Hex({11, 0, uint8_t(prog.wApplId), 0, 0x05, 0x01, 7, 0, 0, 0, 0}));
+    EXPECT_TRUE(prog.Next().empty());
+}
+
+TEST(CapiFace, BeyondTheBacklogTheOldestWaitingMessageIsDroppedWithOneTraceLine) {
+    Program prog(1);
+    prog.Listen();
+    const uint32_t nCalls = 1 + lines::CapiFace::kMaxBacklog + 2;
+    for (uint32_t n = 0; n < nCalls; ++n) prog.face.OfferCall(n, std::to_string(1000 + n), "5");
+    const std::string strLine = "\n\n==> Testleitung: Message-Queue von Applikation " +
+                                std::to_string(prog.wApplId) +
+                                " voll, \xE4lteste wartende Message verloren";
+    EXPECT_EQ(prog.aTrace, std::vector<std::string>(2, strLine));
+    // The one in the queue, then the waiting ones after the two dropped.
+    EXPECT_EQ(ReadConnectInd(prog.Next()).strDigits, "1000");
+    for (uint32_t n = 3; n < nCalls; ++n)
+        ASSERT_EQ(ReadConnectInd(prog.Next()).strDigits, std::to_string(1000 + n));
+    EXPECT_TRUE(prog.Next().empty());
+}
+
+}  // namespace
