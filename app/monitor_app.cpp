@@ -797,7 +797,8 @@ bool MonitorApp::FensterLage(bool& bIkone, int& nLinks, int& nOben) const {
 
 void MonitorApp::RestartLine() {
     if (dienste.pLine == nullptr) return;
-    dienste.pLine->Choose(LineOfThisRun(dienste.strLineSpec, strProgDir));
+    dienste.pLine->Choose(
+        LineOfThisRun(dienste.strLineSpec, strProgDir, nullptr, strNetworkPassword));
     dienste.pLine->Restart();
 }
 
@@ -917,21 +918,6 @@ int MonitorApp::EditDesktop() {
     return 1;
 }
 
-namespace {
-
-// The line the calls come on, for the payload: RUFWACHT_LINE's name for
-// this run, else [Leitung] Treiber, else the simulated line.
-std::string LeitungsName(const IniFile& ini) {
-    const char* psz = std::getenv("RUFWACHT_LINE");
-    if (psz != nullptr && *psz != 0) {
-        const std::string s(psz);
-        return s.substr(0, s.find(':'));
-    }
-    return ini.Value("Leitung", "Treiber", "sim");
-}
-
-}  // namespace
-
 void MonitorApp::StartNetwork() {
     IniFile ini;
     ini.Read(strProgDir + "Rufwacht.ini");
@@ -939,8 +925,10 @@ void MonitorApp::StartNetwork() {
         pDesks = new desks::DeskServices([this](const std::string& s) {
             if (pTraceAusgabe != nullptr) pTraceAusgabe->PrintText(s.c_str());
         });
+    // The name of the line the calls come on, for the payload; calls of the
+    // mqtt line are not published again.
     pDesks->Start(desks::NetSettings::Read(ini, desks::HostName()), strNetworkPassword,
-                  LeitungsName(ini));
+                  LineOfThisRun(dienste.strLineSpec, strProgDir).strName);
 }
 
 int MonitorApp::EditNetwork() {
