@@ -42,6 +42,7 @@
 #include "monitor/ui/null_pad_dialog.h"
 #include "monitor/ui/number_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
+#include "platform/api/password_store.h"
 #include "platform/api/system_services.h"
 #include "platform/api/tcp_connection_probe.h"
 #include "platform/api/win_constants.h"
@@ -87,6 +88,8 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     : zAppFrame(nullptr, rc, dwStyle, szTitle),
       dienste(d),
       log(strProgDir, *d.pServices->pTextEditor) {
+    strNetworkPassword = d.strPassword;
+    bKeyring = d.bKeyring;
     // The frame exists; the window is reachable program-wide from now on.
     pMainWindow = this;
     const char* pszEcho = std::getenv("RUFWACHT_ECHO");
@@ -936,7 +939,11 @@ int MonitorApp::EditNetwork() {
     ini.Read(strProgDir + "Rufwacht.ini");
     desks::NetSettings s = desks::NetSettings::Read(ini, desks::HostName());
     std::string strPasswort = strNetworkPassword;
-    if (!DialogAusfuehren<NetzDialog>(s, strPasswort, false)) return 1;
+    if (!DialogAusfuehren<NetzDialog>(s, strPasswort, bKeyring)) return 1;
+    // The password goes to the keyring; where none answers it holds for this
+    // run only, and the dialog says so the next time.
+    if (strPasswort != strNetworkPassword && dienste.pPasswords != nullptr)
+        bKeyring = dienste.pPasswords->Write(strPasswort);
     s.Write(ini);
     if (!ini.Write(strProgDir + "Rufwacht.ini"))
         ShowMeldung("Die Datei 'Rufwacht.ini' konnte nicht geschrieben werden.", "Fataler Fehler");
