@@ -90,6 +90,7 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
       log(strProgDir, *d.pServices->pTextEditor) {
     strNetworkPassword = d.strPassword;
     bKeyring = d.bKeyring;
+    bKeyringAsked = d.bKeyringAsked;
     // The frame exists; the window is reachable program-wide from now on.
     pMainWindow = this;
     const char* pszEcho = std::getenv("RUFWACHT_ECHO");
@@ -938,6 +939,13 @@ int MonitorApp::EditNetwork() {
     IniFile ini;
     ini.Read(strProgDir + "Rufwacht.ini");
     desks::NetSettings s = desks::NetSettings::Read(ini, desks::HostName());
+    if (!bKeyringAsked && dienste.pPasswords != nullptr) {
+        // MQTT was not in use at start: the keyring is asked now.
+        std::string strStored;
+        bKeyring = dienste.pPasswords->Read(strStored);
+        if (bKeyring && strNetworkPassword.empty()) strNetworkPassword = strStored;
+        bKeyringAsked = true;
+    }
     std::string strPasswort = strNetworkPassword;
     if (!DialogAusfuehren<NetzDialog>(s, strPasswort, bKeyring)) return 1;
     // The password goes to the keyring; where none answers it holds for this

@@ -49,6 +49,7 @@ struct MonitorAppServices {
     PasswordStore* pPasswords = nullptr;       // the keyring; null: none
     std::string strPassword;                   // the MQTT password read at start
     bool bKeyring = false;                     // whether the keyring answered at start
+    bool bKeyringAsked = false;                // whether it was asked at start
 };
 
 class MonitorApp : public zAppFrame, public MonitorWindow {
@@ -191,4 +192,5 @@ private:
     std::shared_ptr<int> pAlive = std::make_shared<int>(1);
     std::string strNetworkPassword;  // the MQTT password of this run
     bool bKeyring = false;           // whether the keyring answered last
+    bool bKeyringAsked = false;      // whether it was asked in this run
 };

@@ -126,10 +126,16 @@ int RufwachtMain(zApp& app) {
     capi::LineLoader line(*capiDienste.pLoader,
                           capi::LineLoader::RootsBeside(progPath.GetProgDir()));
     // The MQTT password from the desktop's keyring, for the line and the
-    // publisher; without a keyring the connection is made without it.
+    // publisher; without a keyring the connection is made without it. The
+    // keyring is asked only where MQTT is in use (else first by "Netz").
     KeychainPasswordStore passwords;
     std::string strPassword;
-    const bool bKeyring = passwords.Read(strPassword);
+    bool bKeyring = false;
+    IniFile iniNetz;
+    iniNetz.Read(LineIniPath(DatenVerzeichnis()));
+    const bool bMqtt = !iniNetz.Value("MQTT", "Server").empty() ||
+                       LineOfThisRun(strLineSpec, DatenVerzeichnis()).strName == "mqtt";
+    if (bMqtt) bKeyring = passwords.Read(strPassword);
     bool bFromSpec = false;
     line.Choose(LineOfThisRun(strLineSpec, DatenVerzeichnis(), &bFromSpec, strPassword));
     if (!strLineSpec.empty() && !bFromSpec)
@@ -185,6 +191,7 @@ int RufwachtMain(zApp& app) {
     dienste.pPasswords = &passwords;
     dienste.strPassword = strPassword;
     dienste.bKeyring = bKeyring;
+    dienste.bKeyringAsked = bMqtt;
     zRect rc = bLargeMode ? zRect::FromSize(0, 0, 590, 260) : zRect::FromSize(0, 0, 576, 235);
     MonitorApp* pFenster = new MonitorApp(rc, dwHauptFensterStil, "Rufwacht", dienste);
     pMainWindow = pFenster;
