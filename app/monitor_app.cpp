@@ -957,6 +957,11 @@ int MonitorApp::EditNetwork() {
         ShowMeldung("Die Datei 'Rufwacht.ini' konnte nicht geschrieben werden.", "Fataler Fehler");
     strNetworkPassword = strPasswort;
     StartNetwork();
+    // The mqtt line connects with this monitor's user, password and TLS:
+    // it starts anew with them.
+    if (dienste.pLine != nullptr &&
+        LineOfThisRun(dienste.strLineSpec, strProgDir).strName == "mqtt")
+        MonitorNeuStarten(1, 0);
     return 1;
 }
 

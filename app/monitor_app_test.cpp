@@ -978,6 +978,36 @@ TEST_F(MonitorAppTest, TheNetzDialogStoresThePasswordInTheKeyring) {
     EXPECT_EQ(ReadTestFile(strProgDir + "Rufwacht.ini").find("geheim"), std::string::npos);
 }
 
+// A new password in "Netz" reaches the mqtt line, which starts anew with it
+// and with this monitor's [MQTT] user.
+TEST_F(MonitorAppTest, NetzOkHandsThePasswordToTheMqttLine) {
+    TestPasswordStore passwords;
+    dienste.pPasswords = &passwords;
+    dienste.bKeyring = true;
+    dienste.bKeyringAsked = true;
+    capi::LineLoader line(*pLoader, {TestBinDir() + "../lib/rufwacht/"});
+    dienste.strLineSpec = "mqtt:127.0.0.1:1/rufwacht/a";
+    line.Choose(capi::LineChoice::FromSpec(dienste.strLineSpec));
+    capiDienste.pLoader = &line;
+    dienste.pLine = &line;
+    Bauen();
+    BeimOeffnen<NetzDialog> aktion([](NetzDialog& d) {
+        d.EditBenutzer.SetText("desk2");
+        d.EditPasswort.SetText("geheim");
+        d.Command(IDOK);
+    });
+    pApp->Kommando(CMD_NETZ);
+    ASSERT_TRUE(aktion.bGetan);
+    EXPECT_EQ(line.Choice().Setting("password"), "geheim");
+    EXPECT_EQ(line.Choice().Setting("user"), "desk2");
+    EXPECT_EQ(line.Choice().Setting("topic"), "rufwacht/a");
+    pApp.reset();
+    line.Restart();
+    capiDienste.pLoader = pLoader.get();
+    dienste.pLine = nullptr;
+    dienste.strLineSpec.clear();
+}
+
 }  // namespace
 
 #include <arpa/inet.h>
