@@ -42,6 +42,7 @@
 #include "monitor/ui/null_pad_dialog.h"
 #include "monitor/ui/number_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
+#include "platform/api/password_store.h"
 #include "platform/api/system_services.h"
 #include "platform/api/tcp_connection_probe.h"
 #include "platform/api/win_constants.h"
@@ -87,6 +88,9 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     : zAppFrame(nullptr, rc, dwStyle, szTitle),
       dienste(d),
       log(strProgDir, *d.pServices->pTextEditor) {
+    strNetworkPassword = d.strPassword;
+    bKeyring = d.bKeyring;
+    bKeyringAsked = d.bKeyringAsked;
     // The frame exists; the window is reachable program-wide from now on.
     pMainWindow = this;
     const char* pszEcho = std::getenv("RUFWACHT_ECHO");
@@ -797,7 +801,8 @@ bool MonitorApp::FensterLage(bool& bIkone, int& nLinks, int& nOben) const {
 
 void MonitorApp::RestartLine() {
     if (dienste.pLine == nullptr) return;
-    dienste.pLine->Choose(LineOfThisRun(dienste.strLineSpec, strProgDir));
+    dienste.pLine->Choose(
+        LineOfThisRun(dienste.strLineSpec, strProgDir, nullptr, strNetworkPassword));
     dienste.pLine->Restart();
 }
 
@@ -917,21 +922,6 @@ int MonitorApp::EditDesktop() {
     return 1;
 }
 
-namespace {
-
-// The line the calls come on, for the payload: RUFWACHT_LINE's name for
-// this run, else [Leitung] Treiber, else the simulated line.
-std::string LeitungsName(const IniFile& ini) {
-    const char* psz = std::getenv("RUFWACHT_LINE");
-    if (psz != nullptr && *psz != 0) {
-        const std::string s(psz);
-        return s.substr(0, s.find(':'));
-    }
-    return ini.Value("Leitung", "Treiber", "sim");
-}
-
-}  // namespace
-
 void MonitorApp::StartNetwork() {
     IniFile ini;
     ini.Read(strProgDir + "Rufwacht.ini");
@@ -939,21 +929,39 @@ void MonitorApp::StartNetwork() {
         pDesks = new desks::DeskServices([this](const std::string& s) {
             if (pTraceAusgabe != nullptr) pTraceAusgabe->PrintText(s.c_str());
         });
+    // The name of the line the calls come on, for the payload; calls of the
+    // mqtt line are not published again.
     pDesks->Start(desks::NetSettings::Read(ini, desks::HostName()), strNetworkPassword,
-                  LeitungsName(ini));
+                  LineOfThisRun(dienste.strLineSpec, strProgDir).strName);
 }
 
 int MonitorApp::EditNetwork() {
     IniFile ini;
     ini.Read(strProgDir + "Rufwacht.ini");
     desks::NetSettings s = desks::NetSettings::Read(ini, desks::HostName());
+    if (!bKeyringAsked && dienste.pPasswords != nullptr) {
+        // MQTT was not in use at start: the keyring is asked now.
+        std::string strStored;
+        bKeyring = dienste.pPasswords->Read(strStored);
+        if (bKeyring && strNetworkPassword.empty()) strNetworkPassword = strStored;
+        bKeyringAsked = true;
+    }
     std::string strPasswort = strNetworkPassword;
-    if (!DialogAusfuehren<NetzDialog>(s, strPasswort, false)) return 1;
+    if (!DialogAusfuehren<NetzDialog>(s, strPasswort, bKeyring)) return 1;
+    // The password goes to the keyring; where none answers it holds for this
+    // run only, and the dialog says so the next time.
+    if (strPasswort != strNetworkPassword && dienste.pPasswords != nullptr)
+        bKeyring = dienste.pPasswords->Write(strPasswort);
     s.Write(ini);
     if (!ini.Write(strProgDir + "Rufwacht.ini"))
         ShowMeldung("Die Datei 'Rufwacht.ini' konnte nicht geschrieben werden.", "Fataler Fehler");
     strNetworkPassword = strPasswort;
     StartNetwork();
+    // The mqtt line connects with this monitor's user, password and TLS:
+    // it starts anew with them.
+    if (dienste.pLine != nullptr &&
+        LineOfThisRun(dienste.strLineSpec, strProgDir).strName == "mqtt")
+        MonitorNeuStarten(1, 0);
     return 1;
 }
 

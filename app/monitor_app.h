@@ -38,12 +38,18 @@ struct CAPIServices;
 }  // namespace capi
 
 // What the main window works with; the start-up passes it in.
+class PasswordStore;
+
 struct MonitorAppServices {
     SystemServices* pServices = nullptr;       // LED, registry, program start, editor, DDE
     MessageBoxService* pMessageBox = nullptr;  // the kit's message boxes
     capi::CAPIServices* pCapi = nullptr;       // the services of every registration
     capi::LineLoader* pLine = nullptr;         // the chosen line; null: the binding's search
     std::string strLineSpec;                   // RUFWACHT_LINE of this run, empty when unset
+    PasswordStore* pPasswords = nullptr;       // the keyring; null: none
+    std::string strPassword;                   // the MQTT password read at start
+    bool bKeyring = false;                     // whether the keyring answered at start
+    bool bKeyringAsked = false;                // whether it was asked at start
 };
 
 class MonitorApp : public zAppFrame, public MonitorWindow {
@@ -185,4 +191,6 @@ private:
     // later finds it gone and does nothing.
     std::shared_ptr<int> pAlive = std::make_shared<int>(1);
     std::string strNetworkPassword;  // the MQTT password of this run
+    bool bKeyring = false;           // whether the keyring answered last
+    bool bKeyringAsked = false;      // whether it was asked in this run
 };

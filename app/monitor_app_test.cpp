@@ -35,6 +35,7 @@
 #include "monitor/ui/null_pad_dialog.h"
 #include "monitor/ui/number_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
+#include "platform/api/password_store.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/system_services.h"
 #include "platform/api/win_constants.h"
@@ -922,6 +923,89 @@ TEST_F(MonitorAppTest, AnschlussOkStoresTheLineAndRestartsItWithoutAMessage) {
     line.Restart();
     capiDienste.pLoader = pLoader.get();
     dienste.pLine = nullptr;
+}
+
+// The keyring as the program sees it: a store that answers or not, and
+// what it was given.
+class TestPasswordStore : public PasswordStore {
+public:
+    bool bAnswers = true;
+    std::string strStored;
+    bool Read(std::string& r) override {
+        r = bAnswers ? strStored : "";
+        return bAnswers;
+    }
+    bool Write(const std::string& str) override {
+        if (bAnswers) strStored = str;
+        return bAnswers;
+    }
+};
+
+TEST_F(MonitorAppTest, TheNetzDialogStoresThePasswordInTheKeyring) {
+    TestPasswordStore passwords;
+    dienste.pPasswords = &passwords;
+    dienste.bKeyring = true;
+    Bauen();
+    const std::string strNoKeyring =
+        "Kein Schl\xFCsselbund erreichbar: das Passwort kann nicht gespeichert werden, die "
+        "Verbindung wird ohne Passwort aufgebaut.";
+    struct Case {
+        bool bAnswers;
+        const char* szPassword;
+        const char* szNoteNext;  // what the dialog says the next time
+        const char* szStored;
+    };
+    const Case aCases[] = {
+        {true, "geheim", "", "geheim"},
+        {false, "anders", strNoKeyring.c_str(), "geheim"},
+    };
+    std::string strNote;
+    for (const Case& c : aCases) {
+        passwords.bAnswers = c.bAnswers;
+        BeimOeffnen<NetzDialog> aktion([&](NetzDialog& d) {
+            d.EditPasswort.SetText(c.szPassword);
+            d.Command(IDOK);
+        });
+        EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_NETZ, 0), 1);
+        EXPECT_EQ(passwords.strStored, c.szStored);
+        BeimOeffnen<NetzDialog> zweite([&](NetzDialog& d) {
+            strNote = d.TextSchluessel.GetText();
+            d.Command(IDCANCEL);
+        });
+        pApp->SendMessage(WM_COMMAND, CMD_NETZ, 0);
+        EXPECT_EQ(strNote, c.szNoteNext);
+    }
+    EXPECT_EQ(ReadTestFile(strProgDir + "Rufwacht.ini").find("geheim"), std::string::npos);
+}
+
+// A new password in "Netz" reaches the mqtt line, which starts anew with it
+// and with this monitor's [MQTT] user.
+TEST_F(MonitorAppTest, NetzOkHandsThePasswordToTheMqttLine) {
+    TestPasswordStore passwords;
+    dienste.pPasswords = &passwords;
+    dienste.bKeyring = true;
+    dienste.bKeyringAsked = true;
+    capi::LineLoader line(*pLoader, {TestBinDir() + "../lib/rufwacht/"});
+    dienste.strLineSpec = "mqtt:127.0.0.1:1/rufwacht/a";
+    line.Choose(capi::LineChoice::FromSpec(dienste.strLineSpec));
+    capiDienste.pLoader = &line;
+    dienste.pLine = &line;
+    Bauen();
+    BeimOeffnen<NetzDialog> aktion([](NetzDialog& d) {
+        d.EditBenutzer.SetText("desk2");
+        d.EditPasswort.SetText("geheim");
+        d.Command(IDOK);
+    });
+    pApp->Kommando(CMD_NETZ);
+    ASSERT_TRUE(aktion.bGetan);
+    EXPECT_EQ(line.Choice().Setting("password"), "geheim");
+    EXPECT_EQ(line.Choice().Setting("user"), "desk2");
+    EXPECT_EQ(line.Choice().Setting("topic"), "rufwacht/a");
+    pApp.reset();
+    line.Restart();
+    capiDienste.pLoader = pLoader.get();
+    dienste.pLine = nullptr;
+    dienste.strLineSpec.clear();
 }
 
 }  // namespace

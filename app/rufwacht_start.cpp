@@ -26,6 +26,7 @@
 #include "platform/api/posix_module_path.h"
 #include "platform/api/system_services.h"
 #include "platform/api/win_constants.h"
+#include "platform/qt/keychain_password_store.h"
 #include "platform/qt/wait_cursor.h"
 #include "platform/qt/zaccel_table.h"
 #include "platform/qt/zapp.h"
@@ -124,8 +125,19 @@ int RufwachtMain(zApp& app) {
     PosixModulePath progPath;
     capi::LineLoader line(*capiDienste.pLoader,
                           capi::LineLoader::RootsBeside(progPath.GetProgDir()));
+    // The MQTT password from the desktop's keyring, for the line and the
+    // publisher; without a keyring the connection is made without it. The
+    // keyring is asked only where MQTT is in use (else first by "Netz").
+    KeychainPasswordStore passwords;
+    std::string strPassword;
+    bool bKeyring = false;
+    IniFile iniNetz;
+    iniNetz.Read(LineIniPath(DatenVerzeichnis()));
+    const bool bMqtt = !iniNetz.Value("MQTT", "Server").empty() ||
+                       LineOfThisRun(strLineSpec, DatenVerzeichnis()).strName == "mqtt";
+    if (bMqtt) bKeyring = passwords.Read(strPassword);
     bool bFromSpec = false;
-    line.Choose(LineOfThisRun(strLineSpec, DatenVerzeichnis(), &bFromSpec));
+    line.Choose(LineOfThisRun(strLineSpec, DatenVerzeichnis(), &bFromSpec, strPassword));
     if (!strLineSpec.empty() && !bFromSpec)
         std::fprintf(stderr,
                      "RUFWACHT_LINE=%s nennt keinen bekannten Anschluss; es gilt "
@@ -176,6 +188,10 @@ int RufwachtMain(zApp& app) {
     dienste.pCapi = &capiDienste;
     dienste.pLine = &line;
     if (bFromSpec) dienste.strLineSpec = strLineSpec;
+    dienste.pPasswords = &passwords;
+    dienste.strPassword = strPassword;
+    dienste.bKeyring = bKeyring;
+    dienste.bKeyringAsked = bMqtt;
     zRect rc = bLargeMode ? zRect::FromSize(0, 0, 590, 260) : zRect::FromSize(0, 0, 576, 235);
     MonitorApp* pFenster = new MonitorApp(rc, dwHauptFensterStil, "Rufwacht", dienste);
     pMainWindow = pFenster;

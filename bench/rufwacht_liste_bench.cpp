@@ -85,8 +85,15 @@ int main(int argc, char** argv) {
     std::printf("reading %u directory entries: %.1f ms, %ld kB\n",
                 pSettings->aVerzeichnis.GetCount(), Millisekunden(t0), ResidentKB() - nVorherKB);
 
-    MonitorAppServices dienste{
-        &services, pMessageBox.get(), &capi::CAPIServices::Program(), nullptr, {}};
+    MonitorAppServices dienste{&services,
+                               pMessageBox.get(),
+                               &capi::CAPIServices::Program(),
+                               nullptr,
+                               {},
+                               nullptr,
+                               {},
+                               false,
+                               false};
     auto* pFenster = new MonitorApp(zRect::FromSize(0, 0, 576, 235),
                                     WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "Rufwacht", dienste);
     app.SetMainWindow(pFenster);

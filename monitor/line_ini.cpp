@@ -32,20 +32,28 @@ void StoreLineChoice(IniFile& ini, const capi::LineChoice& choice) {
     for (const auto& kv : choice.aSettings) {
         if (kv.first == "host") ini.Set(szSection, "Host", kv.second);
         if (kv.first == "port") ini.Set(szSection, "Port", kv.second);
+        if (kv.first == "topic") ini.Set(szSection, "Thema", kv.second);
     }
 }
 
 capi::LineChoice LineOfThisRun(const std::string& strSpec, const std::string& strDataDir,
-                               bool* pbFromSpec) {
+                               bool* pbFromSpec, const std::string& strPassword) {
     if (pbFromSpec) *pbFromSpec = false;
-    if (!strSpec.empty()) {
-        capi::LineChoice c = capi::LineChoice::FromSpec(strSpec);
-        if (c.bValid) {
-            if (pbFromSpec) *pbFromSpec = true;
-            return c;
-        }
-    }
     IniFile ini;
     ini.Read(LineIniPath(strDataDir));
-    return ReadLineChoice(ini);
+    capi::LineChoice c;
+    if (!strSpec.empty()) c = capi::LineChoice::FromSpec(strSpec);
+    if (!strSpec.empty() && c.bValid) {
+        if (pbFromSpec) *pbFromSpec = true;
+    } else {
+        c = ReadLineChoice(ini);
+    }
+    if (c.strName != "mqtt") return c;
+    // The broker's access is this monitor's own, also when the topic is
+    // another monitor's.
+    if (ini.Has("MQTT", "Benutzer")) c.aSettings.push_back({"user", ini.Value("MQTT", "Benutzer")});
+    if (ini.Has("MQTT", "TLS")) c.aSettings.push_back({"tls", ini.Value("MQTT", "TLS")});
+    if (ini.Has("MQTT", "CA")) c.aSettings.push_back({"ca", ini.Value("MQTT", "CA")});
+    if (!strPassword.empty()) c.aSettings.push_back({"password", strPassword});
+    return c;
 }

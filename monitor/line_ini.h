@@ -1,6 +1,8 @@
 // The line's section of Rufwacht.ini: [Leitung] Treiber (sim, callmonitor,
-// capi20, mqtt; default sim), Host and Port, and the line of one run, for
-// which RUFWACHT_LINE wins over the file.
+// capi20, mqtt; default sim), Host, Port and Thema, and the line of one
+// run, for which RUFWACHT_LINE wins over the file. The mqtt line also gets
+// this monitor's [MQTT] Benutzer, TLS and CA and the password of the
+// keyring.
 #pragma once
 
 #include <string>
@@ -14,11 +16,13 @@ std::string LineIniPath(const std::string& strDataDir);
 
 // The choice the file holds; an unknown Treiber reads as the simulated line.
 capi::LineChoice ReadLineChoice(const IniFile& ini);
-// Puts the choice into the file's [Leitung]: Treiber, and Host and Port
-// where the choice carries them (other keys stay).
+// Puts the choice into the file's [Leitung]: Treiber, and Host, Port and
+// Thema where the choice carries them (other keys stay).
 void StoreLineChoice(IniFile& ini, const capi::LineChoice& choice);
 
 // The line of this run: strSpec (RUFWACHT_LINE) when it is given and names
-// a line, else Rufwacht.ini in strDataDir. *pbFromSpec tells which.
+// a line, else Rufwacht.ini in strDataDir. *pbFromSpec tells which. For
+// the mqtt line, the keys user, tls and ca come from [MQTT] (only those the
+// file has) and password from strPassword (when it is not empty).
 capi::LineChoice LineOfThisRun(const std::string& strSpec, const std::string& strDataDir,
-                               bool* pbFromSpec = nullptr);
+                               bool* pbFromSpec = nullptr, const std::string& strPassword = "");

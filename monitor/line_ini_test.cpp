@@ -1,11 +1,15 @@
 // The line's section of Rufwacht.ini: what a file says, what storing a
 // choice writes (other sections and keys kept), and RUFWACHT_LINE winning
-// for the run while a text that names no line leaves the file's choice.
+// for the run while a text that names no line leaves the file's choice;
+// the mqtt line with this monitor's broker access.
 #include "monitor/line_ini.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "monitor/ini_file.h"
 #include "testing/test_datei.h"
@@ -68,6 +72,33 @@ TEST(LineIniTest, TheEnvironmentWinsForTheRun) {
     l = LineOfThisRun("modem:1", strDir, &bFromSpec);
     EXPECT_FALSE(bFromSpec);
     EXPECT_EQ(l.strName, "capi20");
+}
+
+TEST(LineIniTest, TheMqttLineGetsThisMonitorsAccess) {
+    TestTempDir dir;
+    const std::string strDir = dir.Path().string() + "/";
+    std::ofstream(LineIniPath(strDir), std::ios::binary)
+        << "[Leitung]\nTreiber=mqtt\nHost=broker\nThema=rufwacht/empfang\n"
+           "[MQTT]\nBenutzer=desk2\nTLS=1\nCA=/etc/ca.pem\nThema=rufwacht/mine\n";
+    using Settings = std::vector<std::pair<std::string, std::string>>;
+    const Settings aAccess = {{"user", "desk2"}, {"tls", "1"}, {"ca", "/etc/ca.pem"}};
+    capi::LineChoice l = LineOfThisRun("", strDir, nullptr, "geheim");
+    Settings aWanted = {{"host", "broker"}, {"topic", "rufwacht/empfang"}};
+    aWanted.insert(aWanted.end(), aAccess.begin(), aAccess.end());
+    aWanted.push_back({"password", "geheim"});
+    EXPECT_EQ(l.aSettings, aWanted);
+    // RUFWACHT_LINE gives host, port and topic; the access stays this
+    // monitor's, and no password is handed on when there is none.
+    l = LineOfThisRun("mqtt:127.0.0.1:41883/rufwacht/a", strDir);
+    aWanted = {{"host", "127.0.0.1"}, {"port", "41883"}, {"topic", "rufwacht/a"}};
+    aWanted.insert(aWanted.end(), aAccess.begin(), aAccess.end());
+    EXPECT_EQ(l.aSettings, aWanted);
+    // Other lines get none of it.
+    EXPECT_EQ(LineOfThisRun("callmonitor:h", strDir, nullptr, "geheim").Setting("password"), "");
+
+    IniFile ini;
+    StoreLineChoice(ini, capi::LineChoice::FromSpec("mqtt:broker/rufwacht/b"));
+    EXPECT_EQ(ini.Content(), "[Leitung]\nHost=broker\nPort=\nThema=rufwacht/b\nTreiber=mqtt\n");
 }
 
 }  // namespace

@@ -78,8 +78,15 @@ int main(int argc, char** argv) {
     SystemServices services = zKitServices::Create();
     auto pMessageBox = zKitServices::CreateMessageBox();
     pSettings = new MonitorEinstellungen(strProgDir, *services.pScreenMetrics, *pMessageBox);
-    MonitorAppServices dienste{
-        &services, pMessageBox.get(), &capi::CAPIServices::Program(), nullptr, {}};
+    MonitorAppServices dienste{&services,
+                               pMessageBox.get(),
+                               &capi::CAPIServices::Program(),
+                               nullptr,
+                               {},
+                               nullptr,
+                               {},
+                               false,
+                               false};
     auto* pFenster = new MonitorApp(zRect::FromSize(0, 0, 576, 235),
                                     WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "Rufwacht", dienste);
     app.SetMainWindow(pFenster);

@@ -50,11 +50,11 @@ AnschlussDialog::AnschlussDialog(zWindow* pParent, const AnschlussDialogServices
       TextRun(this, 160),
       ButtonTest(this, 170),
       TextTest(this, 180),
+      EditTopic(this, 190),
       services_(services) {
     for (const char* psz : aszEntries) ComboLine.AddString(psz);
-    // The MQTT line is chosen once its own dialog has set it up.
-    ComboLine.EnableEntry(kMqtt, 0);
     EditHost.LimitText(253);
+    EditTopic.LimitText(200);
     EditPort.LimitText(5);
 
     IniFile ini;
@@ -63,11 +63,10 @@ AnschlussDialog::AnschlussDialog(zWindow* pParent, const AnschlussDialogServices
     int nEntry = kSim;
     for (int i = 0; i < 4; ++i)
         if (stored.strName == aszDrivers[i]) nEntry = i;
-    // A line set up elsewhere (MQTT) stays chosen, even while its entry is
-    // greyed, so that OK does not take it away.
     ComboLine.SetCurSel(nEntry);
-    EditHost.SetText(stored.Setting("host").c_str());
+    EditHost.SetText(Utf8ToWindows1252(stored.Setting("host")).c_str());
     EditPort.SetText(stored.Setting("port").c_str());
+    EditTopic.SetText(Utf8ToWindows1252(stored.Setting("topic")).c_str());
     if (!services_.strRunSpec.empty())
         TextRun.SetText(("F\xFCr diesen Lauf gilt RUFWACHT_LINE=" + services_.strRunSpec +
                          "; was Sie hier speichern, gilt erst ohne diese Angabe.")
@@ -86,12 +85,16 @@ AnschlussDialog::~AnschlussDialog() {
 
 void AnschlussDialog::EntryChosen() {
     int n = ComboLine.GetCurSel();
-    const bool bReal = n == kCallMonitor || n == kCapi20;
+    const bool bReal = n == kCallMonitor || n == kCapi20 || n == kMqtt;
     EditHost.Enable(bReal);
     EditPort.Enable(bReal);
+    EditTopic.Enable(n == kMqtt);
     ButtonTest.Enable(bReal);
     TextHostEmpty.SetText(n == kCapi20 ? "(leer: Karte in diesem PC)" : "");
-    TextPortEmpty.SetText(n == kCallMonitor ? "(leer: 1012)" : n == kCapi20 ? "(leer: 5031)" : "");
+    TextPortEmpty.SetText(n == kCallMonitor ? "(leer: 1012)"
+                          : n == kCapi20    ? "(leer: 5031)"
+                          : n == kMqtt      ? "(leer: 1883)"
+                                            : "");
     TextNote.SetText(n == kCallMonitor || n == kMqtt ? szOnlyObserves : "");
 }
 
@@ -123,7 +126,7 @@ void AnschlussDialog::OnOtherCommand(uint32_t nId) {
                                       : "Bitte einen Host angeben.");
         return;
     }
-    if (strPort.empty()) strPort = n == kCapi20 ? "5031" : "1012";
+    if (strPort.empty()) strPort = n == kCapi20 ? "5031" : n == kMqtt ? "1883" : "1012";
     if (!services_.pProbe) return;
     services_.pProbe->Start(strHost, strPort);
     bTestRunning_ = true;
@@ -133,7 +136,7 @@ void AnschlussDialog::OnOtherCommand(uint32_t nId) {
 int AnschlussDialog::OnOk() {
     const int n = ComboLine.GetCurSel();
     const std::string strPort = EditPort.GetText();
-    if ((n == kCallMonitor || n == kCapi20) && !PortValid(strPort)) {
+    if (n != kSim && !PortValid(strPort)) {
         ShowMeldung(this, szBadPort, szEingabefehler);
         return 0;
     }
@@ -148,6 +151,17 @@ int AnschlussDialog::OnOk() {
         // Rufwacht.ini is UTF-8; the dialog's texts are Windows-1252.
         c.aSettings.push_back({"host", Windows1252NameToUtf8(EditHost.GetText())});
         c.aSettings.push_back({"port", strPort});
+    }
+    if (n == kMqtt) {
+        // Keys the file lacks are only written once they are filled in.
+        const std::pair<const char*, std::string> aFields[] = {
+            {"host", Windows1252NameToUtf8(EditHost.GetText())},
+            {"port", strPort},
+            {"topic", Windows1252NameToUtf8(EditTopic.GetText())}};
+        const char* const aszKeys[] = {"Host", "Port", "Thema"};
+        for (int i = 0; i < 3; ++i)
+            if (!aFields[i].second.empty() || ini.Has("Leitung", aszKeys[i]))
+                c.aSettings.push_back({aFields[i].first, aFields[i].second});
     }
     StoreLineChoice(ini, c);
     if (!ini.Write(services_.strIniPath)) {

@@ -1,7 +1,8 @@
 // The dialog "Anschluss" (template 380): which line the monitor watches
-// (simulated line, router call monitor, CAPI 2.0 through libcapi20; the
-// MQTT line greyed), its host and port, the line's state refreshed every
-// second, the note for lines that only observe, and a connection test that
+// (simulated line, router call monitor, CAPI 2.0 through libcapi20, the
+// calls another monitor publishes over MQTT), its host and port (the
+// broker's for MQTT) and the other monitor's topic, the line's state
+// refreshed every second, the note for lines that only observe, and a connection test that
 // connects once to the host and port typed, without waiting. OK stores the
 // choice in Rufwacht.ini; the caller then restarts the line. Abbruch
 // changes nothing.
@@ -58,6 +59,7 @@ public:
     zStaticText TextRun;        // 160
     zButton ButtonTest;         // 170
     zStaticText TextTest;       // 180
+    zEditLine EditTopic;        // 190
 
 private:
     AnschlussDialogServices services_;

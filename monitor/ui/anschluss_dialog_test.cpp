@@ -1,5 +1,5 @@
 // The dialog "Anschluss" under Qt's offscreen platform: the lines offered
-// (MQTT greyed) with the stored choice, the notes for a line that only
+// (MQTT among them) with the stored choice, the notes for a line that only
 // observes and for RUFWACHT_LINE, the live state of the router call
 // monitor's driver, OK storing to Rufwacht.ini (other keys kept), a wrong
 // port refused, Abbruch changing nothing, and the connection test against
@@ -102,7 +102,7 @@ TEST_F(AnschlussDialogTest, OffersTheLinesAndShowsTheStoredOneAndItsState) {
     EXPECT_EQ(aEntries, (std::vector<std::string>{"Simulierte Leitung", "Router-Anrufmonitor",
                                                   "CAPI 2.0 (libcapi20)",
                                                   "Anrufe eines anderen Rufwacht (MQTT)"}));
-    EXPECT_EQ(aEnabled, (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(aEnabled, (std::vector<int>{1, 1, 1, 1}));
     EXPECT_EQ(nChosen, AnschlussDialog::kCallMonitor);
     EXPECT_EQ(strHost, "");
     EXPECT_EQ(strPort, "1012");
@@ -134,6 +134,34 @@ TEST_F(AnschlussDialogTest, OkStoresTheChoiceAndKeepsTheOtherKeys) {
     EXPECT_EQ(strHostEmpty, "(leer: Karte in diesem PC)");
     EXPECT_EQ(bHostEnabled, 1);
     EXPECT_EQ(Ini(), "[Desktop]\nAutostart=1\n\n[Leitung]\nHost=\nPort=5031\nTreiber=capi20\n");
+}
+
+TEST_F(AnschlussDialogTest, TheMqttLineTakesBrokerAndTopic) {
+    WriteIni("[MQTT]\nServer=hier\n");
+    std::string strNote, strPortEmpty;
+    int bTopicEnabled = -1;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        d.ComboLine.SetCurSel(AnschlussDialog::kMqtt);
+        d.EntryChosen();
+        strNote = d.TextNote.GetText();
+        strPortEmpty = d.TextPortEmpty.GetText();
+        bTopicEnabled = d.EditTopic.IsEnabled();
+        d.EditHost.SetText("broker");
+        d.EditPort.SetText("");
+        d.EditTopic.SetText(
+            "rufwacht/k\xFC"
+            "che");
+        d.Command(IDOK);
+    });
+    AnschlussDialog dlg(nullptr, services);
+    ASSERT_TRUE(action.bGetan);
+    EXPECT_EQ(dlg.IsAccepted(), 1);
+    EXPECT_EQ(strNote, "Dieser Anschluss zeigt Anrufe nur an; abweisen kann er sie nicht.");
+    EXPECT_EQ(strPortEmpty, "(leer: 1883)");
+    EXPECT_EQ(bTopicEnabled, 1);
+    EXPECT_EQ(Ini(),
+              "[MQTT]\nServer=hier\n\n[Leitung]\nHost=broker\nThema=rufwacht/k\xC3\xBC"
+              "che\nTreiber=mqtt\n");
 }
 
 TEST_F(AnschlussDialogTest, AWrongPortIsRefusedAndNothingStored) {

@@ -200,8 +200,8 @@ const zDialogTemplate vorlageDatumUhrzeit = {
     },
 };
 
-// The line: the drop-down of the lines, host and port, the state, the
-// notes and the connection test.
+// The line: the drop-down of the lines, host, port and topic, the state,
+// the notes and the connection test.
 const zDialogTemplate vorlageAnschluss = {
     "Anschluss",
     "MS Sans Serif",
@@ -209,7 +209,7 @@ const zDialogTemplate vorlageAnschluss = {
     0,
     0,
     240,
-    170,
+    186,
     WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME,
     {
         {-1, K::StaticText, "&Leitung:", 7, 9, 40, 8, SS_LEFT},
@@ -220,14 +220,16 @@ const zDialogTemplate vorlageAnschluss = {
         {-1, K::StaticText, "&Port:", 7, 43, 40, 8, SS_LEFT},
         {130, K::Edit, "", 50, 41, 30, 12, EDIT_FEST},
         {135, K::StaticText, "", 85, 43, 80, 8, SS_LEFT},
-        {-1, K::StaticText, "Zustand:", 7, 60, 40, 8, SS_LEFT},
-        {140, K::StaticText, "", 50, 60, 183, 18, SS_LEFT},
-        {150, K::StaticText, "", 7, 80, 226, 10, SS_LEFT},
-        {160, K::StaticText, "", 7, 92, 226, 18, SS_LEFT},
-        {170, K::PushButton, "Verbindung &testen", 7, 113, 70, 14, WS_TABSTOP},
-        {180, K::StaticText, "", 82, 115, 151, 18, SS_LEFT},
-        {1, K::DefPushButton, "&OK", 7, 150, 50, 14, WS_TABSTOP},
-        {2, K::PushButton, "&Abbruch", 183, 150, 50, 14, WS_TABSTOP},
+        {-1, K::StaticText, "Th&ema:", 7, 59, 40, 8, SS_LEFT},
+        {190, K::Edit, "", 50, 57, 183, 12, EDIT_ROLLT},
+        {-1, K::StaticText, "Zustand:", 7, 76, 40, 8, SS_LEFT},
+        {140, K::StaticText, "", 50, 76, 183, 18, SS_LEFT},
+        {150, K::StaticText, "", 7, 96, 226, 10, SS_LEFT},
+        {160, K::StaticText, "", 7, 108, 226, 18, SS_LEFT},
+        {170, K::PushButton, "Verbindung &testen", 7, 129, 70, 14, WS_TABSTOP},
+        {180, K::StaticText, "", 82, 131, 151, 18, SS_LEFT},
+        {1, K::DefPushButton, "&OK", 7, 166, 50, 14, WS_TABSTOP},
+        {2, K::PushButton, "&Abbruch", 183, 166, 50, 14, WS_TABSTOP},
     },
 };
 

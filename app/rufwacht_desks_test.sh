@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Three real rufwacht programs (offscreen) and a real mosquitto on
+# 127.0.0.1: monitor A on the simulated line publishes its calls and serves
+# the call-monitor lines; monitor B on the mqtt line shows A's call as its
+# own list line and publishes nothing of it; monitor C on the callmonitor
+# line shows the call A serves. B and C each have a bus of their own, as
+# they would on other desks. Runs inside scripts/test-world; skipped
+# without mosquitto.
+set -u
+B=${RUFWACHT_BIN_DIR:?}
+W=${RUFWACHT_TEST_WORLD:-$PWD}
+. "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
+pids=()
+
+broker=/usr/sbin/mosquitto
+[ -x "$broker" ] || broker=$(command -v mosquitto) || { echo "no mosquitto: skipped"; exit 77; }
+command -v mosquitto_sub >/dev/null || { echo "no mosquitto_sub: skipped"; exit 77; }
+
+check_eq() { # what expected actual
+    [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
+}
+check_grep() { # what pattern file
+    grep -qF -- "$2" "$3" || { fail "$1: [$2] not in $3"; sed 's/^/    /' "$3" >&2; }
+}
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+free_port() {
+    local p
+    while :; do
+        p=$((20000 + RANDOM % 40000))
+        grep -qi ":$(printf %04X "$p") " /proc/net/tcp || { echo "$p"; return; }
+    done
+}
+# Whether a client holds a connection to the port on 127.0.0.1.
+connected() {
+    grep -qiE "^ *[0-9]+: 0100007F:$(printf %04X "$1") 0100007F:[0-9A-F]{4} 01 " /proc/net/tcp
+}
+listening() { "$B/isdnsim" status 2>/dev/null | grep -q "listen info"; }
+lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
+
+new_home() { # name, Rufwacht.ini
+    local home=$W/$1/
+    mkdir -p "$home"
+    printf '# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n$2 1\r\n$3 -1 -1 0 0\r\n' \
+        >"$home/Rufwacht.dat"
+    printf '$4 0\r\n$5 0\r\n$6 1\r\n$7 9\r\n0891234|Meier|0|0\r\n' >>"$home/Rufwacht.dat"
+    printf '%s' "$2" >"$home/Rufwacht.ini"
+    echo "$home"
+}
+# A session bus of a desk's own; its address goes to the file.
+own_bus() { # file
+    busfile=$1
+    dbus-daemon --session --nofork --print-address=3 3>"$busfile" 2>/dev/null &
+    pids+=($!)
+    wait_for '[ -s "$busfile" ]' 5
+}
+start_monitor() { # home, log prefix, bus address file (empty: the world's), line
+    local bus=${DBUS_SESSION_BUS_ADDRESS:-}
+    [ -n "$3" ] && bus=$(head -1 "$3")
+    DBUS_SESSION_BUS_ADDRESS=$bus RUFWACHT_LINE=$4 RUFWACHT_HOME=$1 RUFWACHT_ECHO=1 \
+        "$B/rufwacht" >"$W/$2.out" 2>"$W/$2.err" &
+    pids+=($!)
+}
+
+port=$(free_port)
+cm=$(free_port)
+while [ "$cm" = "$port" ]; do cm=$(free_port); done
+printf 'user root\npersistence false\nlog_dest file %s/broker.log\nlog_type error\n' "$W" \
+    >"$W/mosquitto.conf"
+printf 'log_type subscribe\nlistener %s 127.0.0.1\nallow_anonymous true\n' "$port" \
+    >>"$W/mosquitto.conf"
+"$broker" -c "$W/mosquitto.conf" >"$W/broker.out" 2>&1 &
+pids+=($!)
+wait_for "grep -qi ':$(printf %04X "$port") 00000000:0000 0A' /proc/net/tcp" 10
+mosquitto_sub -h 127.0.0.1 -p "$port" -t 'rufwacht/#' -v >"$W/sub.txt" 2>&1 &
+pids+=($!)
+
+"$B/isdnsim" serve >"$W/isdnsim.log" 2>&1 &
+pids+=($!)
+wait_for '"$B/isdnsim" status >/dev/null 2>&1' 5
+
+mqtt="[MQTT]\nServer=127.0.0.1\nPort=$port\nHomeAssistant=0\n"
+a=$(new_home a "$(printf "$mqtt"'Thema=rufwacht/a\n[Anrufmonitor]\nPort=%s\n' "$cm")")
+b=$(new_home b "$(printf "$mqtt"'Thema=rufwacht/b\n')")
+c=$(new_home c "")
+start_monitor "$a" a "" sim
+monitor_a=$!
+wait_for listening 20
+wait_for 'grep -qx "rufwacht/a/availability online" "$W/sub.txt"' 20
+own_bus "$W/bus-b"
+start_monitor "$b" b "$W/bus-b" "mqtt:127.0.0.1:$port/rufwacht/a"
+monitor_b=$!
+own_bus "$W/bus-c"
+start_monitor "$c" c "$W/bus-c" "callmonitor:127.0.0.1:$cm"
+# B's publisher is online and its line has subscribed; C is connected.
+wait_for 'grep -qx "rufwacht/b/availability online" "$W/sub.txt"' 20
+wait_for 'grep -q "rufwacht/a/call" "$W/broker.log"' 20
+wait_for "connected $cm" 20
+
+check_eq "call on A's line" unanswered "$("$B/isdnsim" call 0891234 --eaz 5 --ring 1)"
+wait_for '[ "$(lines "$W/a.out")" -ge 1 ]' 10
+wait_for '[ "$(lines "$W/b.out")" -ge 1 ]' 10
+wait_for '[ "$(lines "$W/c.out")" -ge 1 ]' 10
+line=$(printf '%-24s %-24s ' '0891234->5 @1' Meier)
+check_eq "A's list line" "$line" "$(head -1 "$W/a.out" | cut -c1-50)"
+check_eq "B's list line" "$line" "$(head -1 "$W/b.out" | cut -c1-50)"
+check_eq "C's list line" "$line" "$(head -1 "$W/c.out" | cut -c1-50)"
+check_grep "A's call published" '"number":"0891234"' "$W/sub.txt"
+check_grep "A's payload names its line" '"line":"sim"' "$W/sub.txt"
+# B's clean end publishes its offline after whatever it published before
+# on the same connection, so nothing of the call is still on its way.
+kill -INT "$monitor_b"
+wait_for 'grep -qx "rufwacht/b/availability offline" "$W/sub.txt"' 10
+check_eq "B published the call again" "" "$(grep -E '^rufwacht/b/(call|last_caller) ' "$W/sub.txt")"
+kill -INT "$monitor_a"
+for m in a b c; do
+    grep -q "Fataler Fehler" "$W/$m.err" && fail "a message box on monitor $m"
+done
+
+[ "$nFehler" -eq 0 ] && echo "all checks passed"
+exit $((nFehler > 0))
