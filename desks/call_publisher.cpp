@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "lines/mqtt/payload/windows_1252.h"
+#include "lines/mqtt/texts/mqtt_texts.h"
 
 namespace desks {
 
@@ -20,67 +21,9 @@ namespace {
 
 const char szTrace[] = "\n\n==> MQTT: ";
 
-// With MOSQ_ERR_TLS: the server's certificate was not confirmed.
-constexpr int kTlsVerifyFailed = 1;
-
-std::string ErrnoReason(int nErr) {
-    switch (nErr) {
-        case ECONNREFUSED:
-            return "Verbindung abgelehnt";
-        case ETIMEDOUT:
-            return "Zeit\xFC"
-                   "berschreitung";
-        case ENETUNREACH:
-            return "Netz nicht erreichbar";
-        case EHOSTUNREACH:
-            return "Host nicht erreichbar";
-        case ECONNRESET:
-            return "Verbindung zur\xFC"
-                   "ckgesetzt";
-        default:
-            return "Netzwerkfehler " + std::to_string(nErr);
-    }
-}
-
-std::string MosquittoReason(int nRc, int nErr) {
-    switch (nRc) {
-        case MOSQ_ERR_ERRNO:
-            return ErrnoReason(nErr);
-        case MOSQ_ERR_EAI:
-        case MOSQ_ERR_LOOKUP:
-            return "Name nicht gefunden";
-        case MOSQ_ERR_KEEPALIVE:
-            return "keine Antwort vom Server";
-        case MOSQ_ERR_TLS:
-        case MOSQ_ERR_TLS_HANDSHAKE:
-            return nErr == kTlsVerifyFailed
-                       ? "TLS-Verbindung gescheitert, Zertifikat nicht best\xE4tigt"
-                       : "TLS-Verbindung gescheitert";
-        case MOSQ_ERR_PROTOCOL:
-        case MOSQ_ERR_MALFORMED_PACKET:
-            return "Protokollfehler";
-        default:
-            return "Verbindung vom Server beendet";
-    }
-}
-
-// The broker's answer to CONNECT (MQTT 3.1.1 return codes).
-std::string RefusedReason(int nRc) {
-    switch (nRc) {
-        case 1:
-            return "Protokollversion vom Server abgelehnt";
-        case 2:
-            return "Client-Kennung vom Server abgelehnt";
-        case 3:
-            return "Server nicht verf\xFC"
-                   "gbar";
-        case 4:
-        case 5:
-            return "Anmeldung abgelehnt: Benutzer oder Passwort falsch";
-        default:
-            return "Verbindung vom Server abgelehnt (" + std::to_string(nRc) + ")";
-    }
-}
+using lines::kTlsVerifyFailed;
+using lines::MosquittoReason;
+using lines::RefusedReason;
 
 // A JSON string of UTF-8 text, quoted.
 std::string JsonString(const std::string& s) {

@@ -16,6 +16,7 @@
 #include "lines/line_driver/line_texts.h"
 #include "lines/mqtt/payload/call_payload.h"
 #include "lines/mqtt/payload/windows_1252.h"
+#include "lines/mqtt/texts/mqtt_texts.h"
 
 namespace lines {
 
@@ -24,56 +25,6 @@ namespace {
 // Messages waiting for Run; more are dropped (a broker flooding the topic
 // must not fill the memory).
 constexpr size_t kMaxPending = 1000;
-
-// With MOSQ_ERR_TLS: the server's certificate was not confirmed.
-constexpr int kTlsVerifyFailed = 1;
-
-// libmosquitto's error codes for the user; nErr is the errno that came
-// with MOSQ_ERR_ERRNO.
-std::string MosquittoReason(int nRc, int nErr) {
-    switch (nRc) {
-        case MOSQ_ERR_ERRNO:
-            return ErrnoReason(nErr);
-        case MOSQ_ERR_EAI:
-        case MOSQ_ERR_LOOKUP:
-            return "Name nicht gefunden";
-        case MOSQ_ERR_CONN_LOST:
-        case MOSQ_ERR_NO_CONN:
-            return "Verbindung vom Server beendet";
-        case MOSQ_ERR_KEEPALIVE:
-            return "keine Antwort vom Server";
-        case MOSQ_ERR_TLS:
-        case MOSQ_ERR_TLS_HANDSHAKE:
-            return nErr == kTlsVerifyFailed
-                       ? "TLS-Verbindung gescheitert, Zertifikat nicht best\xE4tigt"
-                       : "TLS-Verbindung gescheitert";
-        case MOSQ_ERR_PROTOCOL:
-        case MOSQ_ERR_MALFORMED_PACKET:
-            return "Protokollfehler";
-        case MOSQ_ERR_NOMEM:
-            return "kein Speicher";
-        default:
-            return "MQTT-Fehler " + std::to_string(nRc);
-    }
-}
-
-// The broker's answer to CONNECT (MQTT 3.1.1 return codes).
-std::string RefusedReason(int nRc) {
-    switch (nRc) {
-        case 1:
-            return "Protokollversion vom Server abgelehnt";
-        case 2:
-            return "Client-Kennung vom Server abgelehnt";
-        case 3:
-            return "Server nicht verf\xFC"
-                   "gbar";
-        case 4:
-        case 5:
-            return "Anmeldung abgelehnt: Benutzer oder Passwort falsch";
-        default:
-            return "Verbindung vom Server abgelehnt (" + std::to_string(nRc) + ")";
-    }
-}
 
 std::string Setting(const LineSettings& s, const char* pszKey) {
     auto it = s.find(pszKey);
