@@ -16,25 +16,12 @@ broker=/usr/sbin/mosquitto
 [ -x "$broker" ] || broker=$(command -v mosquitto) || { echo "no mosquitto: skipped"; exit 77; }
 command -v mosquitto_sub >/dev/null || { echo "no mosquitto_sub: skipped"; exit 77; }
 
-check_eq() { # what expected actual
-    [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
-}
-check_grep() { # what pattern file
-    grep -qF -- "$2" "$3" || { fail "$1: [$2] not in $3"; sed 's/^/    /' "$3" >&2; }
-}
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
     wait 2>/dev/null
 }
 trap cleanup EXIT
 
-free_port() {
-    local p
-    while :; do
-        p=$((20000 + RANDOM % 40000))
-        grep -qi ":$(printf %04X "$p") " /proc/net/tcp || { echo "$p"; return; }
-    done
-}
 # Whether a client holds a connection to the port on 127.0.0.1.
 connected() {
     grep -qiE "^ *[0-9]+: 0100007F:$(printf %04X "$1") 0100007F:[0-9A-F]{4} 01 " /proc/net/tcp

@@ -26,10 +26,6 @@ pids+=($!)
 wait_for '"$B/isdnsim" status >/dev/null 2>&1' 5 || exit 1
 listening() { "$B/isdnsim" status 2>/dev/null | grep -q "listen info"; }
 
-check_eq() { # what expected actual
-    [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
-}
-
 # new_home NAME ALERTING [POSITIONS]: a data directory whose directory names
 # 0891234 "Meier", with the called EAZ shown; ALERTING is the action file's
 # header (icon action, invisible, colours, blinking, display ticks, LED),

@@ -10,16 +10,6 @@ W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 pids=()
 
-check_eq() { # what expected actual
-    [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
-}
-check_grep() { # what pattern file
-    grep -qF -- "$2" "$3" || { fail "$1: [$2] not in $3"; sed 's/^/    /' "$3" >&2; }
-}
-post() { # bus name, command id
-    dbus-send --session --type=method_call --dest="$1" / org.rufwacht.Window.PostMessage \
-        uint32:273 uint32:"$2" array:byte: || fail "posting $2 to $1"
-}
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
     wait 2>/dev/null

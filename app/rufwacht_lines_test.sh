@@ -14,16 +14,6 @@ W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 pids=()
 
-check_eq() { # what expected actual
-    [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
-}
-check_grep() { # what pattern file
-    grep -qF -- "$2" "$3" || { fail "$1: [$2] not in $3"; sed 's/^/    /' "$3" >&2; }
-}
-post() { # bus name, command id
-    dbus-send --session --type=method_call --dest="$1" / org.rufwacht.Window.PostMessage \
-        uint32:273 uint32:"$2" array:byte: || fail "posting $2 to $1"
-}
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
     wait 2>/dev/null
@@ -31,13 +21,6 @@ cleanup() {
 trap cleanup EXIT
 
 # A port on 127.0.0.1 that nobody listens on now.
-free_port() {
-    local p
-    while :; do
-        p=$((20000 + RANDOM % 40000))
-        grep -qi ":$(printf %04X "$p") " /proc/net/tcp || { echo "$p"; return; }
-    done
-}
 # Whether a client holds a connection to the port on 127.0.0.1.
 connected() {
     grep -qiE "^ *[0-9]+: 0100007F:$(printf %04X "$1") 0100007F:[0-9A-F]{4} 01 " /proc/net/tcp

@@ -26,10 +26,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-check_eq() { # what expected actual
-    [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
-}
-
 start_desktop openbox || exit $?
 
 # The watcher: records every item that registers, one service name a line.
