@@ -296,6 +296,8 @@ void MonitorApp::Tick() {
         // the icon within a minute.
         if (pTray == nullptr) SetUpTray();
     }
+    // The tooltip follows the line's state within about a second.
+    if (pTray != nullptr && nTick % 7 == 0 && TrayLineText() != strTrayLine) UpdateTray();
     if (nZyklus <= 30 && nZyklus % 5 == 0) {
         if (pMonitorLink == nullptr && !capi::LeitwerkBase::IsGetAndDispRunning() &&
             IstCapiInstalliert())
@@ -854,14 +856,19 @@ void MonitorApp::SetUpTray() {
     pTray->Show(true);
 }
 
+std::string MonitorApp::TrayLineText() const {
+    std::string strLinie = "Simulierte Leitung";
+    if (dienste.pLine != nullptr) dienste.pLine->LineState(strLinie);
+    return strLinie;
+}
+
 void MonitorApp::UpdateTray() {
     if (pTray == nullptr) return;
     // The line's state as far as the driver reports it.
     std::string strTip = "Rufwacht";
     if (!strLastCall.empty()) strTip += "\n" + strLastCall;
-    std::string strLinie = "Simulierte Leitung";
-    if (dienste.pLine != nullptr) dienste.pLine->LineState(strLinie);
-    strTip += "\n" + strLinie;
+    strTrayLine = TrayLineText();
+    strTip += "\n" + strTrayLine;
     pTray->SetToolTip(strTip);
 
     std::vector<zTrayIcon::Item> aItems;

@@ -165,6 +165,8 @@ private:
     void SetUpTray();
     // The tray's tooltip and menu after a change of the list.
     void UpdateTray();
+    // The line's state as the tooltip names it.
+    std::string TrayLineText() const;
     // The dialog "Desktop" (command 385).
     int EditDesktop();
     // Reads [MQTT] and [Anrufmonitor] from Rufwacht.ini and (re)starts the
@@ -187,6 +189,7 @@ private:
     DesktopSettings desktop;           // [Desktop] of Rufwacht.ini
     std::unique_ptr<zTrayIcon> pTray;  // the notification area's icon
     std::string strLastCall;           // the tooltip's last call
+    std::string strTrayLine;           // the line state the tooltip shows
     // Held while the window lives: a notification's action that comes
     // later finds it gone and does nothing.
     std::shared_ptr<int> pAlive = std::make_shared<int>(1);

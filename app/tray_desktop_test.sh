@@ -191,5 +191,31 @@ wait_for '[ "$(panel menu | paste -sd"|")" == "Anzeigen|-|Beenden" ]' 5
 panel click Beenden || fail "no item Beenden"
 wait_for '! kill -0 '"$monitor"' 2>/dev/null' 10
 
+# On the router's line the tooltip follows the line's state: away, then
+# connected once a call monitor listens.
+port=$(free_port)
+: >"$W/items"
+RUFWACHT_HOME=$home RUFWACHT_LINE=callmonitor:127.0.0.1:$port "$B/rufwacht" >"$W/router.out" 2>"$W/router.err" &
+monitor=$!
+pids+=("$monitor")
+wait_for '[ -s "$W/items" ]' 10 || { cat "$W/router.err" >&2; exit 1; }
+item=$(head -1 "$W/items")
+wait_for '[[ "$(panel tooltip)" == *"Keine Verbindung zu 127.0.0.1:$port"* ]]' 10 ||
+    fail "tooltip without the router away: $(panel tooltip)"
+"$PY" -c '
+import socket, sys, time
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1])))
+s.listen(1)
+c, _ = s.accept()
+time.sleep(60)
+' "$port" &
+pids+=($!)
+wait_for '[[ "$(panel tooltip)" == *"Verbunden mit 127.0.0.1:$port"* ]]' 30 ||
+    fail "tooltip without the router connected: $(panel tooltip)"
+panel click Beenden || fail "no item Beenden"
+wait_for '! kill -0 '"$monitor"' 2>/dev/null' 10
+
 [ "$nFehler" -eq 0 ] && echo "tray_desktop: passed" || echo "tray_desktop: $nFehler failed"
 exit $((nFehler > 0))
