@@ -285,9 +285,9 @@ void MonitorApp::Tick() {
 
     // A re-initialisation that came while the poll ran waits until it ended.
     if (wNeustartAusstehend != 0 && !capi::LeitwerkBase::IsGetAndDispRunning()) {
-        uint32_t wKommando = wNeustartAusstehend;
+        const int bMitReset = wNeustartAusstehend == CMD_RESET_CAPI;
         wNeustartAusstehend = 0;
-        Kommando(wKommando);
+        MonitorNeuStarten(bMitReset, bNeustartMeldung);
     }
 
     if (++nZyklus >= 400) {
@@ -583,7 +583,11 @@ void MonitorApp::MonitorNeuStarten(int bMitReset, int bMeldung) {
     // The poll may run below a nested message loop (a message window of a
     // link's hook): the links must not go away under it.
     if (capi::LeitwerkBase::IsGetAndDispRunning()) {
-        wNeustartAusstehend = bMitReset ? CMD_RESET_CAPI : CMD_NEU_STARTEN;
+        // A reset and a message asked for by any of the waiting requests
+        // are kept.
+        const bool bWartet = wNeustartAusstehend != 0;
+        if (bMitReset || !bWartet) wNeustartAusstehend = bMitReset ? CMD_RESET_CAPI : CMD_NEU_STARTEN;
+        bNeustartMeldung = bWartet ? (bNeustartMeldung || bMeldung) : bMeldung;
         return;
     }
     uint16_t bWarOffen = bDialogOffen;

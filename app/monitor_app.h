@@ -183,6 +183,7 @@ private:
     AnrufLog log;
     zMenu* pMenue = nullptr;
     uint32_t wNeustartAusstehend = 0;  // 150 or 152 that waits for the poll to end
+    int bNeustartMeldung = 1;          // whether that restart shows its message
     int bGepublisht = 0;               // the bus name is held
     int bEcho = 0;                     // RUFWACHT_ECHO=1
     int bEigeneAnzeige = 0;            // Anzeigen is changing the window's state
