@@ -2,16 +2,15 @@
 // with its helper running the real Debian libcapi20 against `isdnsim serve
 // --remote-capi` on 127.0.0.1. The test world has a /dev/shm of its own
 // (scripts/shm-world) for libcapi20's table of application ids.
-#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 
 #include <cstring>
-#include <fstream>
 #include <mutex>
 
+#include "lines/capi20/helper_processes.h"
 #include "testing/line_dll.h"
 #include "testing/test_call_monitor.h"
 #include "testing/test_exchange.h"
@@ -19,6 +18,7 @@
 namespace {
 
 using line_test::CapiApp;
+using line_test::Helpers;
 using line_test::ReadConnectInd;
 using line_test::WaitFor;
 
@@ -28,28 +28,6 @@ uint16_t Word(const std::vector<uint8_t>& a, size_t i) {
 
 bool bIs(const std::vector<uint8_t>& a, uint8_t cCmd, uint8_t cSub) {
     return a.size() >= 8 && a[4] == cCmd && a[5] == cSub;
-}
-
-// The helper processes this test started.
-std::vector<pid_t> Helpers() {
-    std::vector<pid_t> a;
-    DIR* d = opendir("/proc");
-    while (dirent* e = d ? readdir(d) : nullptr) {
-        pid_t pid = atoi(e->d_name);
-        if (pid <= 0) continue;
-        std::ifstream f("/proc/" + std::string(e->d_name) + "/stat");
-        std::string s;
-        std::getline(f, s);
-        if (s.find("(rufwacht-capi20)") == std::string::npos) continue;
-        size_t n = s.rfind(") ");
-        char cState = 0;
-        int nParent = 0;
-        if (n != std::string::npos && sscanf(s.c_str() + n + 2, "%c %d", &cState, &nParent) == 2 &&
-            nParent == getpid() && cState != 'Z')
-            a.push_back(pid);
-    }
-    if (d) closedir(d);
-    return a;
 }
 
 class Capi20Line : public line_test::LineDllTest {
