@@ -4,16 +4,23 @@
 // (scripts/shm-world) for libcapi20's table of application ids.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <string_view>
 
 #include "lines/capi20/helper_processes.h"
 #include "testing/line_dll.h"
 #include "testing/test_call_monitor.h"
 #include "testing/test_exchange.h"
+#include "testing/test_temp_dir.h"
 
 namespace {
 
@@ -29,6 +36,62 @@ uint16_t Word(const std::vector<uint8_t>& a, size_t i) {
 bool bIs(const std::vector<uint8_t>& a, uint8_t cCmd, uint8_t cSub) {
     return a.size() >= 8 && a[4] == cCmd && a[5] == cSub;
 }
+
+// A client of the exchange's remote CAPI that writes raw bytes.
+class RawClient {
+public:
+    explicit RawClient(uint16_t wPort) {
+        sockaddr_in sa;
+        fd_ = line_test::Loopback(wPort, &sa);
+        bConnected_ = connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    }
+    ~RawClient() { close(fd_); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool Send(std::string_view s) {
+        return bConnected_ && send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == ssize_t(s.size());
+    }
+    // Waits for the next bytes from the exchange: what came, empty at the
+    // end of the stream or when nothing came in time.
+    std::string Receive(int nSeconds, bool* pbClosed) {
+        *pbClosed = false;
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, nSeconds * 1000) != 1) return "";
+        char a[256];
+        ssize_t n = recv(fd_, a, sizeof a, 0);
+        *pbClosed = n <= 0;
+        return n > 0 ? std::string(a, size_t(n)) : "";
+    }
+
+private:
+    int fd_ = -1;
+    bool bConnected_ = false;
+};
+
+// Sets an environment variable for the scope, then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* pszName, const std::string& strValue) : strName_(pszName) {
+        const char* psz = std::getenv(pszName);
+        bHad_ = psz != nullptr;
+        if (psz) strOld_ = psz;
+        setenv(pszName, strValue.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (bHad_)
+            setenv(strName_.c_str(), strOld_.c_str(), 1);
+        else
+            unsetenv(strName_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string strName_;
+    std::string strOld_;
+    bool bHad_ = false;
+};
 
 class Capi20Line : public line_test::LineDllTest {
 protected:
@@ -202,6 +265,82 @@ TEST_F(Capi20Line, UnreachableAtStartThenTheLinkDropsAndComesBackKeepingTheId) {
     c = ReadConnectInd(app.Next(20));
     EXPECT_EQ(c.strDigits, "0711987654");
     call2.Warten();
+}
+
+TEST_F(Capi20Line, TheConfiguredHostWinsOverTheUsersCapi20rc) {
+    // The user's own file names another router: a port where nothing listens.
+    TestTempDir home;
+    std::ofstream(home.Path() / ".capi20rc")
+        << "REMOTE fritzbox 127.0.0.1 " << line_test::ClosedPort() << "\n";
+    ScopedEnv env("HOME", home.Path().string());
+    StartExchange();
+    ConnectTo();
+    ASSERT_TRUE(WaitState(0, "Verbunden mit 127.0.0.1:" + std::to_string(wPort_))) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x0008), 0);  // EAZ 3
+    TestProcess call(TestExchange::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.5"}));
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0891234567");
+    call.Warten();
+}
+
+TEST_F(Capi20Line, AMalformedFrameClosesOnlyTheClientThatSentIt) {
+    StartExchange();
+    ConnectTo();
+    ASSERT_TRUE(WaitState(0, "Verbunden mit ")) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x0008), 0);  // EAZ 3
+
+    // A client that leaves a frame half sent does not hold up the others.
+    RawClient half(wPort_);
+    ASSERT_TRUE(half.Send(std::string("\x80\x20\x00\x20\x00\x00\x00", 7)));
+    // The register request of libcapi20 (maxLogicalConnection 1,
+    // maxBDataBlocks 7, maxBDataLen 2048).
+    const std::string strRegister(
+        "\x80\x14\x00\x14\x00\x00\x00\x20\x80\x01\x00\x02\x00"
+        "\x09\x00\x00\x06\x01\x00\x07\x00\x00\x08",
+        23);
+    struct Case {
+        const char* pszWhat;
+        bool bRegisterFirst;
+        std::string strBytes;
+    } aCases[] = {
+        {"a length below a message's header", false, std::string("\x80\x03\x00\x03\x00\x00", 6)},
+        {"a length beyond the largest frame", false,
+         std::string("\x80\x01\x10", 3) + std::string(4097, '\0')},
+        {"a message longer than its frame", false,
+         std::string("\x80\x08\x00\x10\x00\x01\x00\x05\x80\x01\x00", 11)},
+        {"an unknown control function", false,
+         std::string("\x80\x0e\x00\x0e\x00\x00\x00\x20\x80\x01\x00\x02\x00\x03\x07\x00\x00", 17)},
+        {"garbage", false, "GET / HTTP/1.0\r\n\r\n"},
+        {"garbage after a registration", true, std::string(64, '\xff')},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.pszWhat);
+        RawClient raw(wPort_);
+        bool bClosed = false;
+        if (c.bRegisterFirst) {
+            ASSERT_TRUE(raw.Send(strRegister));
+            const std::string strReply = raw.Receive(10, &bClosed);
+            ASSERT_EQ(strReply.size(), 22u);
+            EXPECT_EQ(strReply.substr(0, 8),
+                      std::string("\x80\x14\x14\x00", 4) + strReply.substr(4, 2) + "\x20\x81");
+        }
+        ASSERT_TRUE(raw.Send(c.strBytes));
+        EXPECT_EQ(raw.Receive(10, &bClosed), "");
+        EXPECT_TRUE(bClosed);
+    }
+
+    // The driver's client goes on as before: no reconnect, its LISTEN holds.
+    EXPECT_TRUE(WaitState(0, "Verbunden mit ", 1)) << State();
+    TestProcess call(TestExchange::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.5"}));
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0891234567");
+    call.Warten();
+    std::vector<uint8_t> a = app.Next();
+    ASSERT_TRUE(bIs(a, 0x04, 0x02)) << line_test::Hex(a);
+    app.Put({0, 0, 0, 0, 0x04, 0x03, a[6], a[7], a[8], a[9]});
+    bool bClosed = true;
+    EXPECT_EQ(half.Receive(0, &bClosed), "");
+    EXPECT_FALSE(bClosed);
 }
 
 }  // namespace
