@@ -13,9 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
+#include "lines/capi20/capi20_connection.h"
 #include "lines/capi20/helper_processes.h"
 #include "testing/line_dll.h"
 #include "testing/test_call_monitor.h"
@@ -68,6 +73,22 @@ private:
     int fd_ = -1;
     bool bConnected_ = false;
 };
+
+// Runs fn on a thread of its own and waits for it to return. The bound is
+// a guard against a hang only (the program then ends, as a test cannot go
+// on past an entry that never returns); no speed is measured.
+void Returns(const std::function<void()>& fn, int nSeconds = 20) {
+    auto pDone = std::make_shared<std::promise<void>>();
+    std::future<void> f = pDone->get_future();
+    std::thread([fn, pDone] {
+        fn();
+        pDone->set_value();
+    }).detach();
+    if (f.wait_for(std::chrono::seconds(nSeconds)) != std::future_status::ready) {
+        std::fprintf(stderr, "an entry of the driver did not return in %d s\n", nSeconds);
+        std::abort();
+    }
+}
 
 // Sets an environment variable for the scope, then restores it.
 class ScopedEnv {
@@ -341,6 +362,80 @@ TEST_F(Capi20Line, AMalformedFrameClosesOnlyTheClientThatSentIt) {
     bool bClosed = true;
     EXPECT_EQ(half.Receive(0, &bClosed), "");
     EXPECT_FALSE(bClosed);
+}
+
+TEST_F(Capi20Line, WhileTheHelperIsStoppedTheEntriesAnswerFromTheDriversOwnState) {
+    StartExchange();
+    ConnectTo();
+    const std::string strTarget = "127.0.0.1:" + std::to_string(wPort_);
+    ASSERT_TRUE(WaitState(0, "Verbunden mit " + strTarget)) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x0008), 0);  // EAZ 3
+    const std::vector<pid_t> aHelpers = Helpers();
+    ASSERT_EQ(aHelpers.size(), 1u);
+    ASSERT_EQ(kill(aHelpers[0], SIGSTOP), 0);
+    ASSERT_TRUE(WaitFor([&] { return line_test::ProcessState(aHelpers[0]) == 'T'; }));
+
+    std::unique_ptr<CapiApp> pSecond;
+    Returns([&] {
+        pSecond = std::make_unique<CapiApp>(Entries());
+        ASSERT_NE(pSecond->wApplId, 0);
+        // LISTEN for EAZ 3: taken now, confirmed once the helper answers.
+        EXPECT_EQ(pSecond->Put({0, 0, 0, 0, 0x05, 0x00, 7, 0, 0, 0x3F, 0, 0, 0, 0x08, 0, 0xA2, 0}),
+                  0);
+        void* p = nullptr;
+        EXPECT_EQ(pSecond->Get(&p), 0x1006);
+        EXPECT_EQ(app.Get(&p), 0x1006);
+        {
+            CapiApp third(Entries());
+            EXPECT_NE(third.wApplId, 0);
+        }  // released again
+        uint16_t wState = 0xFFFF;
+        EXPECT_EQ(State(&wState).rfind("Verbunden mit " + strTarget + " seit ", 0), 0u);
+        EXPECT_EQ(wState, 0);
+        EXPECT_EQ(configure_("host", "127.0.0.1"), 0);  // unchanged: no new start
+        EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), strTarget);
+        EXPECT_EQ(Info("API_GET_MANUFACTURER"), "Rufwacht: CAPI 2.0 (libcapi20)");
+    });
+
+    // Going on, the helper carries out what waited: nothing was lost.
+    ASSERT_EQ(kill(aHelpers[0], SIGCONT), 0);
+    std::vector<uint8_t> a = pSecond->Next();
+    ASSERT_TRUE(bIs(a, 0x05, 0x01)) << line_test::Hex(a);
+    EXPECT_EQ(Word(a, 6), 7);  // the message number
+    EXPECT_EQ(Word(a, 9), 0);
+    TestProcess call(TestExchange::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.5"}));
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0891234567");
+    EXPECT_EQ(ReadConnectInd(pSecond->Next()).strDigits, "0891234567");
+    call.Warten();
+    EXPECT_EQ(Helpers(), aHelpers);
+}
+
+TEST_F(Capi20Line, AHelperHangingInsideLibcapi20IsGivenUpWhileTheEntriesAnswer) {
+    // A router that takes the connection and never answers: libcapi20's
+    // first request waits for ever inside the helper.
+    line_test::FakeRouter router;
+    State();  // starts the line
+    EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
+    EXPECT_EQ(configure_("port", std::to_string(router.Port()).c_str()), 0);
+    ASSERT_TRUE(router.Accept());
+    ASSERT_TRUE(WaitFor([] { return Helpers().size() == 1; }));
+    const pid_t pidHung = Helpers()[0];
+
+    Returns([&] {
+        uint16_t wState = 0xFFFF;
+        EXPECT_EQ(State(&wState), "Verbindung zu " + router.Target() + " wird aufgebaut");
+        EXPECT_EQ(wState, 1);
+        CapiApp app(Entries());
+        EXPECT_NE(app.wApplId, 0);
+        void* p = nullptr;
+        EXPECT_EQ(app.Get(&p), 0x1006);
+    });
+    // Given up after the helper's time to answer, and ended.
+    EXPECT_TRUE(WaitState(2, "Keine Verbindung zu " + router.Target() + " (keine Antwort)",
+                          lines::Capi20Connection::kAnswerMs / 1000 + 10))
+        << State();
+    EXPECT_TRUE(WaitFor([&] { return line_test::ProcessState(pidHung) == 0; }, 5));
 }
 
 }  // namespace
