@@ -4,10 +4,13 @@
 // (scripts/shm-world) for libcapi20's table of application ids.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -89,6 +92,30 @@ void Returns(const std::function<void()>& fn, int nSeconds = 20) {
         std::abort();
     }
 }
+
+// Whether /etc is the test world's own (scripts/shm-world with
+// RUFWACHT_ETC=own: a tmpfs of links to the real entries), so that a test
+// may write /etc/capi20.conf without touching the machine's.
+bool bOwnEtc() {
+    struct statfs fs {};
+    struct stat st {};
+    return statfs("/etc", &fs) == 0 && fs.f_type == TMPFS_MAGIC && lstat("/etc/passwd", &st) == 0 &&
+           S_ISLNK(st.st_mode);
+}
+
+// A file with the text for the scope, removed afterwards.
+class ScopedFile {
+public:
+    ScopedFile(std::string strPath, const std::string& strText) : strPath_(std::move(strPath)) {
+        std::ofstream(strPath_) << strText;
+    }
+    ~ScopedFile() { std::remove(strPath_.c_str()); }
+    ScopedFile(const ScopedFile&) = delete;
+    ScopedFile& operator=(const ScopedFile&) = delete;
+
+private:
+    std::string strPath_;
+};
 
 // Sets an environment variable for the scope, then restores it.
 class ScopedEnv {
@@ -288,11 +315,15 @@ TEST_F(Capi20Line, UnreachableAtStartThenTheLinkDropsAndComesBackKeepingTheId) {
     call2.Warten();
 }
 
-TEST_F(Capi20Line, TheConfiguredHostWinsOverTheUsersCapi20rc) {
-    // The user's own file names another router: a port where nothing listens.
+TEST_F(Capi20Line, TheConfiguredHostWinsOverTheUsersAndTheSystemsConfiguration) {
+    ASSERT_TRUE(bOwnEtc()) << "the test world has no /etc of its own (RUFWACHT_ETC=own)";
+    // The user's and the system's files name other routers: ports where
+    // nothing listens.
     TestTempDir home;
-    std::ofstream(home.Path() / ".capi20rc")
-        << "REMOTE fritzbox 127.0.0.1 " << line_test::ClosedPort() << "\n";
+    ScopedFile user((home.Path() / ".capi20rc").string(),
+                    "REMOTE fritzbox 127.0.0.1 " + std::to_string(line_test::ClosedPort()) + "\n");
+    ScopedFile system("/etc/capi20.conf", "REMOTE fritzbox 127.0.0.1 " +
+                                              std::to_string(line_test::ClosedPort()) + "\n");
     ScopedEnv env("HOME", home.Path().string());
     StartExchange();
     ConnectTo();
@@ -436,6 +467,37 @@ TEST_F(Capi20Line, AHelperHangingInsideLibcapi20IsGivenUpWhileTheEntriesAnswer) 
                           lines::Capi20Connection::kAnswerMs / 1000 + 10))
         << State();
     EXPECT_TRUE(WaitFor([&] { return line_test::ProcessState(pidHung) == 0; }, 5));
+}
+
+TEST_F(Capi20Line, WithoutAHostTheUsersOrElseTheSystemsConfigurationDecides) {
+    ASSERT_TRUE(bOwnEtc()) << "the test world has no /etc of its own (RUFWACHT_ETC=own)";
+    StartExchange();
+    const std::string strRemote = "REMOTE fritzbox 127.0.0.1 " + std::to_string(wPort_) + "\n";
+    TestTempDir home;
+    ScopedEnv env("HOME", home.Path().string());
+    const std::string aFiles[] = {(home.Path() / ".capi20rc").string(), "/etc/capi20.conf"};
+    std::unique_ptr<CapiApp> pApp;
+    for (const std::string& strFile : aFiles) {
+        SCOPED_TRACE(strFile);
+        ScopedFile file(strFile, strRemote);
+        // A new helper reads the file: the first with the line's start, the
+        // next after the one before has died.
+        const std::vector<pid_t> aBefore = Helpers();
+        for (pid_t pid : aBefore) kill(pid, SIGKILL);
+        if (!pApp) pApp = std::make_unique<CapiApp>(Entries());
+        ASSERT_TRUE(WaitFor([&] { return Helpers().size() == 1 && Helpers() != aBefore; }));
+        ASSERT_TRUE(WaitState(0, "Verbunden mit CAPI dieses PCs seit ", 20)) << State();
+        if (aBefore.empty()) {
+            ASSERT_EQ(pApp->Listen(0x0008), 0);  // EAZ 3, kept across the new helper
+        }
+        TestProcess call(
+            TestExchange::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.5"}));
+        EXPECT_EQ(ReadConnectInd(pApp->Next()).strDigits, "0891234567");
+        call.Warten();
+        std::vector<uint8_t> a = pApp->Next();
+        ASSERT_TRUE(bIs(a, 0x04, 0x02)) << line_test::Hex(a);
+        pApp->Put({0, 0, 0, 0, 0x04, 0x03, a[6], a[7], a[8], a[9]});
+    }
 }
 
 }  // namespace
