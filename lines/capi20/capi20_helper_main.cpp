@@ -1,9 +1,10 @@
 // rufwacht-capi20: runs Debian's libcapi20 for the capi20 driver in a
 // process of its own, because the library can abort, block, raise SIGPIPE
 // or end its process. It reads the driver's frames on descriptor 3, carries
-// them out with libcapi20, and sends every message libcapi20 delivers. Its
-// HOME is a folder of its own with the only .capi20rc libcapi20 reads, so
-// the host the driver names wins over a user's or the system's file.
+// them out with libcapi20, and sends every message libcapi20 delivers. With
+// a host, its HOME is a folder of its own with the only .capi20rc libcapi20
+// reads, so the host the driver names wins over a user's or the system's
+// file; without one, libcapi20's own configuration decides.
 #include <capi20.h>
 #include <ftw.h>
 #include <poll.h>
@@ -38,8 +39,8 @@ void RemoveHome() {
     if (!g_strHome.empty()) nftw(g_strHome.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
 }
 
-// A HOME of its own; with a host, its .capi20rc names the router (every line
-// ends in a newline: libcapi20 cuts each line's last character).
+// A HOME of its own whose .capi20rc names the router (every line ends in a
+// newline: libcapi20 cuts each line's last character).
 bool MakeHome(const std::string& strHost, uint16_t wPort) {
     const char* pszTmp = getenv("TMPDIR");
     std::string strTemplate =
@@ -49,9 +50,8 @@ bool MakeHome(const std::string& strHost, uint16_t wPort) {
     if (!mkdtemp(a.data())) return false;
     g_strHome = a.data();
     setenv("HOME", g_strHome.c_str(), 1);
-    std::string strRc = "TRACELEVEL 0\n";
-    if (!strHost.empty())
-        strRc += "REMOTE fritzbox " + strHost + " " + std::to_string(wPort) + "\n";
+    const std::string strRc =
+        "TRACELEVEL 0\nREMOTE fritzbox " + strHost + " " + std::to_string(wPort) + "\n";
     std::string strFile = g_strHome + "/.capi20rc";
     FILE* f = fopen(strFile.c_str(), "w");
     if (!f) return false;
@@ -84,7 +84,8 @@ struct Helper {
         uint16_t wPort = r.GetWord();
         std::string strHost(reinterpret_cast<const char*>(host.pData), host.nLen);
         sim::SimRahmen f(lines::kHelperStarted, 0);
-        if (!r.bOk() || !MakeHome(strHost, wPort ? wPort : lines::kRemoteCapiPort)) {
+        if (!r.bOk() ||
+            (!strHost.empty() && !MakeHome(strHost, wPort ? wPort : lines::kRemoteCapiPort))) {
             f.Word(0x1009);
             f.Word(0);
             Send(f);

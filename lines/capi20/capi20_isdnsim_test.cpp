@@ -2,23 +2,38 @@
 // with its helper running the real Debian libcapi20 against `isdnsim serve
 // --remote-capi` on 127.0.0.1. The test world has a /dev/shm of its own
 // (scripts/shm-world) for libcapi20's table of application ids.
-#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <string_view>
+#include <thread>
 
+#include "lines/capi20/capi20_connection.h"
+#include "lines/capi20/helper_processes.h"
 #include "testing/line_dll.h"
 #include "testing/test_call_monitor.h"
 #include "testing/test_exchange.h"
+#include "testing/test_temp_dir.h"
 
 namespace {
 
 using line_test::CapiApp;
+using line_test::Helpers;
 using line_test::ReadConnectInd;
 using line_test::WaitFor;
 
@@ -30,27 +45,101 @@ bool bIs(const std::vector<uint8_t>& a, uint8_t cCmd, uint8_t cSub) {
     return a.size() >= 8 && a[4] == cCmd && a[5] == cSub;
 }
 
-// The helper processes this test started.
-std::vector<pid_t> Helpers() {
-    std::vector<pid_t> a;
-    DIR* d = opendir("/proc");
-    while (dirent* e = d ? readdir(d) : nullptr) {
-        pid_t pid = atoi(e->d_name);
-        if (pid <= 0) continue;
-        std::ifstream f("/proc/" + std::string(e->d_name) + "/stat");
-        std::string s;
-        std::getline(f, s);
-        if (s.find("(rufwacht-capi20)") == std::string::npos) continue;
-        size_t n = s.rfind(") ");
-        char cState = 0;
-        int nParent = 0;
-        if (n != std::string::npos && sscanf(s.c_str() + n + 2, "%c %d", &cState, &nParent) == 2 &&
-            nParent == getpid() && cState != 'Z')
-            a.push_back(pid);
+// A client of the exchange's remote CAPI that writes raw bytes.
+class RawClient {
+public:
+    explicit RawClient(uint16_t wPort) {
+        sockaddr_in sa;
+        fd_ = line_test::Loopback(wPort, &sa);
+        bConnected_ = connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
     }
-    if (d) closedir(d);
-    return a;
+    ~RawClient() { close(fd_); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool Send(std::string_view s) {
+        return bConnected_ && send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == ssize_t(s.size());
+    }
+    // Waits for the next bytes from the exchange: what came, empty at the
+    // end of the stream or when nothing came in time.
+    std::string Receive(int nSeconds, bool* pbClosed) {
+        *pbClosed = false;
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, nSeconds * 1000) != 1) return "";
+        char a[256];
+        ssize_t n = recv(fd_, a, sizeof a, 0);
+        *pbClosed = n <= 0;
+        return n > 0 ? std::string(a, size_t(n)) : "";
+    }
+
+private:
+    int fd_ = -1;
+    bool bConnected_ = false;
+};
+
+// Runs fn on a thread of its own and waits for it to return. The bound is
+// a guard against a hang only (the program then ends, as a test cannot go
+// on past an entry that never returns); no speed is measured.
+void Returns(const std::function<void()>& fn, int nSeconds = 20) {
+    auto pDone = std::make_shared<std::promise<void>>();
+    std::future<void> f = pDone->get_future();
+    std::thread([fn, pDone] {
+        fn();
+        pDone->set_value();
+    }).detach();
+    if (f.wait_for(std::chrono::seconds(nSeconds)) != std::future_status::ready) {
+        std::fprintf(stderr, "an entry of the driver did not return in %d s\n", nSeconds);
+        std::abort();
+    }
 }
+
+// Whether /etc is the test world's own (scripts/shm-world with
+// RUFWACHT_ETC=own: a tmpfs of links to the real entries), so that a test
+// may write /etc/capi20.conf without touching the machine's.
+bool bOwnEtc() {
+    struct statfs fs {};
+    struct stat st {};
+    return statfs("/etc", &fs) == 0 && fs.f_type == TMPFS_MAGIC && lstat("/etc/passwd", &st) == 0 &&
+           S_ISLNK(st.st_mode);
+}
+
+// A file with the text for the scope, removed afterwards.
+class ScopedFile {
+public:
+    ScopedFile(std::string strPath, const std::string& strText) : strPath_(std::move(strPath)) {
+        std::ofstream(strPath_) << strText;
+    }
+    ~ScopedFile() { std::remove(strPath_.c_str()); }
+    ScopedFile(const ScopedFile&) = delete;
+    ScopedFile& operator=(const ScopedFile&) = delete;
+
+private:
+    std::string strPath_;
+};
+
+// Sets an environment variable for the scope, then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* pszName, const std::string& strValue) : strName_(pszName) {
+        const char* psz = std::getenv(pszName);
+        bHad_ = psz != nullptr;
+        if (psz) strOld_ = psz;
+        setenv(pszName, strValue.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (bHad_)
+            setenv(strName_.c_str(), strOld_.c_str(), 1);
+        else
+            unsetenv(strName_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string strName_;
+    std::string strOld_;
+    bool bHad_ = false;
+};
 
 class Capi20Line : public line_test::LineDllTest {
 protected:
@@ -224,6 +313,191 @@ TEST_F(Capi20Line, UnreachableAtStartThenTheLinkDropsAndComesBackKeepingTheId) {
     c = ReadConnectInd(app.Next(20));
     EXPECT_EQ(c.strDigits, "0711987654");
     call2.Warten();
+}
+
+TEST_F(Capi20Line, TheConfiguredHostWinsOverTheUsersAndTheSystemsConfiguration) {
+    ASSERT_TRUE(bOwnEtc()) << "the test world has no /etc of its own (RUFWACHT_ETC=own)";
+    // The user's and the system's files name other routers: ports where
+    // nothing listens.
+    TestTempDir home;
+    ScopedFile user((home.Path() / ".capi20rc").string(),
+                    "REMOTE fritzbox 127.0.0.1 " + std::to_string(line_test::ClosedPort()) + "\n");
+    ScopedFile system("/etc/capi20.conf", "REMOTE fritzbox 127.0.0.1 " +
+                                              std::to_string(line_test::ClosedPort()) + "\n");
+    ScopedEnv env("HOME", home.Path().string());
+    StartExchange();
+    ConnectTo();
+    ASSERT_TRUE(WaitState(0, "Verbunden mit 127.0.0.1:" + std::to_string(wPort_))) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x0008), 0);  // EAZ 3
+    TestProcess call(TestExchange::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.5"}));
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0891234567");
+    call.Warten();
+}
+
+TEST_F(Capi20Line, AMalformedFrameClosesOnlyTheClientThatSentIt) {
+    StartExchange();
+    ConnectTo();
+    ASSERT_TRUE(WaitState(0, "Verbunden mit ")) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x0008), 0);  // EAZ 3
+
+    // A client that leaves a frame half sent does not hold up the others.
+    RawClient half(wPort_);
+    ASSERT_TRUE(half.Send(std::string("\x80\x20\x00\x20\x00\x00\x00", 7)));
+    // The register request of libcapi20 (maxLogicalConnection 1,
+    // maxBDataBlocks 7, maxBDataLen 2048).
+    const std::string strRegister(
+        "\x80\x14\x00\x14\x00\x00\x00\x20\x80\x01\x00\x02\x00"
+        "\x09\x00\x00\x06\x01\x00\x07\x00\x00\x08",
+        23);
+    struct Case {
+        const char* pszWhat;
+        bool bRegisterFirst;
+        std::string strBytes;
+    } aCases[] = {
+        {"a length below a message's header", false, std::string("\x80\x03\x00\x03\x00\x00", 6)},
+        {"a length beyond the largest frame", false,
+         std::string("\x80\x01\x10", 3) + std::string(4097, '\0')},
+        {"a message longer than its frame", false,
+         std::string("\x80\x08\x00\x10\x00\x01\x00\x05\x80\x01\x00", 11)},
+        {"an unknown control function", false,
+         std::string("\x80\x0e\x00\x0e\x00\x00\x00\x20\x80\x01\x00\x02\x00\x03\x07\x00\x00", 17)},
+        {"garbage", false, "GET / HTTP/1.0\r\n\r\n"},
+        {"garbage after a registration", true, std::string(64, '\xff')},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.pszWhat);
+        RawClient raw(wPort_);
+        bool bClosed = false;
+        if (c.bRegisterFirst) {
+            ASSERT_TRUE(raw.Send(strRegister));
+            const std::string strReply = raw.Receive(10, &bClosed);
+            ASSERT_EQ(strReply.size(), 22u);
+            EXPECT_EQ(strReply.substr(0, 8),
+                      std::string("\x80\x14\x14\x00", 4) + strReply.substr(4, 2) + "\x20\x81");
+        }
+        ASSERT_TRUE(raw.Send(c.strBytes));
+        EXPECT_EQ(raw.Receive(10, &bClosed), "");
+        EXPECT_TRUE(bClosed);
+    }
+
+    // The driver's client goes on as before: no reconnect, its LISTEN holds.
+    EXPECT_TRUE(WaitState(0, "Verbunden mit ", 1)) << State();
+    TestProcess call(TestExchange::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.5"}));
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0891234567");
+    call.Warten();
+    std::vector<uint8_t> a = app.Next();
+    ASSERT_TRUE(bIs(a, 0x04, 0x02)) << line_test::Hex(a);
+    app.Put({0, 0, 0, 0, 0x04, 0x03, a[6], a[7], a[8], a[9]});
+    bool bClosed = true;
+    EXPECT_EQ(half.Receive(0, &bClosed), "");
+    EXPECT_FALSE(bClosed);
+}
+
+TEST_F(Capi20Line, WhileTheHelperIsStoppedTheEntriesAnswerFromTheDriversOwnState) {
+    StartExchange();
+    ConnectTo();
+    const std::string strTarget = "127.0.0.1:" + std::to_string(wPort_);
+    ASSERT_TRUE(WaitState(0, "Verbunden mit " + strTarget)) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x0008), 0);  // EAZ 3
+    const std::vector<pid_t> aHelpers = Helpers();
+    ASSERT_EQ(aHelpers.size(), 1u);
+    ASSERT_EQ(kill(aHelpers[0], SIGSTOP), 0);
+    ASSERT_TRUE(WaitFor([&] { return line_test::ProcessState(aHelpers[0]) == 'T'; }));
+
+    std::unique_ptr<CapiApp> pSecond;
+    Returns([&] {
+        pSecond = std::make_unique<CapiApp>(Entries());
+        ASSERT_NE(pSecond->wApplId, 0);
+        // LISTEN for EAZ 3: taken now, confirmed once the helper answers.
+        EXPECT_EQ(pSecond->Put({0, 0, 0, 0, 0x05, 0x00, 7, 0, 0, 0x3F, 0, 0, 0, 0x08, 0, 0xA2, 0}),
+                  0);
+        void* p = nullptr;
+        EXPECT_EQ(pSecond->Get(&p), 0x1006);
+        EXPECT_EQ(app.Get(&p), 0x1006);
+        {
+            CapiApp third(Entries());
+            EXPECT_NE(third.wApplId, 0);
+        }  // released again
+        uint16_t wState = 0xFFFF;
+        EXPECT_EQ(State(&wState).rfind("Verbunden mit " + strTarget + " seit ", 0), 0u);
+        EXPECT_EQ(wState, 0);
+        EXPECT_EQ(configure_("host", "127.0.0.1"), 0);  // unchanged: no new start
+        EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), strTarget);
+        EXPECT_EQ(Info("API_GET_MANUFACTURER"), "Rufwacht: CAPI 2.0 (libcapi20)");
+    });
+
+    // Going on, the helper carries out what waited: nothing was lost.
+    ASSERT_EQ(kill(aHelpers[0], SIGCONT), 0);
+    std::vector<uint8_t> a = pSecond->Next();
+    ASSERT_TRUE(bIs(a, 0x05, 0x01)) << line_test::Hex(a);
+    EXPECT_EQ(Word(a, 6), 7);  // the message number
+    EXPECT_EQ(Word(a, 9), 0);
+    TestProcess call(TestExchange::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.5"}));
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0891234567");
+    EXPECT_EQ(ReadConnectInd(pSecond->Next()).strDigits, "0891234567");
+    call.Warten();
+    EXPECT_EQ(Helpers(), aHelpers);
+}
+
+TEST_F(Capi20Line, AHelperHangingInsideLibcapi20IsGivenUpWhileTheEntriesAnswer) {
+    // A router that takes the connection and never answers: libcapi20's
+    // first request waits for ever inside the helper.
+    line_test::FakeRouter router;
+    State();  // starts the line
+    EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
+    EXPECT_EQ(configure_("port", std::to_string(router.Port()).c_str()), 0);
+    ASSERT_TRUE(router.Accept());
+    ASSERT_TRUE(WaitFor([] { return Helpers().size() == 1; }));
+    const pid_t pidHung = Helpers()[0];
+
+    Returns([&] {
+        uint16_t wState = 0xFFFF;
+        EXPECT_EQ(State(&wState), "Verbindung zu " + router.Target() + " wird aufgebaut");
+        EXPECT_EQ(wState, 1);
+        CapiApp app(Entries());
+        EXPECT_NE(app.wApplId, 0);
+        void* p = nullptr;
+        EXPECT_EQ(app.Get(&p), 0x1006);
+    });
+    // Given up after the helper's time to answer, and ended.
+    EXPECT_TRUE(WaitState(2, "Keine Verbindung zu " + router.Target() + " (keine Antwort)",
+                          lines::Capi20Connection::kAnswerMs / 1000 + 10))
+        << State();
+    EXPECT_TRUE(WaitFor([&] { return line_test::ProcessState(pidHung) == 0; }, 5));
+}
+
+TEST_F(Capi20Line, WithoutAHostTheUsersOrElseTheSystemsConfigurationDecides) {
+    ASSERT_TRUE(bOwnEtc()) << "the test world has no /etc of its own (RUFWACHT_ETC=own)";
+    StartExchange();
+    const std::string strRemote = "REMOTE fritzbox 127.0.0.1 " + std::to_string(wPort_) + "\n";
+    TestTempDir home;
+    ScopedEnv env("HOME", home.Path().string());
+    const std::string aFiles[] = {(home.Path() / ".capi20rc").string(), "/etc/capi20.conf"};
+    std::unique_ptr<CapiApp> pApp;
+    for (const std::string& strFile : aFiles) {
+        SCOPED_TRACE(strFile);
+        ScopedFile file(strFile, strRemote);
+        // A new helper reads the file: the first with the line's start, the
+        // next after the one before has died.
+        const std::vector<pid_t> aBefore = Helpers();
+        for (pid_t pid : aBefore) kill(pid, SIGKILL);
+        if (!pApp) pApp = std::make_unique<CapiApp>(Entries());
+        ASSERT_TRUE(WaitFor([&] { return Helpers().size() == 1 && Helpers() != aBefore; }));
+        ASSERT_TRUE(WaitState(0, "Verbunden mit CAPI dieses PCs seit ", 20)) << State();
+        if (aBefore.empty()) {
+            ASSERT_EQ(pApp->Listen(0x0008), 0);  // EAZ 3, kept across the new helper
+        }
+        TestProcess call(
+            TestExchange::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.5"}));
+        EXPECT_EQ(ReadConnectInd(pApp->Next()).strDigits, "0891234567");
+        call.Warten();
+        std::vector<uint8_t> a = pApp->Next();
+        ASSERT_TRUE(bIs(a, 0x04, 0x02)) << line_test::Hex(a);
+        pApp->Put({0, 0, 0, 0, 0x04, 0x03, a[6], a[7], a[8], a[9]});
+    }
 }
 
 }  // namespace
