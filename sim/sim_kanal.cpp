@@ -150,7 +150,12 @@ bool SimKanal::Sende(const uint8_t* pData, size_t nLen, int nTimeoutMs) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             int nRest = int(tEnde - JetztMs());
-            if (nRest <= 0) return false;
+            if (nRest <= 0) {
+                // Part of a frame is out: the peer would read the next frame
+                // from the middle of this one, so the channel ends here.
+                if (nFertig > 0) Schliesse();
+                return false;
+            }
             pollfd p{fd_, POLLOUT, 0};
             poll(&p, 1, nRest);
             continue;

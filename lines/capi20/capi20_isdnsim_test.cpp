@@ -307,7 +307,12 @@ TEST_F(Capi20Line, UnreachableAtStartThenTheLinkDropsAndComesBackKeepingTheId) {
     std::vector<pid_t> aHelpers = Helpers();
     ASSERT_EQ(aHelpers.size(), 1u);
     kill(aHelpers[0], SIGKILL);
-    EXPECT_TRUE(WaitFor([&] { return !Helpers().empty() && Helpers()[0] != aHelpers[0]; }, 10));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::vector<pid_t> aNow = Helpers();
+            return !aNow.empty() && aNow[0] != aHelpers[0];
+        },
+        10));
     EXPECT_TRUE(WaitState(0, "Verbunden mit ", 30)) << State();
     TestProcess call2(TestExchange::Befehl({"call", "0711987654", "--eaz", "7", "--ring", "0.5"}));
     c = ReadConnectInd(app.Next(20));
@@ -450,8 +455,12 @@ TEST_F(Capi20Line, AHelperHangingInsideLibcapi20IsGivenUpWhileTheEntriesAnswer) 
     EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
     EXPECT_EQ(configure_("port", std::to_string(router.Port()).c_str()), 0);
     ASSERT_TRUE(router.Accept());
-    ASSERT_TRUE(WaitFor([] { return Helpers().size() == 1; }));
-    const pid_t pidHung = Helpers()[0];
+    pid_t pidHung = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<pid_t> aNow = Helpers();
+        if (aNow.size() == 1) pidHung = aNow[0];
+        return aNow.size() == 1;
+    }));
 
     Returns([&] {
         uint16_t wState = 0xFFFF;
