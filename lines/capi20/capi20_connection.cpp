@@ -47,6 +47,14 @@ std::string Host(const LineSettings& s) {
     return it == s.end() ? std::string() : it->second;
 }
 
+// A host goes into a line of the helper's .capi20rc: blanks or control
+// characters would end it or add lines of their own.
+bool bHostUsable(const std::string& strHost) {
+    for (unsigned char c : strHost)
+        if (c <= 0x20 || c == 0x7F) return false;
+    return true;
+}
+
 bool bShmUsable() {
     struct stat st {};
     return stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0;
@@ -630,6 +638,7 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
 
 std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const StopSignal& stop) {
     std::string strReason;
+    if (!bHostUsable(Host(s))) return "ung\xFCltiger Rechnername";
     if (!Spawn(&strReason)) return strReason;
     // Only this thread delivers, and only while it runs.
     face_.SetTrace([&ev](const std::string& str) { ev.Trace(str); });
