@@ -6,6 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "monitor/feld_text.h"
 #include "monitor/text_datei.h"
 #include "platform/api/message_box.h"
@@ -121,15 +125,50 @@ static std::string_view Wert(std::string_view sZeile) {
     return sZeile.size() > 3 ? sZeile.substr(3) : std::string_view();
 }
 
-// One line of the file read eight bytes at a time: its length up to the LF
-// (or the end), where its first three '|' stand, and where its first CR or
-// NUL stands (a line with one before its end takes the careful field copy
-// of FeldSetzen).
+// One line of the file: its length up to the LF (or the end), where its
+// first three '|' stand, and where its first CR or NUL stands (a line with
+// one before its end takes the careful field copy of FeldSetzen).
 struct ZeilenStriche {
     size_t a[3];
     int n = 0;
     size_t nErstesEnde = SIZE_MAX;
 };
+
+// Takes the separators and the first ending byte of one block of the line
+// from its bit masks (bit k for the block's byte k, kBits bits per byte).
+template <int kBits, class Maske>
+static inline void BlockMerken(Maske mStrich, Maske mEnde, size_t i, ZeilenStriche& z) {
+    constexpr int kShift = kBits == 8 ? 3 : 0;
+    if (mEnde && z.nErstesEnde == SIZE_MAX)
+        z.nErstesEnde = i + size_t(__builtin_ctzll(mEnde) >> kShift);
+    for (; mStrich && z.n < 3; mStrich &= mStrich - 1)
+        z.a[z.n++] = i + size_t(__builtin_ctzll(mStrich) >> kShift);
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time: one compare per byte value sought.
+static constexpr size_t kBlock = 16;
+
+static inline bool BlockLesen(const char* p, size_t i, ZeilenStriche& z, size_t& nLF) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const uint32_t mLF = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('\n'))));
+    uint32_t mStrich = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('|'))));
+    uint32_t mEnde = uint32_t(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(w, _mm_setzero_si128()), _mm_cmpeq_epi8(w, _mm_set1_epi8('\r')))));
+    if (mLF) {
+        // Only the bytes before the LF belong to the line.
+        const uint32_t mVorher = (mLF & (0 - mLF)) - 1;
+        mStrich &= mVorher;
+        mEnde &= mVorher;
+    }
+    BlockMerken<1>(mStrich, mEnde, i, z);
+    if (!mLF) return false;
+    nLF = i + size_t(__builtin_ctz(mLF));
+    return true;
+}
+#else
+// Eight bytes at a time in a 64-bit word.
+static constexpr size_t kBlock = 8;
 
 // The high bit of every byte of w that is zero, and no other bit.
 static inline uint64_t NullBytes(uint64_t w) {
@@ -137,31 +176,36 @@ static inline uint64_t NullBytes(uint64_t w) {
     return ~(((w & k7F) + k7F) | w | k7F);
 }
 
-static inline void WortMerken(uint64_t mStrich, uint64_t mEnde, size_t i, ZeilenStriche& z) {
-    if (mEnde && z.nErstesEnde == SIZE_MAX) z.nErstesEnde = i + size_t(__builtin_ctzll(mEnde) >> 3);
-    for (; mStrich && z.n < 3; mStrich &= mStrich - 1)
-        z.a[z.n++] = i + size_t(__builtin_ctzll(mStrich) >> 3);
+static inline bool BlockLesen(const char* p, size_t i, ZeilenStriche& z, size_t& nLF) {
+    constexpr uint64_t kEins = 0x0101010101010101ull;
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const uint64_t mLF = NullBytes(w ^ (kEins * '\n'));
+    uint64_t mStrich = NullBytes(w ^ (kEins * '|'));
+    uint64_t mEnde = NullBytes(w) | NullBytes(w ^ (kEins * '\r'));
+    if (mLF) {
+        const uint64_t mVorher = (mLF & (0 - mLF)) - 1;
+        mStrich &= mVorher;
+        mEnde &= mVorher;
+    }
+    BlockMerken<8>(mStrich, mEnde, i, z);
+    if (!mLF) return false;
+    nLF = i + size_t(__builtin_ctzll(mLF) >> 3);
+    return true;
 }
+#endif
 
 // Returns the line's length; bLF tells whether an LF ended it.
 static inline size_t ZeileLesen(const char* p, size_t n, ZeilenStriche& z, bool& bLF) {
-    constexpr uint64_t kEins = 0x0101010101010101ull;
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        const uint64_t mLF = NullBytes(w ^ (kEins * '\n'));
-        uint64_t mStrich = NullBytes(w ^ (kEins * '|'));
-        uint64_t mEnde = NullBytes(w) | NullBytes(w ^ (kEins * '\r'));
-        if (mLF) {
-            // Only the bytes before the LF belong to the line.
-            const uint64_t mVorher = (mLF & (0 - mLF)) - 1;
-            WortMerken(mStrich & mVorher, mEnde & mVorher, i, z);
+    for (; i + kBlock <= n; i += kBlock) {
+        size_t nLF = 0;
+        if (BlockLesen(p, i, z, nLF)) {
             bLF = true;
-            return i + size_t(__builtin_ctzll(mLF) >> 3);
+            return nLF;
         }
-        WortMerken(mStrich, mEnde, i, z);
     }
+    // The last bytes of the text, fewer than a block.
     for (; i < n; ++i) {
         const char c = p[i];
         if (c == '\n') {
