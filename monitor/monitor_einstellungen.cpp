@@ -141,34 +141,53 @@ static inline void BlockMerken(Maske mStrich, Maske mEnde, size_t i, ZeilenStric
     constexpr int kShift = kBits == 8 ? 3 : 0;
     if (mEnde && z.nErstesEnde == SIZE_MAX)
         z.nErstesEnde = i + size_t(__builtin_ctzll(mEnde) >> kShift);
+    // The common line: all three separators in its first block.
+    const Maske mOhneErsten = mStrich & (mStrich - 1);
+    const Maske mOhneZwei = mOhneErsten & (mOhneErsten - 1);
+    if (z.n == 0 && mOhneZwei) {
+        z.a[0] = i + size_t(__builtin_ctzll(mStrich) >> kShift);
+        z.a[1] = i + size_t(__builtin_ctzll(mOhneErsten) >> kShift);
+        z.a[2] = i + size_t(__builtin_ctzll(mOhneZwei) >> kShift);
+        z.n = 3;
+        return;
+    }
     for (; mStrich && z.n < 3; mStrich &= mStrich - 1)
         z.a[z.n++] = i + size_t(__builtin_ctzll(mStrich) >> kShift);
 }
 
 #if defined(__SSE2__)
-// Sixteen bytes at a time: one compare per byte value sought.
-static constexpr size_t kBlock = 16;
-
+// kTeile pieces of sixteen bytes at a time, one compare per byte value
+// sought; bit k of a mask for byte k. A line as Save writes it fits into
+// one window of four pieces.
+template <int kTeile>
 static inline bool BlockLesen(const char* p, size_t i, ZeilenStriche& z, size_t& nLF) {
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const uint32_t mLF = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('\n'))));
-    uint32_t mStrich = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('|'))));
-    uint32_t mEnde = uint32_t(_mm_movemask_epi8(_mm_or_si128(
-        _mm_cmpeq_epi8(w, _mm_setzero_si128()), _mm_cmpeq_epi8(w, _mm_set1_epi8('\r')))));
+    uint64_t mLF = 0, mStrich = 0, mEnde = 0;
+#pragma GCC unroll 4
+    for (int k = 0; k < kTeile; ++k) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+        const int nVersatz = 16 * k;
+        mLF |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('\n')))))
+               << nVersatz;
+        mStrich |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('|')))))
+                   << nVersatz;
+        mEnde |=
+            uint64_t(uint32_t(_mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(w, _mm_setzero_si128()), _mm_cmpeq_epi8(w, _mm_set1_epi8('\r'))))))
+            << nVersatz;
+    }
     if (mLF) {
         // Only the bytes before the LF belong to the line.
-        const uint32_t mVorher = (mLF & (0 - mLF)) - 1;
+        const uint64_t mVorher = (mLF & (0 - mLF)) - 1;
         mStrich &= mVorher;
         mEnde &= mVorher;
     }
     BlockMerken<1>(mStrich, mEnde, i, z);
     if (!mLF) return false;
-    nLF = i + size_t(__builtin_ctz(mLF));
+    nLF = i + size_t(__builtin_ctzll(mLF));
     return true;
 }
 #else
 // Eight bytes at a time in a 64-bit word.
-static constexpr size_t kBlock = 8;
 
 // The high bit of every byte of w that is zero, and no other bit.
 static inline uint64_t NullBytes(uint64_t w) {
@@ -198,20 +217,21 @@ static inline bool BlockLesen(const char* p, size_t i, ZeilenStriche& z, size_t&
 // Returns the line's length; bLF tells whether an LF ended it.
 static inline size_t ZeileLesen(const char* p, size_t n, ZeilenStriche& z, bool& bLF) {
     size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        size_t nLF = 0;
-        if (BlockLesen(p, i, z, nLF)) {
-            bLF = true;
-            return nLF;
-        }
-    }
+    size_t nLF = 0;
+    bLF = true;
+#if defined(__SSE2__)
+    for (; i + 64 <= n; i += 64)
+        if (BlockLesen<4>(p, i, z, nLF)) return nLF;
+    for (; i + 16 <= n; i += 16)
+        if (BlockLesen<1>(p, i, z, nLF)) return nLF;
+#else
+    for (; i + 8 <= n; i += 8)
+        if (BlockLesen(p, i, z, nLF)) return nLF;
+#endif
     // The last bytes of the text, fewer than a block.
     for (; i < n; ++i) {
         const char c = p[i];
-        if (c == '\n') {
-            bLF = true;
-            return i;
-        }
+        if (c == '\n') return i;
         if (c == '|' && z.n < 3) z.a[z.n++] = i;
         if ((c == '\r' || c == '\0') && z.nErstesEnde == SIZE_MAX) z.nErstesEnde = i;
     }
@@ -246,10 +266,38 @@ static inline void ZeilenFeld(char (&szFeld)[N], std::string_view sText, bool bS
         FeldSetzen(szFeld, sText);
 }
 
+// ZahlLesen for a number field of a directory line; a single digit before
+// the next '|' or the line's end, as Save writes service and refusal, is
+// taken at once.
+template <class Zahl>
+static inline void FeldZahl(std::string_view sText, Zahl& nWert) {
+    if (!sText.empty() && sText[0] >= '0' && sText[0] <= '9' &&
+        (sText.size() == 1 || sText[1] == '|'))
+        nWert = Zahl(sText[0] - '0');
+    else
+        ZahlLesen(sText, nWert);
+}
+
+// How many more slots to make room for when they are used up at nAnzahl
+// entries: twice as many, except at the first growth, when the lines still
+// to come are judged by the length of the nAnzahl lines since nErste (taken
+// as at least 16 bytes each, so a short start never asks for far too much),
+// so the slots are seldom moved again.
+static uint32_t WeitereEintraege(uint32_t nAnzahl, size_t nErste, size_t nHier, size_t nEnde) {
+    if (nAnzahl < 64) return 64;
+    if (nAnzahl > 64 || nHier <= nErste) return nAnzahl;
+    size_t nLaenge = (nHier - nErste) / nAnzahl;
+    if (nLaenge < 16) nLaenge = 16;
+    const uint64_t nRest = (nEnde - nHier) / nLaenge;
+    const uint64_t nWeitere = nRest + nRest / 16 + 64;
+    return nWeitere < UINT32_MAX - nAnzahl ? uint32_t(nWeitere) : nAnzahl;
+}
+
 bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
     bool bAltesFormat = false;
     // The lines as ZeilenTeilen gives them, without a list of them.
     size_t nAnfang = 0;
+    size_t nErsteZeile = SIZE_MAX;  // where the first directory line begins
     while (nAnfang < sInhalt.size()) {
         ZeilenStriche z;
         bool bLF = false;
@@ -308,11 +356,13 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
             // the line takes the careful copy.
             if (z.n == 0) continue;
             const bool bSauber = z.nErstesEnde >= sZeile.size();
-            // The slots double while the file is read instead of growing by
-            // their step of ten; the entry is filled in where it lies.
+            // The slots grow by many at a time while the file is read instead
+            // of by their step of ten; the entry is filled in where it lies.
+            if (nErsteZeile == SIZE_MAX) nErsteZeile = size_t(sZeile.data() - sInhalt.data());
             const uint32_t nAnzahl = aVerzeichnis.GetCount();
             if (nAnzahl == aVerzeichnis.GetPointerArray().GetCapacity())
-                aVerzeichnis.PlatzFuer(nAnzahl < 64 ? 64 : nAnzahl);
+                aVerzeichnis.PlatzFuer(
+                    WeitereEintraege(nAnzahl, nErsteZeile, nAnfang, sInhalt.size()));
             VerzeichnisEintrag* pEintrag = aVerzeichnis.NeuerEintrag();
             if (!pEintrag) continue;
             VerzeichnisEintrag& e = *pEintrag;
@@ -327,8 +377,8 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
                 // The record is packed: its numbers are read through locals.
                 int16_t nDienst = 0;
                 uint16_t bAbweisen = 0;
-                ZahlLesen(teil(z.a[1] + 1, sZeile.size()), nDienst);
-                if (z.n == 3) ZahlLesen(teil(z.a[2] + 1, sZeile.size()), bAbweisen);
+                FeldZahl(teil(z.a[1] + 1, sZeile.size()), nDienst);
+                if (z.n == 3) FeldZahl(teil(z.a[2] + 1, sZeile.size()), bAbweisen);
                 e.nDienst = nDienst;
                 e.bAbweisen = bAbweisen;
             } else {
