@@ -136,18 +136,18 @@ struct ZeilenStriche {
 
 // Takes the separators and the first ending byte of one block of the line
 // from its bit masks (bit k for the block's byte k, kBits bits per byte).
-template <int kBits, class Maske>
-static inline void BlockMerken(Maske mStrich, Maske mEnde, size_t i, ZeilenStriche& z) {
+template <int kBits, class Mask>
+static inline void TakeBlock(Mask mStrich, Mask mEnde, size_t i, ZeilenStriche& z) {
     constexpr int kShift = kBits == 8 ? 3 : 0;
     if (mEnde && z.nErstesEnde == SIZE_MAX)
         z.nErstesEnde = i + size_t(__builtin_ctzll(mEnde) >> kShift);
     // The common line: all three separators in its first block.
-    const Maske mOhneErsten = mStrich & (mStrich - 1);
-    const Maske mOhneZwei = mOhneErsten & (mOhneErsten - 1);
-    if (z.n == 0 && mOhneZwei) {
+    const Mask mAfterFirst = mStrich & (mStrich - 1);
+    const Mask mAfterSecond = mAfterFirst & (mAfterFirst - 1);
+    if (z.n == 0 && mAfterSecond) {
         z.a[0] = i + size_t(__builtin_ctzll(mStrich) >> kShift);
-        z.a[1] = i + size_t(__builtin_ctzll(mOhneErsten) >> kShift);
-        z.a[2] = i + size_t(__builtin_ctzll(mOhneZwei) >> kShift);
+        z.a[1] = i + size_t(__builtin_ctzll(mAfterFirst) >> kShift);
+        z.a[2] = i + size_t(__builtin_ctzll(mAfterSecond) >> kShift);
         z.n = 3;
         return;
     }
@@ -156,34 +156,55 @@ static inline void BlockMerken(Maske mStrich, Maske mEnde, size_t i, ZeilenStric
 }
 
 #if defined(__SSE2__)
-// kTeile pieces of sixteen bytes at a time, one compare per byte value
-// sought; bit k of a mask for byte k. A line as Save writes it fits into
-// one window of four pieces.
-template <int kTeile>
-static inline bool BlockLesen(const char* p, size_t i, ZeilenStriche& z, size_t& nLF) {
-    uint64_t mLF = 0, mStrich = 0, mEnde = 0;
-#pragma GCC unroll 4
-    for (int k = 0; k < kTeile; ++k) {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
-        const int nVersatz = 16 * k;
-        mLF |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('\n')))))
-               << nVersatz;
-        mStrich |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('|')))))
-                   << nVersatz;
-        mEnde |=
-            uint64_t(uint32_t(_mm_movemask_epi8(_mm_or_si128(
-                _mm_cmpeq_epi8(w, _mm_setzero_si128()), _mm_cmpeq_epi8(w, _mm_set1_epi8('\r'))))))
-            << nVersatz;
-    }
+// Sixteen bytes at a time, one compare per byte value sought; bit k of a
+// mask for byte k.
+static inline bool ReadBlock(const char* p, size_t i, ZeilenStriche& z, size_t& nLF) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const uint32_t mLF = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('\n'))));
+    uint32_t mStrich = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('|'))));
+    uint32_t mEnde = uint32_t(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(w, _mm_setzero_si128()), _mm_cmpeq_epi8(w, _mm_set1_epi8('\r')))));
     if (mLF) {
         // Only the bytes before the LF belong to the line.
-        const uint64_t mVorher = (mLF & (0 - mLF)) - 1;
-        mStrich &= mVorher;
-        mEnde &= mVorher;
+        const uint32_t mBefore = (mLF & (0 - mLF)) - 1;
+        mStrich &= mBefore;
+        mEnde &= mBefore;
     }
-    BlockMerken<1>(mStrich, mEnde, i, z);
+    TakeBlock<1>(mStrich, mEnde, i, z);
     if (!mLF) return false;
-    nLF = i + size_t(__builtin_ctzll(mLF));
+    nLF = i + size_t(__builtin_ctz(mLF));
+    return true;
+}
+
+// A line as Save writes it, read from one window of 64 bytes with two
+// compares per sixteen: shorter than 64 bytes, ended by LF or CR LF, and
+// without any other byte below 0x0E. Gives its length without the CR LF and
+// the length with it; false for every other line, and within the last 64
+// bytes of the text, which then take ZeileLesen.
+static inline bool PlainLine(const char* p, size_t n, ZeilenStriche& z, size_t& nLength,
+                             size_t& nNext) {
+    if (n < 64) return false;
+    uint64_t mLow = 0, mStrich = 0;
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        // Bytes up to CR: LF, CR, NUL and the other control bytes below them.
+        const __m128i mBisCR = _mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8('\r')), w);
+        mLow |= uint64_t(uint32_t(_mm_movemask_epi8(mBisCR))) << (16 * k);
+        mStrich |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('|')))))
+                   << (16 * k);
+    }
+    if (!mLow) return false;
+    const size_t k = size_t(__builtin_ctzll(mLow));
+    if (p[k] == '\n') {
+        nNext = k + 1;
+    } else if (p[k] == '\r' && k + 1 < n && p[k + 1] == '\n') {
+        nNext = k + 2;
+    } else {
+        return false;
+    }
+    nLength = k;
+    TakeBlock<1>(mStrich & ((uint64_t(1) << k) - 1), uint64_t(0), 0, z);
     return true;
 }
 #else
@@ -195,7 +216,7 @@ static inline uint64_t NullBytes(uint64_t w) {
     return ~(((w & k7F) + k7F) | w | k7F);
 }
 
-static inline bool BlockLesen(const char* p, size_t i, ZeilenStriche& z, size_t& nLF) {
+static inline bool ReadBlock(const char* p, size_t i, ZeilenStriche& z, size_t& nLF) {
     constexpr uint64_t kEins = 0x0101010101010101ull;
     uint64_t w;
     std::memcpy(&w, p + i, 8);
@@ -203,31 +224,34 @@ static inline bool BlockLesen(const char* p, size_t i, ZeilenStriche& z, size_t&
     uint64_t mStrich = NullBytes(w ^ (kEins * '|'));
     uint64_t mEnde = NullBytes(w) | NullBytes(w ^ (kEins * '\r'));
     if (mLF) {
-        const uint64_t mVorher = (mLF & (0 - mLF)) - 1;
-        mStrich &= mVorher;
-        mEnde &= mVorher;
+        const uint64_t mBefore = (mLF & (0 - mLF)) - 1;
+        mStrich &= mBefore;
+        mEnde &= mBefore;
     }
-    BlockMerken<8>(mStrich, mEnde, i, z);
+    TakeBlock<8>(mStrich, mEnde, i, z);
     if (!mLF) return false;
     nLF = i + size_t(__builtin_ctzll(mLF) >> 3);
     return true;
+}
+
+// Without SSE2 every line takes ZeileLesen.
+static inline bool PlainLine(const char*, size_t, ZeilenStriche&, size_t&, size_t&) {
+    return false;
 }
 #endif
 
 // Returns the line's length; bLF tells whether an LF ended it.
 static inline size_t ZeileLesen(const char* p, size_t n, ZeilenStriche& z, bool& bLF) {
+#if defined(__SSE2__)
+    constexpr size_t kBlock = 16;
+#else
+    constexpr size_t kBlock = 8;
+#endif
     size_t i = 0;
     size_t nLF = 0;
     bLF = true;
-#if defined(__SSE2__)
-    for (; i + 64 <= n; i += 64)
-        if (BlockLesen<4>(p, i, z, nLF)) return nLF;
-    for (; i + 16 <= n; i += 16)
-        if (BlockLesen<1>(p, i, z, nLF)) return nLF;
-#else
-    for (; i + 8 <= n; i += 8)
-        if (BlockLesen(p, i, z, nLF)) return nLF;
-#endif
+    for (; i + kBlock <= n; i += kBlock)
+        if (ReadBlock(p, i, z, nLF)) return nLF;
     // The last bytes of the text, fewer than a block.
     for (; i < n; ++i) {
         const char c = p[i];
@@ -269,43 +293,50 @@ static inline void ZeilenFeld(char (&szFeld)[N], std::string_view sText, bool bS
 // ZahlLesen for a number field of a directory line; a single digit before
 // the next '|' or the line's end, as Save writes service and refusal, is
 // taken at once.
-template <class Zahl>
-static inline void FeldZahl(std::string_view sText, Zahl& nWert) {
+template <class Number>
+static inline void FieldNumber(std::string_view sText, Number& nValue) {
     if (!sText.empty() && sText[0] >= '0' && sText[0] <= '9' &&
         (sText.size() == 1 || sText[1] == '|'))
-        nWert = Zahl(sText[0] - '0');
+        nValue = Number(sText[0] - '0');
     else
-        ZahlLesen(sText, nWert);
+        ZahlLesen(sText, nValue);
 }
 
-// How many more slots to make room for when they are used up at nAnzahl
-// entries: twice as many, except at the first growth, when the lines still
-// to come are judged by the length of the nAnzahl lines since nErste (taken
-// as at least 16 bytes each, so a short start never asks for far too much),
-// so the slots are seldom moved again.
-static uint32_t WeitereEintraege(uint32_t nAnzahl, size_t nErste, size_t nHier, size_t nEnde) {
-    if (nAnzahl < 64) return 64;
-    if (nAnzahl > 64 || nHier <= nErste) return nAnzahl;
-    size_t nLaenge = (nHier - nErste) / nAnzahl;
-    if (nLaenge < 16) nLaenge = 16;
-    const uint64_t nRest = (nEnde - nHier) / nLaenge;
-    const uint64_t nWeitere = nRest + nRest / 16 + 64;
-    return nWeitere < UINT32_MAX - nAnzahl ? uint32_t(nWeitere) : nAnzahl;
+// How many more slots to make room for when they are used up at nCount
+// entries: as many again, except at the first growth past 64, when the
+// lines still to come (from nHere to nEnd) are judged by the length of the
+// lines since nFirst (taken as at least 16 bytes each, so that a start of
+// short lines never asks for far too much): the slots then seldom move again.
+static uint32_t MoreEntries(uint32_t nCount, size_t nFirst, size_t nHere, size_t nEnd) {
+    if (nCount < 64) return 64;
+    if (nCount > 64 || nHere <= nFirst) return nCount;
+    size_t nLength = (nHere - nFirst) / nCount;
+    if (nLength < 16) nLength = 16;
+    const uint64_t nLeft = (nEnd - nHere) / nLength;
+    const uint64_t nMore = nLeft + nLeft / 16 + 64;
+    return nMore < UINT32_MAX - nCount ? uint32_t(nMore) : nCount;
 }
 
 bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
     bool bAltesFormat = false;
     // The lines as ZeilenTeilen gives them, without a list of them.
     size_t nAnfang = 0;
-    size_t nErsteZeile = SIZE_MAX;  // where the first directory line begins
+    size_t nFirstLine = SIZE_MAX;  // where the first directory line begins
     while (nAnfang < sInhalt.size()) {
         ZeilenStriche z;
-        bool bLF = false;
-        const size_t nLaenge =
-            ZeileLesen(sInhalt.data() + nAnfang, sInhalt.size() - nAnfang, z, bLF);
-        std::string_view sZeile(sInhalt.data() + nAnfang, nLaenge);
-        nAnfang += nLaenge + (bLF ? 1 : 0);
-        if (bLF && !sZeile.empty() && sZeile.back() == '\r') sZeile.remove_suffix(1);
+        const char* pZeile = sInhalt.data() + nAnfang;
+        const size_t nRest = sInhalt.size() - nAnfang;
+        std::string_view sZeile;
+        size_t nLength = 0, nNext = 0;
+        if (PlainLine(pZeile, nRest, z, nLength, nNext)) {
+            sZeile = std::string_view(pZeile, nLength);
+            nAnfang += nNext;
+        } else {
+            bool bLF = false;
+            sZeile = std::string_view(pZeile, ZeileLesen(pZeile, nRest, z, bLF));
+            nAnfang += sZeile.size() + (bLF ? 1 : 0);
+            if (bLF && !sZeile.empty() && sZeile.back() == '\r') sZeile.remove_suffix(1);
+        }
         if (sZeile.empty()) continue;
         if (sZeile[0] == '#') {
             int16_t* apZiel[] = {&nAltX, &nAltY, &nAltFlag, nullptr, nullptr, nullptr, nullptr};
@@ -358,11 +389,10 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
             const bool bSauber = z.nErstesEnde >= sZeile.size();
             // The slots grow by many at a time while the file is read instead
             // of by their step of ten; the entry is filled in where it lies.
-            if (nErsteZeile == SIZE_MAX) nErsteZeile = size_t(sZeile.data() - sInhalt.data());
+            if (nFirstLine == SIZE_MAX) nFirstLine = size_t(sZeile.data() - sInhalt.data());
             const uint32_t nAnzahl = aVerzeichnis.GetCount();
             if (nAnzahl == aVerzeichnis.GetPointerArray().GetCapacity())
-                aVerzeichnis.PlatzFuer(
-                    WeitereEintraege(nAnzahl, nErsteZeile, nAnfang, sInhalt.size()));
+                aVerzeichnis.PlatzFuer(MoreEntries(nAnzahl, nFirstLine, nAnfang, sInhalt.size()));
             VerzeichnisEintrag* pEintrag = aVerzeichnis.NeuerEintrag();
             if (!pEintrag) continue;
             VerzeichnisEintrag& e = *pEintrag;
@@ -377,8 +407,8 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
                 // The record is packed: its numbers are read through locals.
                 int16_t nDienst = 0;
                 uint16_t bAbweisen = 0;
-                FeldZahl(teil(z.a[1] + 1, sZeile.size()), nDienst);
-                if (z.n == 3) FeldZahl(teil(z.a[2] + 1, sZeile.size()), bAbweisen);
+                FieldNumber(teil(z.a[1] + 1, sZeile.size()), nDienst);
+                if (z.n == 3) FieldNumber(teil(z.a[2] + 1, sZeile.size()), bAbweisen);
                 e.nDienst = nDienst;
                 e.bAbweisen = bAbweisen;
             } else {

@@ -251,10 +251,10 @@ VerzeichnisEintrag ErwarteteZeile(std::string_view sZeile) {
     return e;
 }
 
-// A directory line of up to 81 bytes: long and short fields, CR and NUL
-// inside, separators anywhere.
+// A directory line of up to 81 bytes: long and short fields, CR, NUL and
+// tabs inside, separators anywhere.
 std::string RandomLine(std::mt19937& gen) {
-    const std::string strZeichen = "0123456789||||\r\0a -*+";
+    const std::string strZeichen = "0123456789||||\r\0\ta -*+"s;
     std::string strZeile = "0";
     const size_t nLaenge = std::uniform_int_distribution<size_t>(0, 80)(gen);
     for (size_t i = 0; i < nLaenge; ++i)
