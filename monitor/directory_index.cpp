@@ -39,6 +39,16 @@ std::string_view KeyOf(std::string_view s, bool& bPattern) {
     return bPattern ? s.substr(0, n) : s;
 }
 
+// Whether a number is its own comparison form under any form: a national
+// number or pattern, '0' and then a digit other than '0', digits up to the
+// first '*' (or the end). Its key then comes from its text without a copy.
+bool OwnForm(std::string_view s) {
+    if (s.empty() || s[0] != '0' || (s.size() > 1 && s[1] == '0')) return false;
+    for (size_t i = 1; i < s.size() && s[i] != '*'; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
 bool ServiceFits(const VerzeichnisEintrag* p, int16_t nSI) {
     return p->nDienst == 0 || p->nDienst == nSI;
 }
@@ -110,14 +120,20 @@ void DirectoryIndex::Add(VerzeichnisEintrag* p, uint32_t nOrder) {
     const std::string_view sNumber = FeldText(p->szNummer);
     std::string strKey;
     bool bPattern = false;
-    Key(sNumber, strKey, bPattern);
-    bool bRaw = false;
-    if (KeyOf(sNumber, bRaw) != strKey) aDiffering.emplace(p, strKey);
-    if (bPattern) {
-        if (aPrefixLengths.size() <= strKey.size()) aPrefixLengths.resize(strKey.size() + 1);
-        ++aPrefixLengths[strKey.size()];
+    std::string_view sKey;
+    if (!pForm || OwnForm(sNumber)) {
+        sKey = KeyOf(sNumber, bPattern);
+    } else {
+        Key(sNumber, strKey, bPattern);
+        bool bRaw = false;
+        if (KeyOf(sNumber, bRaw) != strKey) aDiffering.emplace(p, strKey);
+        sKey = strKey;
     }
-    const uint32_t nHash = KeyHash(strKey, bPattern);
+    if (bPattern) {
+        if (aPrefixLengths.size() <= sKey.size()) aPrefixLengths.resize(sKey.size() + 1);
+        ++aPrefixLengths[sKey.size()];
+    }
+    const uint32_t nHash = KeyHash(sKey, bPattern);
     const size_t nMask = aSlots.size() - 1;
     size_t i = nHash & nMask;
     while (aSlots[i].pEntry) i = (i + 1) & nMask;
