@@ -189,8 +189,8 @@ static inline bool PlainLine(const char* p, size_t n, ZeilenStriche& z, size_t& 
     for (int k = 0; k < 4; ++k) {
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         // Bytes up to CR: LF, CR, NUL and the other control bytes below them.
-        const __m128i mBisCR = _mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8('\r')), w);
-        mLow |= uint64_t(uint32_t(_mm_movemask_epi8(mBisCR))) << (16 * k);
+        const __m128i mUpToCR = _mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8('\r')), w);
+        mLow |= uint64_t(uint32_t(_mm_movemask_epi8(mUpToCR))) << (16 * k);
         mStrich |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('|')))))
                    << (16 * k);
     }
@@ -324,16 +324,16 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
     size_t nFirstLine = SIZE_MAX;  // where the first directory line begins
     while (nAnfang < sInhalt.size()) {
         ZeilenStriche z;
-        const char* pZeile = sInhalt.data() + nAnfang;
-        const size_t nRest = sInhalt.size() - nAnfang;
+        const char* pLine = sInhalt.data() + nAnfang;
+        const size_t nLeft = sInhalt.size() - nAnfang;
         std::string_view sZeile;
         size_t nLength = 0, nNext = 0;
-        if (PlainLine(pZeile, nRest, z, nLength, nNext)) {
-            sZeile = std::string_view(pZeile, nLength);
+        if (PlainLine(pLine, nLeft, z, nLength, nNext)) {
+            sZeile = std::string_view(pLine, nLength);
             nAnfang += nNext;
         } else {
             bool bLF = false;
-            sZeile = std::string_view(pZeile, ZeileLesen(pZeile, nRest, z, bLF));
+            sZeile = std::string_view(pLine, ZeileLesen(pLine, nLeft, z, bLF));
             nAnfang += sZeile.size() + (bLF ? 1 : 0);
             if (bLF && !sZeile.empty() && sZeile.back() == '\r') sZeile.remove_suffix(1);
         }
