@@ -290,18 +290,6 @@ static inline void ZeilenFeld(char (&szFeld)[N], std::string_view sText, bool bS
         FeldSetzen(szFeld, sText);
 }
 
-// ZahlLesen for a number field of a directory line; a single digit before
-// the next '|' or the line's end, as Save writes service and refusal, is
-// taken at once.
-template <class Number>
-static inline void FieldNumber(std::string_view sText, Number& nValue) {
-    if (!sText.empty() && sText[0] >= '0' && sText[0] <= '9' &&
-        (sText.size() == 1 || sText[1] == '|'))
-        nValue = Number(sText[0] - '0');
-    else
-        ZahlLesen(sText, nValue);
-}
-
 // How many more slots to make room for when they are used up at nCount
 // entries: as many again, except at the first growth past 64, when the
 // lines still to come (from nHere to nEnd) are judged by the length of the
@@ -407,8 +395,17 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
                 // The record is packed: its numbers are read through locals.
                 int16_t nDienst = 0;
                 uint16_t bAbweisen = 0;
-                FieldNumber(teil(z.a[1] + 1, sZeile.size()), nDienst);
-                if (z.n == 3) FieldNumber(teil(z.a[2] + 1, sZeile.size()), bAbweisen);
+                const size_t n1 = z.a[1];
+                const auto digit = [](char c) { return unsigned(c - '0') <= 9u; };
+                if (z.n == 3 && z.a[2] == n1 + 2 && sZeile.size() == n1 + 4 && digit(p[n1 + 1]) &&
+                    digit(p[n1 + 3])) {
+                    // "|d|d" at the end, as Save writes service and refusal.
+                    nDienst = int16_t(p[n1 + 1] - '0');
+                    bAbweisen = uint16_t(p[n1 + 3] - '0');
+                } else {
+                    ZahlLesen(teil(n1 + 1, sZeile.size()), nDienst);
+                    if (z.n == 3) ZahlLesen(teil(z.a[2] + 1, sZeile.size()), bAbweisen);
+                }
                 e.nDienst = nDienst;
                 e.bAbweisen = bAbweisen;
             } else {
