@@ -69,7 +69,7 @@ void AnruferNamenPtrDynaArray::CheckIndex() {
     index.Clear(pForm);
     const uint32_t n = GetCount();
     index.Reserve(n);
-    for (uint32_t i = 0; i < n; ++i) index.Add(Eintrag(i), i);
+    index.AddAll(n, [this](uint32_t i) { return Eintrag(i); });
     nNextOrder = n;
     bIndexValid = true;
 }
