@@ -185,15 +185,19 @@ static inline bool PlainLine(const char* p, size_t n, ZeilenStriche& z, size_t& 
                              size_t& nNext) {
     if (n < 64) return false;
     uint64_t mLow = 0, mStrich = 0;
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
+    const auto piece = [&](int k) {
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         // Bytes up to CR: LF, CR, NUL and the other control bytes below them.
         const __m128i mUpToCR = _mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8('\r')), w);
         mLow |= uint64_t(uint32_t(_mm_movemask_epi8(mUpToCR))) << (16 * k);
         mStrich |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('|')))))
                    << (16 * k);
-    }
+    };
+    // Most lines end within 48 bytes; the last piece only for the others.
+    piece(0);
+    piece(1);
+    piece(2);
+    if (!mLow) piece(3);
     if (!mLow) return false;
     const size_t k = size_t(__builtin_ctzll(mLow));
     if (p[k] == '\n') {
