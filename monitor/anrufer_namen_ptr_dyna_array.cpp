@@ -69,7 +69,7 @@ void AnruferNamenPtrDynaArray::CheckIndex() {
     index.Clear(pForm);
     const uint32_t n = GetCount();
     index.Reserve(n);
-    for (uint32_t i = 0; i < n; ++i) index.Add(Eintrag(i), i);
+    index.AddAll(n, [this](uint32_t i) { return Eintrag(i); });
     nNextOrder = n;
     bIndexValid = true;
 }
@@ -110,21 +110,9 @@ void AnruferNamenPtrDynaArray::SortByValues(int nKeys, const int16_t* pWerte, si
     bIndexValid = false;
 }
 
-VerzeichnisEintrag* AnruferNamenPtrDynaArray::NeuerEintrag() {
-    if (nElementSize != sizeof(VerzeichnisEintrag)) {
-        DynaSlot* pSlot = Add(nullptr);
-        return pSlot ? static_cast<VerzeichnisEintrag*>(*pSlot) : nullptr;
-    }
-    void* p = pool.Take();
-    if (!RUFWACHT_ASSERT_AT(p != nullptr, "pTmp > 0", "DARRAY", 211)) return nullptr;
-    std::memset(p, 0, sizeof(VerzeichnisEintrag));
-    if (!PointerArray->Add(p)) {
-        pool.GiveBack(p);
-        return nullptr;
-    }
-    // The number is not there yet: the index takes the entry at the next lookup.
-    bIndexValid = false;
-    return static_cast<VerzeichnisEintrag*>(p);
+VerzeichnisEintrag* AnruferNamenPtrDynaArray::NewEntryOtherSize() {
+    DynaSlot* pSlot = Add(nullptr);
+    return pSlot ? static_cast<VerzeichnisEintrag*>(*pSlot) : nullptr;
 }
 
 bool AnruferNamenPtrDynaArray::PlatzFuer(uint32_t nWeitere) {

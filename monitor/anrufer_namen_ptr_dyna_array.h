@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "monitor/directory_index.h"
 #include "monitor/entry_pool.h"
 #include "monitor/verzeichnis_eintrag.h"
+#include "util/contract.h"
 #include "util/ptr_dyna_array.h"
 
 class NumberForm;
@@ -49,7 +51,20 @@ public:
     void SortByValues(int nKeys, const int16_t* pWerte, size_t nWerte);
     // Appends an all-zero entry and returns it for filling in; null (reported)
     // when no room could be had. Its number must be set before the next lookup.
-    VerzeichnisEintrag* NeuerEintrag();
+    // (Inline: reading the data file appends one per line.)
+    VerzeichnisEintrag* NeuerEintrag() {
+        if (nElementSize != sizeof(VerzeichnisEintrag)) return NewEntryOtherSize();
+        void* p = pool.Take();
+        if (!RUFWACHT_ASSERT_AT(p != nullptr, "pTmp > 0", "DARRAY", 211)) return nullptr;
+        if (!PointerArray->Add(p)) {
+            pool.GiveBack(p);
+            return nullptr;
+        }
+        std::memset(p, 0, sizeof(VerzeichnisEintrag));
+        // The number is not there yet: the index takes the entry at the next lookup.
+        bIndexValid = false;
+        return static_cast<VerzeichnisEintrag*>(p);
+    }
     // Makes room for nWeitere more entries at once (the slots grow by their
     // step otherwise); false when the room could not be had.
     bool PlatzFuer(uint32_t nWeitere);
@@ -88,6 +103,9 @@ public:
     void UnbekanntEintragen(const char* szNummer);
 
 private:
+    // NeuerEintrag for records of another size than the entry's (taken over
+    // by an assignment): a record made by CreateElement.
+    VerzeichnisEintrag* NewEntryOtherSize();
     VerzeichnisEintrag* Gleich(const char* szNummer);
     // Builds the index from the entries when it is not up to date.
     void CheckIndex();

@@ -39,6 +39,20 @@ std::string_view KeyOf(std::string_view s, bool& bPattern) {
     return bPattern ? s.substr(0, n) : s;
 }
 
+// Whether a number is its own comparison form under any form: a national
+// number or pattern, '0' and then a digit other than '0', digits up to the
+// first '*' (or the end). Its key (as KeyOf gives it) then comes from its
+// text in the same pass.
+bool OwnFormKey(std::string_view s, std::string_view& sKey, bool& bPattern) {
+    if (s.empty() || s[0] != '0' || (s.size() > 1 && s[1] == '0')) return false;
+    size_t i = 1;
+    for (; i < s.size() && s[i] != '*'; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    bPattern = i < s.size();
+    sKey = s.substr(1, i - 1);
+    return true;
+}
+
 bool ServiceFits(const VerzeichnisEintrag* p, int16_t nSI) {
     return p->nDienst == 0 || p->nDienst == nSI;
 }
@@ -105,24 +119,37 @@ void DirectoryIndex::Grow() {
     Reserve(uint32_t(aSlots.size() < 16 ? 16 : aSlots.size()));
 }
 
-void DirectoryIndex::Add(VerzeichnisEintrag* p, uint32_t nOrder) {
-    if ((uint64_t(nAnzahl) + 1) * 10 > uint64_t(aSlots.size()) * 7) Grow();
+uint32_t DirectoryIndex::Prepare(VerzeichnisEintrag* p) {
     const std::string_view sNumber = FeldText(p->szNummer);
     std::string strKey;
     bool bPattern = false;
-    Key(sNumber, strKey, bPattern);
-    bool bRaw = false;
-    if (KeyOf(sNumber, bRaw) != strKey) aDiffering.emplace(p, strKey);
-    if (bPattern) {
-        if (aPrefixLengths.size() <= strKey.size()) aPrefixLengths.resize(strKey.size() + 1);
-        ++aPrefixLengths[strKey.size()];
+    std::string_view sKey;
+    if (!pForm) {
+        sKey = KeyOf(sNumber, bPattern);
+    } else if (!OwnFormKey(sNumber, sKey, bPattern)) {
+        Key(sNumber, strKey, bPattern);
+        bool bRaw = false;
+        if (KeyOf(sNumber, bRaw) != strKey) aDiffering.emplace(p, strKey);
+        sKey = strKey;
     }
-    const uint32_t nHash = KeyHash(strKey, bPattern);
+    if (bPattern) {
+        if (aPrefixLengths.size() <= sKey.size()) aPrefixLengths.resize(sKey.size() + 1);
+        ++aPrefixLengths[sKey.size()];
+    }
+    return KeyHash(sKey, bPattern);
+}
+
+void DirectoryIndex::Place(VerzeichnisEintrag* p, uint32_t nHash, uint32_t nOrder) {
     const size_t nMask = aSlots.size() - 1;
     size_t i = nHash & nMask;
     while (aSlots[i].pEntry) i = (i + 1) & nMask;
     aSlots[i] = Slot{nHash, nOrder, p};
     ++nAnzahl;
+}
+
+void DirectoryIndex::Add(VerzeichnisEintrag* p, uint32_t nOrder) {
+    if ((uint64_t(nAnzahl) + 1) * 10 > uint64_t(aSlots.size()) * 7) Grow();
+    Place(p, Prepare(p), nOrder);
 }
 
 bool DirectoryIndex::Remove(VerzeichnisEintrag* p, uint32_t& nOrder) {

@@ -27,6 +27,11 @@ public:
     // Takes the entry with an order number above every one indexed so far
     // (or the same as a removed entry had, when it is put back in its place).
     void Add(VerzeichnisEintrag* pEntry, uint32_t nOrder);
+    // Takes the entries in order after Clear and Reserve, entry i with order
+    // number i: as Add for each, with the table's slots fetched a few entries
+    // ahead (the table of a large directory is far larger than the cache).
+    template <class EntryAt>
+    void AddAll(uint32_t n, EntryAt entryAt);
     // Takes the entry out and gives its order number; false when it is not
     // found under its number (changed behind the index's back), and then
     // only a new build makes the index right again.
@@ -53,6 +58,11 @@ private:
     std::string_view EntryKey(const VerzeichnisEintrag* p, std::string& strBuffer,
                               bool& bPattern) const;
     void Grow();
+    // Add's first half: the key's hash, and the entry counted under its
+    // prefix length and kept in aDiffering as needed.
+    uint32_t Prepare(VerzeichnisEintrag* pEntry);
+    // Add's second half: the entry in the first free slot from its hash.
+    void Place(VerzeichnisEintrag* pEntry, uint32_t nHash, uint32_t nOrder);
     // The candidates under one key: calls f(fach) for every fach whose hash fits.
     template <class F>
     void Candidates(uint64_t nHash, F f) const;
@@ -65,3 +75,25 @@ private:
     // Keys of entries whose comparison form differs from their text.
     std::unordered_map<const VerzeichnisEintrag*, std::string> aDiffering;
 };
+
+template <class EntryAt>
+void DirectoryIndex::AddAll(uint32_t n, EntryAt entryAt) {
+    if ((uint64_t(nAnzahl) + n) * 10 > uint64_t(aSlots.size()) * 7) {
+        for (uint32_t i = 0; i < n; ++i) Add(entryAt(i), i);
+        return;
+    }
+    // Entry i is placed while the slot of entry i + kAhead is fetched.
+    constexpr uint32_t kAhead = 8;
+    VerzeichnisEintrag* apEntries[kAhead];
+    uint32_t anHashes[kAhead];
+    const size_t nMask = aSlots.size() - 1;
+    for (uint32_t i = 0; i < n + kAhead; ++i) {
+        const uint32_t k = i % kAhead;
+        if (i >= kAhead) Place(apEntries[k], anHashes[k], i - kAhead);
+        if (i < n) {
+            apEntries[k] = entryAt(i);
+            anHashes[k] = Prepare(apEntries[k]);
+            __builtin_prefetch(&aSlots[anHashes[k] & nMask], 1);
+        }
+    }
+}

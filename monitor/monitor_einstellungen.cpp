@@ -6,6 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "monitor/feld_text.h"
 #include "monitor/text_datei.h"
 #include "platform/api/message_box.h"
@@ -121,15 +125,94 @@ static std::string_view Wert(std::string_view sZeile) {
     return sZeile.size() > 3 ? sZeile.substr(3) : std::string_view();
 }
 
-// One line of the file read eight bytes at a time: its length up to the LF
-// (or the end), where its first three '|' stand, and where its first CR or
-// NUL stands (a line with one before its end takes the careful field copy
-// of FeldSetzen).
+// One line of the file: its length up to the LF (or the end), where its
+// first three '|' stand, and where its first CR or NUL stands (a line with
+// one before its end takes the careful field copy of FeldSetzen).
 struct ZeilenStriche {
     size_t a[3];
     int n = 0;
     size_t nErstesEnde = SIZE_MAX;
 };
+
+// Takes the separators and the first ending byte of one block of the line
+// from its bit masks (bit k for the block's byte k, kBits bits per byte).
+template <int kBits, class Mask>
+static inline void TakeBlock(Mask mStrich, Mask mEnde, size_t i, ZeilenStriche& z) {
+    constexpr int kShift = kBits == 8 ? 3 : 0;
+    if (mEnde && z.nErstesEnde == SIZE_MAX)
+        z.nErstesEnde = i + size_t(__builtin_ctzll(mEnde) >> kShift);
+    // The common line: all three separators in its first block.
+    const Mask mAfterFirst = mStrich & (mStrich - 1);
+    const Mask mAfterSecond = mAfterFirst & (mAfterFirst - 1);
+    if (z.n == 0 && mAfterSecond) {
+        z.a[0] = i + size_t(__builtin_ctzll(mStrich) >> kShift);
+        z.a[1] = i + size_t(__builtin_ctzll(mAfterFirst) >> kShift);
+        z.a[2] = i + size_t(__builtin_ctzll(mAfterSecond) >> kShift);
+        z.n = 3;
+        return;
+    }
+    for (; mStrich && z.n < 3; mStrich &= mStrich - 1)
+        z.a[z.n++] = i + size_t(__builtin_ctzll(mStrich) >> kShift);
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time, one compare per byte value sought; bit k of a
+// mask for byte k.
+static inline bool ReadBlock(const char* p, size_t i, ZeilenStriche& z, size_t& nLF) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const uint32_t mLF = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('\n'))));
+    uint32_t mStrich = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('|'))));
+    uint32_t mEnde = uint32_t(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(w, _mm_setzero_si128()), _mm_cmpeq_epi8(w, _mm_set1_epi8('\r')))));
+    if (mLF) {
+        // Only the bytes before the LF belong to the line.
+        const uint32_t mBefore = (mLF & (0 - mLF)) - 1;
+        mStrich &= mBefore;
+        mEnde &= mBefore;
+    }
+    TakeBlock<1>(mStrich, mEnde, i, z);
+    if (!mLF) return false;
+    nLF = i + size_t(__builtin_ctz(mLF));
+    return true;
+}
+
+// A line as Save writes it, read from one window of 64 bytes with two
+// compares per sixteen: shorter than 64 bytes, ended by LF or CR LF, and
+// without any other byte below 0x0E. Gives its length without the CR LF and
+// the length with it; false for every other line, and within the last 64
+// bytes of the text, which then take ZeileLesen.
+static inline bool PlainLine(const char* p, size_t n, ZeilenStriche& z, size_t& nLength,
+                             size_t& nNext) {
+    if (n < 64) return false;
+    uint64_t mLow = 0, mStrich = 0;
+    const auto piece = [&](int k) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        // Bytes up to CR: LF, CR, NUL and the other control bytes below them.
+        const __m128i mUpToCR = _mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8('\r')), w);
+        mLow |= uint64_t(uint32_t(_mm_movemask_epi8(mUpToCR))) << (16 * k);
+        mStrich |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('|')))))
+                   << (16 * k);
+    };
+    // Most lines end within 48 bytes; the last piece only for the others.
+    piece(0);
+    piece(1);
+    piece(2);
+    if (!mLow) piece(3);
+    if (!mLow) return false;
+    const size_t k = size_t(__builtin_ctzll(mLow));
+    if (p[k] == '\n') {
+        nNext = k + 1;
+    } else if (p[k] == '\r' && k + 1 < n && p[k + 1] == '\n') {
+        nNext = k + 2;
+    } else {
+        return false;
+    }
+    nLength = k;
+    TakeBlock<1>(mStrich & ((uint64_t(1) << k) - 1), uint64_t(0), 0, z);
+    return true;
+}
+#else
+// Eight bytes at a time in a 64-bit word.
 
 // The high bit of every byte of w that is zero, and no other bit.
 static inline uint64_t NullBytes(uint64_t w) {
@@ -137,37 +220,46 @@ static inline uint64_t NullBytes(uint64_t w) {
     return ~(((w & k7F) + k7F) | w | k7F);
 }
 
-static inline void WortMerken(uint64_t mStrich, uint64_t mEnde, size_t i, ZeilenStriche& z) {
-    if (mEnde && z.nErstesEnde == SIZE_MAX) z.nErstesEnde = i + size_t(__builtin_ctzll(mEnde) >> 3);
-    for (; mStrich && z.n < 3; mStrich &= mStrich - 1)
-        z.a[z.n++] = i + size_t(__builtin_ctzll(mStrich) >> 3);
+static inline bool ReadBlock(const char* p, size_t i, ZeilenStriche& z, size_t& nLF) {
+    constexpr uint64_t kEins = 0x0101010101010101ull;
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const uint64_t mLF = NullBytes(w ^ (kEins * '\n'));
+    uint64_t mStrich = NullBytes(w ^ (kEins * '|'));
+    uint64_t mEnde = NullBytes(w) | NullBytes(w ^ (kEins * '\r'));
+    if (mLF) {
+        const uint64_t mBefore = (mLF & (0 - mLF)) - 1;
+        mStrich &= mBefore;
+        mEnde &= mBefore;
+    }
+    TakeBlock<8>(mStrich, mEnde, i, z);
+    if (!mLF) return false;
+    nLF = i + size_t(__builtin_ctzll(mLF) >> 3);
+    return true;
 }
+
+// Without SSE2 every line takes ZeileLesen.
+static inline bool PlainLine(const char*, size_t, ZeilenStriche&, size_t&, size_t&) {
+    return false;
+}
+#endif
 
 // Returns the line's length; bLF tells whether an LF ended it.
 static inline size_t ZeileLesen(const char* p, size_t n, ZeilenStriche& z, bool& bLF) {
-    constexpr uint64_t kEins = 0x0101010101010101ull;
+#if defined(__SSE2__)
+    constexpr size_t kBlock = 16;
+#else
+    constexpr size_t kBlock = 8;
+#endif
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        const uint64_t mLF = NullBytes(w ^ (kEins * '\n'));
-        uint64_t mStrich = NullBytes(w ^ (kEins * '|'));
-        uint64_t mEnde = NullBytes(w) | NullBytes(w ^ (kEins * '\r'));
-        if (mLF) {
-            // Only the bytes before the LF belong to the line.
-            const uint64_t mVorher = (mLF & (0 - mLF)) - 1;
-            WortMerken(mStrich & mVorher, mEnde & mVorher, i, z);
-            bLF = true;
-            return i + size_t(__builtin_ctzll(mLF) >> 3);
-        }
-        WortMerken(mStrich, mEnde, i, z);
-    }
+    size_t nLF = 0;
+    bLF = true;
+    for (; i + kBlock <= n; i += kBlock)
+        if (ReadBlock(p, i, z, nLF)) return nLF;
+    // The last bytes of the text, fewer than a block.
     for (; i < n; ++i) {
         const char c = p[i];
-        if (c == '\n') {
-            bLF = true;
-            return i;
-        }
+        if (c == '\n') return i;
         if (c == '|' && z.n < 3) z.a[z.n++] = i;
         if ((c == '\r' || c == '\0') && z.nErstesEnde == SIZE_MAX) z.nErstesEnde = i;
     }
@@ -202,18 +294,41 @@ static inline void ZeilenFeld(char (&szFeld)[N], std::string_view sText, bool bS
         FeldSetzen(szFeld, sText);
 }
 
+// How many more slots to make room for when they are used up at nCount
+// entries: as many again, except at the first growth past 64, when the
+// lines still to come (from nHere to nEnd) are judged by the length of the
+// lines since nFirst (taken as at least 16 bytes each, so that a start of
+// short lines never asks for far too much): the slots then seldom move again.
+static uint32_t MoreEntries(uint32_t nCount, size_t nFirst, size_t nHere, size_t nEnd) {
+    if (nCount < 64) return 64;
+    if (nCount > 64 || nHere <= nFirst) return nCount;
+    size_t nLength = (nHere - nFirst) / nCount;
+    if (nLength < 16) nLength = 16;
+    const uint64_t nLeft = (nEnd - nHere) / nLength;
+    const uint64_t nMore = nLeft + nLeft / 16 + 64;
+    return nMore < UINT32_MAX - nCount ? uint32_t(nMore) : nCount;
+}
+
 bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
     bool bAltesFormat = false;
     // The lines as ZeilenTeilen gives them, without a list of them.
     size_t nAnfang = 0;
+    size_t nFirstLine = SIZE_MAX;  // where the first directory line begins
     while (nAnfang < sInhalt.size()) {
         ZeilenStriche z;
-        bool bLF = false;
-        const size_t nLaenge =
-            ZeileLesen(sInhalt.data() + nAnfang, sInhalt.size() - nAnfang, z, bLF);
-        std::string_view sZeile(sInhalt.data() + nAnfang, nLaenge);
-        nAnfang += nLaenge + (bLF ? 1 : 0);
-        if (bLF && !sZeile.empty() && sZeile.back() == '\r') sZeile.remove_suffix(1);
+        const char* pLine = sInhalt.data() + nAnfang;
+        const size_t nLeft = sInhalt.size() - nAnfang;
+        std::string_view sZeile;
+        size_t nLength = 0, nNext = 0;
+        if (PlainLine(pLine, nLeft, z, nLength, nNext)) {
+            sZeile = std::string_view(pLine, nLength);
+            nAnfang += nNext;
+        } else {
+            bool bLF = false;
+            sZeile = std::string_view(pLine, ZeileLesen(pLine, nLeft, z, bLF));
+            nAnfang += sZeile.size() + (bLF ? 1 : 0);
+            if (bLF && !sZeile.empty() && sZeile.back() == '\r') sZeile.remove_suffix(1);
+        }
         if (sZeile.empty()) continue;
         if (sZeile[0] == '#') {
             int16_t* apZiel[] = {&nAltX, &nAltY, &nAltFlag, nullptr, nullptr, nullptr, nullptr};
@@ -264,11 +379,12 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
             // the line takes the careful copy.
             if (z.n == 0) continue;
             const bool bSauber = z.nErstesEnde >= sZeile.size();
-            // The slots double while the file is read instead of growing by
-            // their step of ten; the entry is filled in where it lies.
+            // The slots grow by many at a time while the file is read instead
+            // of by their step of ten; the entry is filled in where it lies.
+            if (nFirstLine == SIZE_MAX) nFirstLine = size_t(sZeile.data() - sInhalt.data());
             const uint32_t nAnzahl = aVerzeichnis.GetCount();
             if (nAnzahl == aVerzeichnis.GetPointerArray().GetCapacity())
-                aVerzeichnis.PlatzFuer(nAnzahl < 64 ? 64 : nAnzahl);
+                aVerzeichnis.PlatzFuer(MoreEntries(nAnzahl, nFirstLine, nAnfang, sInhalt.size()));
             VerzeichnisEintrag* pEintrag = aVerzeichnis.NeuerEintrag();
             if (!pEintrag) continue;
             VerzeichnisEintrag& e = *pEintrag;
@@ -283,8 +399,17 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
                 // The record is packed: its numbers are read through locals.
                 int16_t nDienst = 0;
                 uint16_t bAbweisen = 0;
-                ZahlLesen(teil(z.a[1] + 1, sZeile.size()), nDienst);
-                if (z.n == 3) ZahlLesen(teil(z.a[2] + 1, sZeile.size()), bAbweisen);
+                const size_t n1 = z.a[1];
+                const auto digit = [](char c) { return unsigned(c - '0') <= 9u; };
+                if (z.n == 3 && z.a[2] == n1 + 2 && sZeile.size() == n1 + 4 && digit(p[n1 + 1]) &&
+                    digit(p[n1 + 3])) {
+                    // "|d|d" at the end, as Save writes service and refusal.
+                    nDienst = int16_t(p[n1 + 1] - '0');
+                    bAbweisen = uint16_t(p[n1 + 3] - '0');
+                } else {
+                    ZahlLesen(teil(n1 + 1, sZeile.size()), nDienst);
+                    if (z.n == 3) ZahlLesen(teil(z.a[2] + 1, sZeile.size()), bAbweisen);
+                }
                 e.nDienst = nDienst;
                 e.bAbweisen = bAbweisen;
             } else {

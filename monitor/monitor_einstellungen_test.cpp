@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "monitor/feld_text.h"
 #include "testing/fake_message_box.h"
@@ -250,23 +251,54 @@ VerzeichnisEintrag ErwarteteZeile(std::string_view sZeile) {
     return e;
 }
 
+// A directory line of up to 81 bytes: long and short fields, CR, NUL and
+// tabs inside, separators anywhere.
+std::string RandomLine(std::mt19937& gen) {
+    const std::string strZeichen = "0123456789||||\r\0\ta -*+"s;
+    std::string strZeile = "0";
+    const size_t nLaenge = std::uniform_int_distribution<size_t>(0, 80)(gen);
+    for (size_t i = 0; i < nLaenge; ++i)
+        strZeile +=
+            strZeichen[std::uniform_int_distribution<size_t>(0, strZeichen.size() - 1)(gen)];
+    if (strZeile.find('|') == std::string::npos) strZeile += '|';
+    return strZeile;
+}
+
 TEST_F(MonitorEinstellungenTest, DirectoryLinesOfAnyShapeGiveTheFieldsTheFormatDefines) {
-    // Long and short fields, CR and NUL inside, separators anywhere.
     std::mt19937 gen(7);
-    const std::string strZeichen = "0123456789||||\r\0a -*+";
     for (int nDurchlauf = 0; nDurchlauf < 300; ++nDurchlauf) {
-        std::string strZeile = "0";
-        const size_t nLaenge = std::uniform_int_distribution<size_t>(0, 80)(gen);
-        for (size_t i = 0; i < nLaenge; ++i)
-            strZeile +=
-                strZeichen[std::uniform_int_distribution<size_t>(0, strZeichen.size() - 1)(gen)];
-        if (strZeile.find('|') == std::string::npos) strZeile += '|';
+        const std::string strZeile = RandomLine(gen);
         MonitorEinstellungen s = Lesen(szStandardDatei + strZeile + "\r\n");
         ASSERT_EQ(s.aVerzeichnis.GetCount(), 1u);
         std::string_view sZeile = strZeile;
         const VerzeichnisEintrag erwartet = ErwarteteZeile(sZeile);
         EXPECT_EQ(std::memcmp(s.aVerzeichnis.Eintrag(0), &erwartet, sizeof erwartet), 0)
             << "line '" << strZeile << "'";
+    }
+}
+
+// The same lines one after another in one file, so that each is read with
+// the following lines behind it and only the last at the file's end: CR LF
+// and LF line ends mixed, the last line without its end.
+TEST_F(MonitorEinstellungenTest, ManyLinesOfAnyShapeInOneFileGiveTheFieldsTheFormatDefines) {
+    std::mt19937 gen(11);
+    std::string strInhalt = szStandardDatei;
+    std::vector<std::string> aZeilen;
+    for (int i = 0; i < 400; ++i) {
+        std::string strZeile = RandomLine(gen);
+        const bool bCRLF = gen() % 2 == 0;
+        strInhalt += strZeile;
+        if (i < 399) strInhalt += bCRLF ? "\r\n" : "\n";
+        // Without CR LF the line's own last CR is its end.
+        if (i < 399 && !bCRLF && strZeile.back() == '\r') strZeile.pop_back();
+        aZeilen.push_back(strZeile);
+    }
+    MonitorEinstellungen s = Lesen(strInhalt);
+    ASSERT_EQ(s.aVerzeichnis.GetCount(), aZeilen.size());
+    for (uint32_t i = 0; i < aZeilen.size(); ++i) {
+        const VerzeichnisEintrag erwartet = ErwarteteZeile(aZeilen[i]);
+        EXPECT_EQ(std::memcmp(s.aVerzeichnis.Eintrag(i), &erwartet, sizeof erwartet), 0)
+            << "line " << i << " '" << aZeilen[i] << "'";
     }
 }
 

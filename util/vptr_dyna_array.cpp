@@ -48,7 +48,7 @@ void vptrDynaArray::Swap(uint32_t a, uint32_t b) {
     pSlots[b] = tmp;
 }
 
-bool vptrDynaArray::Add(DynaSlot value) {
+bool vptrDynaArray::AddGrowing(DynaSlot value) {
     DynaSlot* pSlot = ElementAt(nAnzahl);
     if (pSlot == nullptr) return false;
     *pSlot = value;

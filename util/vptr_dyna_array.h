@@ -20,8 +20,15 @@ public:
     DynaSlot* ElementAt(uint32_t pos) override;
     void Swap(uint32_t a, uint32_t b) override;
 
-    // Appends the value; false when the slot could not be had.
-    bool Add(DynaSlot value);
+    // Appends the value; false when the slot could not be had. Within the
+    // capacity it is a plain store (long directories append one per line).
+    bool Add(DynaSlot value) {
+        if (nAnzahl < nKapazitaet) {
+            pSlots[nAnzahl++] = value;
+            return true;
+        }
+        return AddGrowing(value);
+    }
     // Inserts the value at nPos (nPos up to the count); the later slots move
     // up by one. False when nothing was inserted.
     bool InsertAt(DynaSlot value, uint32_t nPos);
@@ -37,6 +44,9 @@ public:
     bool Grow(uint32_t pos);
 
 protected:
+    // Add when the capacity is used up.
+    bool AddGrowing(DynaSlot value);
+
     // The record array sorts its slots in place, past the virtual operations.
     friend class PtrDynaArray;
 
