@@ -313,7 +313,9 @@ TEST(CallPublisher, TlsWithTheBrokersCaFile) {
     s.strCa.clear();
     ASSERT_TRUE(pub.Start(s));
     EXPECT_TRUE(PollUntil(pub, [&] {
-        return pub.StateText().find("TLS-Verbindung gescheitert") != std::string::npos;
+        return pub.StateText().find(
+                   "(TLS-Verbindung gescheitert, Zertifikat nicht best\xE4tigt)") !=
+               std::string::npos;
     })) << pub.StateText();
 }
 
