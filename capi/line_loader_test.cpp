@@ -17,6 +17,7 @@
 
 #include "capi/capi_abi.h"
 #include "platform/api/posix_library_loader.h"
+#include "testing/free_port.h"
 #include "testing/test_process.h"
 #include "testing/test_temp_dir.h"
 
@@ -24,15 +25,7 @@ namespace {
 
 // A port on 127.0.0.1 that nobody listens on.
 std::string ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t n = sizeof sa;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &n);
-    ::close(fd);
-    return std::to_string(ntohs(sa.sin_port));
+    return std::to_string(test_port::FreeLoopbackPort());
 }
 
 capi::LineChoice CallMonitor(const std::string& strHost, const std::string& strPort) {

@@ -4,6 +4,7 @@
 
 #include <mosquitto.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -74,6 +75,9 @@ struct CallPublisher::Shared {
     std::deque<Happening> aQueue;
     bool bStop = false;
     bool bLoopStarted = false;
+    // OpenSSL named the broker's certificate as unconfirmed in the log of
+    // the starter's last connect.
+    std::atomic<bool> bVerifyFailed{false};
     std::thread starter;
 
     void Push(Happening h) {
@@ -105,8 +109,9 @@ void PublisherOnLog(mosquitto*, void* pObj, int nLevel, const char* psz) {
     if (s.rfind("OpenSSL Error", 0) != 0) return;
     const int nErr =
         s.find("certificate verify failed") != std::string::npos ? kTlsVerifyFailed : 0;
-    static_cast<CallPublisher::Shared*>(pObj)->Push(
-        {Happening::Kind::Disconnected, MOSQ_ERR_TLS, nErr, {}});
+    auto* pShared = static_cast<CallPublisher::Shared*>(pObj);
+    if (nErr == kTlsVerifyFailed) pShared->bVerifyFailed = true;
+    pShared->Push({Happening::Kind::Disconnected, MOSQ_ERR_TLS, nErr, {}});
 }
 
 void PublisherOnMessage(mosquitto*, void* pObj, const mosquitto_message* pMsg) {
@@ -236,8 +241,12 @@ bool CallPublisher::Start(const PublisherSettings& s) {
         int nDelay = 1;
         for (;;) {
             errno = 0;
+            pShared->bVerifyFailed = false;
             const int nRc = mosquitto_connect_async(pMosq, strHost.c_str(), wPort, 60);
-            const int nErr = errno;
+            // A broker that answers at once lets the TLS handshake fail here
+            // already: the reason is the one OpenSSL logged meanwhile.
+            const int nErr =
+                nRc == MOSQ_ERR_TLS && pShared->bVerifyFailed ? kTlsVerifyFailed : errno;
             std::unique_lock<std::mutex> lock(pShared->mtx);
             if (pShared->bStop) return;
             if (nRc == MOSQ_ERR_SUCCESS) {

@@ -218,10 +218,14 @@ TEST(CallPublisher, WillSaysOfflineForAKilledPublisher) {
     }
     char c = 0;
     ASSERT_EQ(read(aPipe[0], &c, 1), 1);
-    EXPECT_EQ(Retained(broker, "rufwacht/desk1/availability"), "online");
+    // Connected, the publisher sends "online" on libmosquitto's thread: it
+    // reaches the broker a little later.
+    std::string strState;
+    for (int i = 0; i < 100 && strState != "online"; ++i)
+        strState = Retained(broker, "rufwacht/desk1/availability");
+    EXPECT_EQ(strState, "online");
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    std::string strState;
     for (int i = 0; i < 100 && strState != "offline"; ++i)
         strState = Retained(broker, "rufwacht/desk1/availability");
     EXPECT_EQ(strState, "offline");
@@ -313,7 +317,9 @@ TEST(CallPublisher, TlsWithTheBrokersCaFile) {
     s.strCa.clear();
     ASSERT_TRUE(pub.Start(s));
     EXPECT_TRUE(PollUntil(pub, [&] {
-        return pub.StateText().find("TLS-Verbindung gescheitert") != std::string::npos;
+        return pub.StateText().find(
+                   "(TLS-Verbindung gescheitert, Zertifikat nicht best\xE4tigt)") !=
+               std::string::npos;
     })) << pub.StateText();
 }
 

@@ -35,11 +35,22 @@ post() { # bus name, command id
         uint32:273 uint32:"$2" array:byte: || fail "posting $2 to $1"
 }
 
-# free_port: a TCP port nothing on this machine uses now.
+# free_port: a TCP port nothing on this machine uses now, below the range
+# the kernel takes the local ports of outgoing connections from, so that no
+# connection (not even one to the port itself) takes it before it is bound.
 free_port() {
-    local p
+    local p lo=32768 hi=60999 base span
+    read -r lo hi </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null
+    if [ "$lo" -gt 11024 ]; then
+        base=$((lo > 31024 ? lo - 20000 : 1024)) span=$((lo - base))
+    elif [ "$hi" -lt 64535 ]; then
+        base=$((hi + 1)) span=$((65535 - hi))
+    else
+        base=20000 span=40000
+    fi
     while :; do
-        p=$((20000 + RANDOM % 40000))
-        grep -qi ":$(printf %04X "$p") " /proc/net/tcp || { echo "$p"; return; }
+        p=$((base + (RANDOM * 32768 + RANDOM) % span))
+        cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | grep -qi ":$(printf %04X "$p") " ||
+            { echo "$p"; return; }
     done
 }

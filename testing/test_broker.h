@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "testing/free_port.h"
+
 extern char** environ;
 
 namespace mqtt_test {
@@ -49,15 +51,7 @@ inline int RunProgram(const std::vector<std::string>& aArgs, const std::string& 
 
 // A port on 127.0.0.1 where nothing listens (for now).
 inline uint16_t FreePort() {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    socklen_t n = sizeof sa;
-    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &n);
-    close(fd);
-    return ntohs(sa.sin_port);
+    return test_port::FreeLoopbackPort();
 }
 
 inline bool bAccepts(uint16_t wPort) {

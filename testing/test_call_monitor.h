@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "capi/capi_abi.h"
+#include "testing/free_port.h"
 
 namespace line_test {
 
@@ -45,13 +46,7 @@ inline int Loopback(uint16_t wPort, sockaddr_in* pSa) {
 
 // A port on 127.0.0.1 where nothing listens (for now).
 inline uint16_t ClosedPort() {
-    sockaddr_in sa;
-    int fd = Loopback(0, &sa);
-    socklen_t n = sizeof sa;
-    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &n);
-    close(fd);
-    return ntohs(sa.sin_port);
+    return test_port::FreeLoopbackPort();
 }
 
 // The router's side: a listener on 127.0.0.1 and the one client it took.

@@ -21,7 +21,7 @@
 
 const char* const kUsage =
     "usage: rufdde request SERVICE TOPIC ITEM [--format NAME]\n"
-    "       rufdde advise SERVICE TOPIC ITEM [--count N] [--format NAME]\n"
+    "       rufdde advise SERVICE TOPIC ITEM [--count N] [--ready FILE] [--format NAME]\n"
     "       rufdde poke SERVICE TOPIC ITEM TEXT [--format NAME]\n"
     "       rufdde execute SERVICE TOPIC TEXT\n";
 
@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     std::vector<const char*> aPos;
     QString strFormat = "CF_TEXT";
     long nCount = -1;
+    const char* szReady = nullptr;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc) {
             strFormat = QString::fromUtf8(argv[++i]);
@@ -148,6 +149,8 @@ int main(int argc, char** argv) {
             char* pEnd = nullptr;
             nCount = std::strtol(argv[++i], &pEnd, 10);
             if (!pEnd || *pEnd || nCount < 1) return BadUse("--count needs a number above 0");
+        } else if (std::strcmp(argv[i], "--ready") == 0 && i + 1 < argc) {
+            szReady = argv[++i];
         } else if (std::strcmp(argv[i], "--") == 0) {
             for (++i; i < argc; ++i) aPos.push_back(argv[i]);
         } else {
@@ -210,6 +213,17 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "rufdde: advise refused\n");
             client.Close();
             return 1;
+        }
+        // The hot link stands: a script waiting for the file may now make
+        // the updates, none of them is missed.
+        if (szReady) {
+            std::FILE* f = std::fopen(szReady, "w");
+            if (!f || std::fclose(f) != 0) {
+                std::fprintf(stderr, "rufdde: cannot create %s\n", szReady);
+                client.Call("StopAdvise", {QString::fromUtf8(aPos[2])});
+                client.Close();
+                return 1;
+            }
         }
         // Until the count is reached, or SIGINT / SIGTERM stop it.
         if (pipe(aStopPipe) == 0) {

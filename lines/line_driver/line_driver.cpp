@@ -14,8 +14,8 @@ LineDriver::~LineDriver() {
     {
         std::lock_guard<std::mutex> lock(mtx_);
         bStop_ = true;
+        wake_.Wake();
     }
-    wake_.Wake();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -35,8 +35,11 @@ uint16_t LineDriver::Configure(const char* pszKey, const char* pszValue) {
         if (it != settings_.end() && it->second == strValue) return 0;
         settings_[pszKey] = strValue;
         ++nGeneration_;
+        // The connection starts again with the new settings. Woken under
+        // the lock: the loop drains and reads the settings under it too,
+        // so each wake it sees stands for settings it has not read yet.
+        wake_.Wake();
     }
-    wake_.Wake();  // the connection starts again with the new settings
     return 0;
 }
 
@@ -151,12 +154,14 @@ void LineDriver::Loop() {
     int nBackoff = 1;
     uint64_t nGeneration = 0;
     for (;;) {
-        // Drained before the stop and the settings are read, so a stop or
-        // new settings that come after this read still wake the waits below.
-        wake_.Drain();
+        // Drained together with reading the stop and the settings: a stop
+        // or new settings that come after this read still wake the waits
+        // below, and no wake is left over for settings already read (it
+        // would end the connection they just made).
         LineSettings s;
         {
             std::lock_guard<std::mutex> lock(mtx_);
+            wake_.Drain();
             if (bStop_) return;
             if (nGeneration != nGeneration_) nBackoff = 1;  // new settings: try at once
             nGeneration = nGeneration_;

@@ -233,7 +233,10 @@ std::string MqttConnection::Run(const LineSettings& s, LineEvents& ev, const Sto
     if (strReason.empty()) {
         errno = 0;
         nRc = mosquitto_connect_async(pMosq, strHost.c_str(), Port(s), 60);
-        if (nRc != MOSQ_ERR_SUCCESS) strReason = MosquittoReason(nRc, errno);
+        // A broker that answers at once lets the TLS handshake fail here
+        // already; OpenSSL's lines went to the log callback meanwhile.
+        const int nErr = nRc == MOSQ_ERR_TLS && session.bVerifyFailed() ? kTlsVerifyFailed : errno;
+        if (nRc != MOSQ_ERR_SUCCESS) strReason = MosquittoReason(nRc, nErr);
     }
     if (!strReason.empty()) {
         mosquitto_destroy(pMosq);

@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QFile>
 #include <QObject>
 #include <QProcess>
 
@@ -214,11 +215,15 @@ TEST_F(DdeOverBus, RufddeShowsDataStatusAndErrors) {
     EXPECT_EQ(RunRufdde({}, strOut), 2);
 }
 
+// The file of --ready appears once the hot link stands, never before.
 TEST_F(DdeOverBus, RufddeAdvisePrintsEachUpdateUntilTheCount) {
+    const QString strReady = QString::fromUtf8(getenv("RUFWACHT_TEST_WORLD")) + "/advise.ready";
     QProcess proc;
-    proc.start(QString::fromUtf8(getenv("RUFWACHT_BIN_DIR")) + "/rufdde",
-               {"advise", "Ruf wacht", "Rufnummer", "RufNrName", "--count", "2"});
-    ASSERT_TRUE(RunLoopUntil([&] { return topic.pLink != nullptr; }));
+    proc.start(
+        QString::fromUtf8(getenv("RUFWACHT_BIN_DIR")) + "/rufdde",
+        {"advise", "Ruf wacht", "Rufnummer", "RufNrName", "--count", "2", "--ready", strReady});
+    ASSERT_TRUE(RunLoopUntil([&] { return QFile::exists(strReady); }));
+    EXPECT_NE(topic.pLink, nullptr);
     topic.strNumber = "111";
     server.PostAdvise(&topic, "RufNrName");
     topic.strNumber = "222";

@@ -149,8 +149,8 @@ run_desktop() { # window manager
             org.rufwacht.Window.PostMessage uint32:273 uint32:305 array:byte: ||
             fail "posting 305"
         wait_for 'has_net_wm_state "$main" ABOVE' 5 || fail "$wm: 305 does not make it topmost"
-        sleep 0.3
-        stacked_above "$dlg" "$main" || fail "$wm: after 305 the main window covers F10"
+        # The window manager restacks after it set the state.
+        wait_for 'stacked_above "$dlg" "$main"' 5 || fail "$wm: after 305 the main window covers F10"
         [ "$(wm_state "$dlg")" = Normal ] || fail "$wm: F10 is [$(wm_state "$dlg")] after 305"
         key_to "$dlg" Escape
     fi
