@@ -99,7 +99,7 @@ check_eq "4711 of call 1" "$(puffer 0891234 35 1)" "$(sed -n 1p "$W/empfang.txt"
 check_eq "4711 of call 3" "$(puffer 040999 20 7)" "$(sed -n 3p "$W/empfang.txt")"
 
 # The hot link got every call; the action got the number as its argument.
-wait "$advise"
+wait_end "$advise" 20
 check_grep "hot link" "0891234" "$W/advise.txt"
 check_grep "hot link" "040999" "$W/advise.txt"
 wait_for '[ -s "$home/aktion.txt" ]' 5

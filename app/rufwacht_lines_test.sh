@@ -117,7 +117,7 @@ for i in 0 1 2; do check_grep "log line $i" "${zeilen[$i]}" "$home/Rufwacht.tel"
 wait_for '[ "$(lines "$W/empfang.txt")" -ge 3 ]' 5
 check_eq "4711 of call 1" "$(puffer 0891234 35 1)" "$(sed -n 1p "$W/empfang.txt")"
 check_eq "4711 of call 3" "$(puffer 040999 35 1)" "$(sed -n 3p "$W/empfang.txt")"
-wait "$advise"
+wait_end "$advise" 20
 check_grep "hot link" "0891234->5" "$W/advise.txt"
 check_grep "hot link" "040999->5" "$W/advise.txt"
 wait_for '[ -s "$home/aktion.txt" ]' 5
@@ -166,7 +166,7 @@ check_eq "CAPI 2.0 line 1" "$(printf '%-24s %-24s ' '0891234->5 @1' Meier)" "${z
 check_eq "CAPI 2.0 line 2" "$(printf '%-24s %-24s ' '0301111->3 @1 X' Vertreter)" "${zeilen[1]:0:50}"
 check_eq "CAPI 2.0 line 3" "$(printf '%-24s %-24s ' '040999->4 @7' '<Anrufer unbekannt>')" \
     "${zeilen[2]:0:50}"
-wait "$advise"
+wait_end "$advise" 20
 check_grep "DDE EAZ on CAPI 2.0" "040999->4" "$W/advise-capi.txt"
 check_grep "DDE EAZ of the named caller on CAPI 2.0" "0891234->5" "$W/advise-capi.txt"
 # The link dropped: registered and listening again, the next call shown.

@@ -1,5 +1,6 @@
 # Shared helpers of the script tests (sourced, not run): a failure counter,
-# fail, wait_for with a bounded wait, checks, posting to a window, a free port.
+# fail, bounded waits for a condition and for a child's end, checks, posting
+# to a window, a free port.
 nFehler=0
 
 # fail TEXT...: report one failed check and count it; the test goes on.
@@ -18,6 +19,13 @@ wait_for() {
     done
     fail "timed out waiting for: $1"
     return 1
+}
+
+# wait_end PID SECONDS: wait for a child started with & to end, at most
+# SECONDS; one that is still running then is killed and counted as failed.
+wait_end() {
+    wait_for '! kill -0 '"$1"' 2>/dev/null' "$2" || kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
 }
 
 # check_eq WHAT EXPECTED ACTUAL and check_grep WHAT TEXT FILE: one check
