@@ -142,22 +142,24 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     pAktionen = new ActionVerwaltung(aktionsDienste);
     pPane->bFarbAnzeige = pAktionen->bFarbAktion;
 
-    // An empty call list.
+    // An empty call list, and the monitor listens when a driver is there;
+    // this before the window shows, as the DDE service answers already and
+    // a program that sees it may place a call at once.
     aAnrufe.RemoveAll();
+    if (IstCapiInstalliert()) MonitorStarten();
+    ShowLineFeatures();
+
     // On top if so set, and placed: the window shows first, what it does
     // not need for that follows.
     if (pSettings->bImmerOben) SetTopmost(1);
     Platzieren();
 
     // The alert's icons; the desktop property, the bus name other programs
-    // post to; the monitor listens when a driver is there; the services for
-    // other desks.
+    // post to; the services for other desks.
     pIcon200 = IconLaden(200);
     pIcon300 = IconLaden(300);
     pIcon400 = IconLaden(400);
     bGepublisht = Publish(*dienste.pServices->pWindowRegistry, szMonitorBusName);
-    if (IstCapiInstalliert()) MonitorStarten();
-    ShowLineFeatures();
     StartNetwork();
 
     // The timer of the alert and the poll.
