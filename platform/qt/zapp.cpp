@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -17,6 +16,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #if RUFWACHT_HAS_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -113,9 +113,6 @@ zApp::zApp(int& argc, char** argv) {
     fontConfig.join();
 #endif
     if (bOwnScaling) qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
-    // Qt's font database is filled on a thread as well (its functions are
-    // thread-safe), while the program builds its window.
-    fontWarmUp = std::thread([] { QFontDatabase::families(); });
     pTheApp = this;
 
     szCmdLine[0] = 0;
@@ -167,7 +164,6 @@ zApp::zApp(int& argc, char** argv) {
 }
 
 zApp::~zApp() {
-    if (fontWarmUp.joinable()) fontWarmUp.join();
     if (aSignalPipe[0] >= 0) {
         signal(SIGTERM, SIG_DFL);
         signal(SIGHUP, SIG_DFL);

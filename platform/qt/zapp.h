@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 
 class zAppFrame;
 class zAccelTable;
@@ -66,8 +65,6 @@ public:
 
 private:
     Impl* p;
-    // Fills Qt's font database while the program builds its first window.
-    std::thread fontWarmUp;
     char szCmdLine[1024];
     int nCmdShow;
     int bQuit = 0;
