@@ -96,15 +96,10 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     const char* pszEcho = std::getenv("RUFWACHT_ECHO");
     bEcho = pszEcho != nullptr && std::strcmp(pszEcho, "1") == 0;
 
-    // The desktop property: the bus name other programs post to.
-    bGepublisht = Publish(*dienste.pServices->pWindowRegistry, szMonitorBusName);
-
     // The notification buffer is a member; it is zero from the start.
-    // Icons and the LED controller.
+    // The window's icon and the LED controller; the alert's other icons
+    // come once the window is shown.
     pIcon100 = IconLaden(100);
-    pIcon200 = IconLaden(200);
-    pIcon300 = IconLaden(300);
-    pIcon400 = IconLaden(400);
     IconSetzen(pIcon100);
     nAnzeigeRest = 0;
     pLed = new LedBlinker(*dienste.pServices->pScrollLed);
@@ -147,15 +142,27 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     pAktionen = new ActionVerwaltung(aktionsDienste);
     pPane->bFarbAnzeige = pAktionen->bFarbAktion;
 
-    // An empty call list, and the monitor listens when a driver is there.
+    // An empty call list, and the monitor listens when a driver is there;
+    // this before the window shows, as the DDE service answers already and
+    // a program that sees it may place a call at once.
     aAnrufe.RemoveAll();
     if (IstCapiInstalliert()) MonitorStarten();
     ShowLineFeatures();
-    StartNetwork();
 
-    // On top if so set, placed, and the timer of the alert and the poll.
+    // On top if so set, and placed: the window shows first, what it does
+    // not need for that follows.
     if (pSettings->bImmerOben) SetTopmost(1);
     Platzieren();
+
+    // The alert's icons; the desktop property, the bus name other programs
+    // post to; the services for other desks.
+    pIcon200 = IconLaden(200);
+    pIcon300 = IconLaden(300);
+    pIcon400 = IconLaden(400);
+    bGepublisht = Publish(*dienste.pServices->pWindowRegistry, szMonitorBusName);
+    StartNetwork();
+
+    // The timer of the alert and the poll.
     pTimer = new zTimer(150, [this] { Tick(); });
 
     // The desktop's switches: the tray icon and the login start.

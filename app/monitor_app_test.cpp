@@ -253,6 +253,33 @@ TEST_F(MonitorAppTest, StartsWithItsMenuHeadingsAndTheBusName) {
     EXPECT_EQ(pMainWindow, nullptr);
 }
 
+// Records, when the window takes its bus name, whether it is shown then.
+class ShownAtPublishRegistry : public FakeWindowRegistry {
+public:
+    int PublishWindow(const char* szBusName, WindowMessageSink* pSink) override {
+        auto* pFrame = dynamic_cast<zAppFrame*>(pSink);
+        aShown.push_back(pFrame != nullptr && (pFrame->IsVisible() || pFrame->IsIconic()));
+        return FakeWindowRegistry::PublishWindow(szBusName, pSink);
+    }
+    std::vector<bool> aShown;
+};
+
+// The window shows first; the bus name other programs post to comes after,
+// also for a start as an icon.
+TEST_F(MonitorAppTest, WindowIsShownBeforeItTakesItsBusName) {
+    for (int16_t nShow : {int16_t(SW_SHOWNORMAL), int16_t(SW_SHOWMINNOACTIVE)}) {
+        auto pRegistry = std::make_unique<ShownAtPublishRegistry>();
+        ShownAtPublishRegistry* pShown = pRegistry.get();
+        services.pWindowRegistry = std::move(pRegistry);
+        pFakeRegistry = pShown;
+        nStartShow = nShow;
+        Bauen();
+        EXPECT_EQ(pShown->aShown, std::vector<bool>{true}) << nShow;
+        EXPECT_EQ(pFakeRegistry->aHolders.count(szMonitorBusName), 1u) << nShow;
+        pApp.reset();
+    }
+}
+
 TEST_F(MonitorAppTest, RecordsEachCallAsLineLogAndOutsideNotification) {
     Verzeichnis("0891234", "Meier", 0, 0);
     Verzeichnis("0301111", "Vertreter", 0, 1);

@@ -169,8 +169,8 @@ int RufwachtMain(zApp& app) {
                                     metrics.GetSystemMetrics(SM_CYBORDER));
 
     // The settings, and the main window on the services.
-    // A large directory is read on a thread of its own while the window
-    // comes up; its end queues the poll, which takes it in first.
+    // A large directory is read on a thread of its own once the window is
+    // shown; its end queues the poll, which takes it in first.
     pSettings = new MonitorEinstellungen(strProgDir, metrics, *pMessageBox,
                                          MonitorEinstellungen::DirectoryLater{});
     // The number library is loaded on the first number that needs it.
@@ -181,7 +181,6 @@ int RufwachtMain(zApp& app) {
     IniFile ini;
     ini.Read(strProgDir + szNumberIniFile);
     pSettings->SetNumberSettings(ReadNumberSettings(ini), pNumberLibrary.get());
-    pSettings->StartReadingDirectory([] { FetchSignal::Signal(); });
     MonitorAppServices dienste;
     dienste.pServices = &services;
     dienste.pMessageBox = pMessageBox.get();
@@ -197,6 +196,9 @@ int RufwachtMain(zApp& app) {
     pMainWindow = pFenster;
     FetchSignal::SetTarget(pFenster);
     app.SetMainWindow(pFenster);
+    // Reading a large directory begins once the window is shown, so that
+    // it does not compete with the window's start.
+    pSettings->StartReadingDirectory([] { FetchSignal::Signal(); });
     app.SetAccelerators(&accel, pFenster);
 
     // The session end writes the data file; the loop runs until
