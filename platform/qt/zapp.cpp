@@ -16,11 +16,6 @@
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
-
-#if RUFWACHT_HAS_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
 
 #include "platform/api/win_constants.h"
 #include "platform/qt/zaccel_table.h"
@@ -100,18 +95,7 @@ zApp::zApp(int& argc, char** argv) {
     // programs it starts get the desktop's own.
     const bool bOwnScaling = !qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING");
     if (bOwnScaling) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-#if RUFWACHT_HAS_FONTCONFIG
-    // The window's first layout needs the fonts. Fontconfig reads its
-    // configuration files once per process: on a thread, that overlaps
-    // Qt's start and the connection to the display (fontconfig keeps one
-    // of two concurrent first initialisations). The thread ends before the
-    // environment changes again, as fontconfig reads it unguarded.
-    std::thread fontConfig([] { FcInit(); });
-#endif
     p = new Impl(argc, argv);  // QApplication removes Qt's options
-#if RUFWACHT_HAS_FONTCONFIG
-    fontConfig.join();
-#endif
     if (bOwnScaling) qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
     pTheApp = this;
 
