@@ -10,17 +10,10 @@ set -u
 B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
-pids=()
 
 broker=/usr/sbin/mosquitto
 [ -x "$broker" ] || broker=$(command -v mosquitto) || { echo "no mosquitto: skipped"; exit 77; }
 command -v mosquitto_sub >/dev/null || { echo "no mosquitto_sub: skipped"; exit 77; }
-
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
 
 # Whether a client holds a connection to the port on 127.0.0.1.
 connected() {

@@ -11,14 +11,6 @@ B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/desktop-lib.sh"
-pids=()
-
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    stop_desktop
-    wait 2>/dev/null
-}
-trap cleanup EXIT
 
 start_desktop "${RUFWACHT_DESKTOP_WM:-openbox}" || exit $?
 "$B/isdnsim" serve >"$W/isdnsim.log" 2>&1 &

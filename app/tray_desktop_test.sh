@@ -12,19 +12,11 @@ B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/desktop-lib.sh"
-pids=()
 PY=/usr/bin/python3
 "$PY" -c 'import dbus, dbus.service, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null || {
     echo "no python3-dbus or python3-gi: skipped"
     exit 77
 }
-
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    stop_desktop
-    wait 2>/dev/null
-}
-trap cleanup EXIT
 
 start_desktop openbox || exit $?
 

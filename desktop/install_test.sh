@@ -14,13 +14,6 @@ PREFIX=${2:?}
 LIBDIR=${3:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
 D=$W/dest
 DESTDIR=$D cmake --install "$BUILD" >"$W/install.log" 2>&1 || fail "cmake --install: $(tail -3 "$W/install.log")"
 U=$D$PREFIX

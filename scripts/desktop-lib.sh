@@ -11,6 +11,12 @@
 #
 # Window ids are printed as 0x... in the form xprop and xwininfo take.
 desktop_pids=()
+# The test's children first, then the desktop they ran on.
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    stop_desktop
+    wait 2>/dev/null
+}
 
 stop_desktop() {
     local p

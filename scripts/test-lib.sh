@@ -1,7 +1,16 @@
 # Shared helpers of the script tests (sourced, not run): a failure counter,
-# fail, bounded waits for a condition and for a child's end, checks, posting
-# to a window, a free port.
+# the test's children ended at its end, fail, bounded waits for a condition
+# and for a child's end, checks, posting to a window, a free port.
 nFehler=0
+
+# The children a test starts with & go into pids; they are ended when the
+# test ends (desktop-lib.sh ends its desktop after them).
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+}
+trap cleanup EXIT
 
 # fail TEXT...: report one failed check and count it; the test goes on.
 fail() {

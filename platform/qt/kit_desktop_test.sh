@@ -9,13 +9,6 @@ set -u
 B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
-pids=()
-
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
 
 command -v Xvfb >/dev/null && command -v xwininfo >/dev/null || {
     echo "no Xvfb or xwininfo: skipped"
