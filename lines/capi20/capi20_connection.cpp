@@ -122,7 +122,9 @@ void Capi20Connection::Stop() {
     if (pidHelper_ > 0) {
         int nStatus;
         bool bGone = false;
-        for (int i = 0; i < 40 && !bGone; ++i) {
+        // Up to a second to release its registrations in libcapi20's
+        // table; a slow machine takes longer than a quick one.
+        for (int i = 0; i < 200 && !bGone; ++i) {
             bGone = waitpid(pidHelper_, &nStatus, WNOHANG) == pidHelper_;
             if (!bGone) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
