@@ -114,11 +114,6 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     pPane->bFarbAnzeige = 1;
     pListe = new zListBox(pPane, 150, zRect::FromSize(12, 30, 550, 160),
                           WS_VSCROLL | WS_BORDER | LBS_NOTIFY);
-    // The system's fixed-pitch font of the layout: 8 pixels a character in
-    // the normal one, 10 in the large one, so that the line's columns of 25
-    // or 20 characters start under the headings 200 pixels apart.
-    pListe->SetFont(bLargeMode ? zFont::FromPixels("Fixedsys", 16, 10, 400)
-                               : zFont::FromPixels("Fixedsys", 13, 8, 400));
     pListe->EchoNewLines(bEcho);
     pListe->SetNotifyHandler(LBN_DBLCLK, [this] { PostMessage(WM_COMMAND, CMD_EINTRAG, 0); });
     zStaticText(pPane, -1, "&Rufnummer", zRect::FromSize(12, 9, 100, 19));
@@ -153,6 +148,14 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     // not need for that follows.
     if (pSettings->bImmerOben) SetTopmost(1);
     Platzieren();
+
+    // The system's fixed-pitch font of the layout: 8 pixels a character in
+    // the normal one, 10 in the large one, so that the line's columns of 25
+    // or 20 characters start under the headings 200 pixels apart. Its cell
+    // width is measured, which needs the font database: after the map, so
+    // the window shows without waiting for it; the list is still empty.
+    pListe->SetFont(bLargeMode ? zFont::FromPixels("Fixedsys", 16, 10, 400)
+                               : zFont::FromPixels("Fixedsys", 13, 8, 400));
 
     // The alert's icons; the desktop property, the bus name other programs
     // post to; the services for other desks.

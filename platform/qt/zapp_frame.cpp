@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMoveEvent>
@@ -30,6 +31,30 @@ public:
     zAppFrame* pFrame;
     int bKitChange = 0;  // the kit itself is changing state: no messages
     int bClosing = 0;
+    int bShownOnce = 0;  // the window was shown at least once
+
+    // The first show maps the window before the menu bar is laid out: the
+    // bar's layout needs the font database, whose first filling through
+    // fontconfig takes longer than the rest of the show. The bar joins the
+    // window right after the map request went out, before anything paints,
+    // so the first picture already has it; the window's size does not
+    // change (a frame's outer size never depends on its bar).
+    void setVisible(bool bVisible) override {
+        QMainWindow::setVisible(bVisible);
+        if (!bVisible || bShownOnce) return;
+        bShownOnce = 1;
+        QWidget* pBar = menuWidget();
+        if (!pBar || !pBar->property(kDeferredBarProperty).toBool()) return;
+#if RUFWACHT_HAS_XCB
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+            if (pX11 && pX11->connection()) xcb_flush(pX11->connection());
+        }
+#endif
+        pBar->setProperty(kDeferredBarProperty, QVariant());
+        pBar->show();
+        if (layout()) layout()->activate();
+    }
 
 protected:
     void closeEvent(QCloseEvent* pEv) override {
@@ -103,6 +128,11 @@ void zAppFrame::SetMenu(zMenu* pNewMenu) {
     QMenuBar* pBar = p->pWidget->menuBar();
     QtScreenMetrics metrics;
     zMenuBarStyle::Apply(pBar, metrics.GetSystemMetrics(SM_CYMENU));
+    // Before the first show the bar waits, hidden, for the window's map.
+    if (!p->pWidget->bShownOnce && !pBar->property(kDeferredBarProperty).toBool()) {
+        pBar->setProperty(kDeferredBarProperty, true);
+        pBar->hide();
+    }
     if (pMenu) pMenu->AttachTo(this, pBar);
 }
 

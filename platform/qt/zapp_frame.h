@@ -18,6 +18,10 @@ class zIcon;
 class zPane;
 class WindowRegistry;
 
+// Marks a frame's menu bar that is held back until the frame's first map;
+// it counts for the client area as if shown.
+inline constexpr char kDeferredBarProperty[] = "zDeferredBar";
+
 class zAppFrame : public zWindow, public WindowMessageSink {
 public:
     // The outer rectangle rc, the window style (WS_CAPTION | WS_SYSMENU |

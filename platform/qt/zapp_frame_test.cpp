@@ -242,7 +242,18 @@ TEST(zAppFrame, ClientAreaBelowTheMenuBar) {
     ASSERT_TRUE(frame.GetWindowRect(rcOuter));
     EXPECT_EQ(rcOuter.Width(), 577);
     EXPECT_EQ(rcOuter.Height(), 275);
-    EXPECT_EQ(pane.Widget()->size(), QSize(rc.Width(), rc.Height()));
+    // The bar and the pane below it are in place as soon as the show
+    // returns, before any event is processed.
+    QMenuBar* pBar = static_cast<QMainWindow*>(frame.Widget())->menuBar();
+    EXPECT_TRUE(pBar->isVisible());
+    EXPECT_EQ(pBar->geometry(), QRect(0, 0, 576, 18));
+    EXPECT_EQ(pane.Widget()->geometry(), QRect(0, 18, rc.Width(), rc.Height()));
+    frame.GetClientRect(rcOuter);
+    EXPECT_EQ(rcOuter.Height(), rc.Height());
+    // A bar set on a window already shown shows at once.
+    frame.SetMenu(nullptr);
+    frame.SetMenu(&menu);
+    EXPECT_TRUE(pBar->isVisible());
     frame.SetMenu(nullptr);
 }
 

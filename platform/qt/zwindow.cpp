@@ -249,7 +249,9 @@ void zWindow::GetClientRect(zRect& rc) const {
     // A frame's client area lies below its menu bar, as on Windows.
     int nMenu = 0;
     if (auto* pMain = qobject_cast<QMainWindow*>(w);
-        pMain && pMain->menuWidget() && !pMain->menuWidget()->isHidden())
+        pMain && pMain->menuWidget() &&
+        (!pMain->menuWidget()->isHidden() ||
+         pMain->menuWidget()->property(kDeferredBarProperty).toBool()))
         nMenu = pMain->menuWidget()->height();
     rc = zRect::FromSize(0, 0, w->width(), std::max(w->height() - nMenu, 0));
 }
