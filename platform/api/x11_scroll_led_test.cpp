@@ -81,7 +81,13 @@ TEST(X11ScrollLed, SwitchesTheIndicatorAndPutsItsStateBack) {
     if (server.strDisplay.empty()) GTEST_SKIP() << "no Xvfb";
     std::string strOldDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     setenv("DISPLAY", server.strDisplay.c_str(), 1);
-    ASSERT_EQ(ScrollLockState(), 0);
+    // On a busy machine the server can take connections before its
+    // keyboard's indicators can be read: it is asked until it answers. A
+    // server that never names the indicator cannot show what the LED does.
+    int nStart = -1;
+    for (int i = 0; i < 200 && (nStart = ScrollLockState()) < 0; ++i) usleep(50 * 1000);
+    if (nStart < 0) GTEST_SKIP() << "Xvfb offers no Scroll Lock indicator";
+    ASSERT_EQ(nStart, 0);
     {
         X11ScrollLed led;
         ASSERT_EQ(led.bValid, 1);
