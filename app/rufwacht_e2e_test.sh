@@ -59,10 +59,7 @@ pids+=("$empfaenger")
 wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner string:org.rufwacht.WachtEventHandler >/dev/null 2>&1' 5
 start_monitor "$home" main
 wait_for listening 10
-"$B/rufdde" advise Rufwacht Rufnummer RufNrName --count 3 --ready "$W/advise.ready" \
-    >"$W/advise.txt" 2>&1 &
-advise=$!
-wait_for '[ -e "$W/advise.ready" ]' 20
+advise_number 3 advise
 
 check_eq "named caller" unanswered "$("$B/isdnsim" call 0891234 --eaz 5 --ring 1)"
 check_eq "refused caller" busy "$("$B/isdnsim" call 0301111 --ring 1)"
@@ -99,11 +96,8 @@ wait_for '[ -s "$home/aktion.txt" ]' 5
 check_eq "action arguments" "--von 0891234" "$(cat "$home/aktion.txt")"
 
 # A receiver and a DDE client that hang never stall the window.
-"$B/rufdde" advise Rufwacht Rufnummer RufNrName --count 1 --ready "$W/advise2.ready" \
-    >"$W/advise2.txt" 2>&1 &
-advise2=$!
-pids+=("$advise2")
-wait_for '[ -e "$W/advise2.ready" ]' 20
+advise_number 1 advise2
+advise2=$advise
 kill -STOP "$empfaenger" "$advise2"
 check_eq "call with hanging receivers" unanswered "$("$B/isdnsim" call 0891234 --eaz 5 --ring 1)"
 wait_for '[ "$(wc -l <"$W/main.out")" -ge 4 ]' 3

@@ -85,10 +85,7 @@ wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.fr
 home=$(new_home cm)
 start_monitor "$home" cm "callmonitor:127.0.0.1:$cm"
 wait_for "ready_cm $cm" 20
-"$B/rufdde" advise Rufwacht Rufnummer RufNrName --count 3 --ready "$W/advise.ready" \
-    >"$W/advise.txt" 2>&1 &
-advise=$!
-wait_for '[ -e "$W/advise.ready" ]' 20
+advise_number 3 advise
 # Nobody at the exchange takes these calls (the monitor only hears the
 # router's lines): each ends at once, so each waits for its list line before
 # the next comes, as calls at a router do.
@@ -144,10 +141,7 @@ home=$(new_home capi)
 start_monitor "$home" capi "capi20:127.0.0.1:$rc"
 wait_for listening 20
 wait_for dde_up 10
-"$B/rufdde" advise Rufwacht Rufnummer RufNrName --count 3 --ready "$W/advise-capi.ready" \
-    >"$W/advise-capi.txt" 2>&1 &
-advise=$!
-wait_for '[ -e "$W/advise-capi.ready" ]' 20
+advise_number 3 advise-capi
 check_eq "named caller on CAPI 2.0" unanswered "$("$B/isdnsim" call 0891234 --eaz 5 --ring 1)"
 check_eq "refused caller on CAPI 2.0" busy "$("$B/isdnsim" call 0301111 --eaz 3 --ring 1)"
 check_eq "unknown caller on CAPI 2.0" unanswered "$("$B/isdnsim" call 040999 --si 7 --eaz 4 --ring 1)"

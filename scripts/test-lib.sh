@@ -37,6 +37,17 @@ wait_end() {
     wait "$1" 2>/dev/null
 }
 
+# advise_number COUNT NAME: rufdde's hot link on the monitor's caller number
+# and name for COUNT updates into $W/NAME.txt, back once the link stands
+# (needs B and W); the client's pid in advise and in pids.
+advise_number() {
+    "$B/rufdde" advise Rufwacht Rufnummer RufNrName --count "$1" --ready "$W/$2.ready" \
+        >"$W/$2.txt" 2>&1 &
+    advise=$!
+    pids+=("$advise")
+    wait_for '[ -e "$W/'"$2"'.ready" ]' 20
+}
+
 # check_eq WHAT EXPECTED ACTUAL and check_grep WHAT TEXT FILE: one check
 # each, reported by fail with what was found.
 check_eq() { # what expected actual
