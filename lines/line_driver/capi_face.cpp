@@ -26,8 +26,8 @@ uint8_t TypeOctet(const std::string& s) {
 
 }  // namespace
 
-CapiFace::CapiFace(std::string strName, Trace fnTrace)
-    : strName_(std::move(strName)), fnTrace_(std::move(fnTrace)) {}
+CapiFace::CapiFace(std::string strName, Trace fnTrace, bool bAnswers)
+    : strName_(std::move(strName)), fnTrace_(std::move(fnTrace)), bAnswers_(bAnswers) {}
 
 void CapiFace::TraceLine(const std::string& strText) {
     if (fnTrace_) fnTrace_("\n\n==> " + strName_ + ": " + strText);
@@ -209,6 +209,11 @@ uint16_t CapiFace::Put(uint16_t wApplId, const void* pMsg) {
     switch (a.cBefehl) {
         case sim::kCmdConnect:
             if (!bOwnLeg || itLeg->second.bEnded) break;
+            if (bAnswers_) {
+                answers_.push_back(Answer{itLeg->second.nKey, a.wReject != 0});
+                answered_.Wake();
+                break;
+            }
             TraceLine(a.wReject ? "Abweisen ist auf diesem Anschluss nicht m\xF6glich"
                                 : "Annehmen ist auf diesem Anschluss nicht m\xF6glich");
             break;
@@ -291,6 +296,14 @@ bool CapiFace::EndCall(uint32_t nKey) {
 void CapiFace::EndAllCalls() {
     std::lock_guard<std::mutex> lock(mtx_);
     while (!mapCall_.empty()) EndCallLocked(mapCall_.begin()->first);
+}
+
+std::deque<CapiFace::Answer> CapiFace::TakeAnswers() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    answered_.Drain();
+    std::deque<Answer> a;
+    a.swap(answers_);
+    return a;
 }
 
 }  // namespace lines

@@ -18,13 +18,22 @@
 #include <string>
 #include <vector>
 
+#include "lines/line_driver/stop_signal.h"
+
 namespace lines {
 
 class CapiFace {
 public:
     using Trace = std::function<void(const std::string&)>;
-    // strName names the line in trace lines.
-    CapiFace(std::string strName, Trace fnTrace);
+    // The program's CONNECT RESP to a call of the line.
+    struct Answer {
+        uint32_t nKey = 0;
+        bool bReject = false;
+    };
+    // strName names the line in trace lines. With bAnswers (a line that
+    // can refuse a call) the program's answers wait for the line's thread
+    // in TakeAnswers; without, they are traced as impossible here.
+    CapiFace(std::string strName, Trace fnTrace, bool bAnswers = false);
 
     uint16_t Register(void* pBuffer, uint16_t nMessages, uint16_t nLevel3, uint16_t nDataBlocks,
                       uint16_t nDataLen);
@@ -45,6 +54,11 @@ public:
     bool EndCall(uint32_t nKey);
     // Ends every open call (the line's connection was lost).
     void EndAllCalls();
+
+    // Line's thread: the answers waiting, in the order the program gave
+    // them; AnswerSignal() is readable while there are some.
+    std::deque<Answer> TakeAnswers();
+    const StopSignal& AnswerSignal() const { return answered_; }
 
     // The reason word of DISCONNECT IND for a call that ended on the line.
     static constexpr uint16_t kReasonNormal = 0x3480;
@@ -85,7 +99,10 @@ private:
 
     const std::string strName_;
     const Trace fnTrace_;
+    const bool bAnswers_;
+    StopSignal answered_;
     std::mutex mtx_;
+    std::deque<Answer> answers_;
     std::map<uint16_t, Registration> mapReg_;
     std::map<uint16_t, Leg> mapLeg_;                     // by PLCI
     std::map<uint32_t, std::vector<uint16_t>> mapCall_;  // open calls: key -> PLCIs

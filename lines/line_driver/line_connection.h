@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 
+#include "lines/line_driver/capi_face.h"
 #include "lines/line_driver/stop_signal.h"
 
 namespace lines {
@@ -27,6 +29,10 @@ public:
     virtual bool EndCall(uint32_t nKey) = 0;
     // A trace line (Windows-1252) in the voice of the program's own.
     virtual void Trace(const std::string& strLine) = 0;
+    // A line that can refuse (Features() bit 0): the program's answers to
+    // its calls, taken in order; AnswerFd() is readable while some wait.
+    virtual std::deque<CapiFace::Answer> TakeAnswers() { return {}; }
+    virtual int AnswerFd() const { return -1; }
 };
 
 class LineConnection {

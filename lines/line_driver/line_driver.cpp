@@ -8,7 +8,9 @@ namespace lines {
 
 LineDriver::LineDriver(std::unique_ptr<LineConnection> pConnection)
     : pConnection_(std::move(pConnection)),
-      face_(pConnection_->Name(), [this](const std::string& s) { Trace(s); }) {}
+      face_(
+          pConnection_->Name(), [this](const std::string& s) { Trace(s); },
+          (pConnection_->Features() & 1) != 0) {}
 
 LineDriver::~LineDriver() {
     {

@@ -71,6 +71,8 @@ private:
                    const std::string& strCalled) override;
     bool EndCall(uint32_t nKey) override;
     void Trace(const std::string& strLine) override;
+    std::deque<CapiFace::Answer> TakeAnswers() override { return face_.TakeAnswers(); }
+    int AnswerFd() const override { return face_.AnswerSignal().Fd(); }
 
     std::unique_ptr<LineConnection> pConnection_;
     CapiFace face_;
