@@ -12,6 +12,7 @@ install(TARGETS callmonitor_dll LIBRARY DESTINATION ${rufwacht_libdir}/callmonit
 install(TARGETS capi20_line_dll LIBRARY DESTINATION ${rufwacht_libdir}/capi20)
 install(TARGETS rufwacht_capi20 RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/rufwacht)
 install(TARGETS mqtt_dll LIBRARY DESTINATION ${rufwacht_libdir}/mqtt)
+install(TARGETS sip_dll LIBRARY DESTINATION ${rufwacht_libdir}/sip)
 if(TARGET rufwacht_phonenumber)
     install(TARGETS rufwacht_phonenumber LIBRARY DESTINATION ${rufwacht_libdir})
 endif()

@@ -33,6 +33,11 @@ public:
     // its calls, taken in order; AnswerFd() is readable while some wait.
     virtual std::deque<CapiFace::Answer> TakeAnswers() { return {}; }
     virtual int AnswerFd() const { return -1; }
+    // The far end refused the line's credentials: the next try waits the
+    // longest pause, and strText (e.g. "Anmeldung bei HOST abgelehnt
+    // (falsches Passwort?)") stands in the state in place of "Keine
+    // Verbindung zu ...". Call before Run returns.
+    virtual void CredentialsRefused(const std::string& strText) { (void)strText; }
 };
 
 class LineConnection {
@@ -45,6 +50,10 @@ public:
     virtual std::string Missing(const LineSettings& s) const = 0;
     // The far end for texts, e.g. "fritz.box:1012" (Windows-1252).
     virtual std::string Target(const LineSettings& s) const = 0;
+    // What the state says while the line is up, before " seit 10:15".
+    virtual std::string ConnectedText(const LineSettings& s) const {
+        return "Verbunden mit " + Target(s);
+    }
     // One connection: connects, calls ev.Connected() once it is up, and
     // reads until it ends or stop becomes readable; the reason it ended
     // (German, Windows-1252). Every wait also watches stop.Fd().

@@ -91,7 +91,7 @@ uint16_t LineDriver::LineState(char* pBuffer, uint16_t nSize) {
                 localtime_r(&tSince_, &tmSeit);
                 char a[8];
                 std::snprintf(a, sizeof a, "%02d:%02d", tmSeit.tm_hour, tmSeit.tm_min);
-                s = "Verbunden mit " + strTarget_ + " seit " + a;
+                s = pConnection_->ConnectedText(settings_) + " seit " + a;
                 break;
             }
             case State::Connecting:
@@ -102,8 +102,10 @@ uint16_t LineDriver::LineState(char* pBuffer, uint16_t nSize) {
                                tRetry_ - std::chrono::steady_clock::now())
                                .count();
                 long nSek = nMs <= 0 ? 0 : (nMs + 999) / 1000;
-                s = "Keine Verbindung zu " + strTarget_ + " (" + strReason_ +
-                    "), n\xE4"
+                s = (strRefused_.empty()
+                         ? "Keine Verbindung zu " + strTarget_ + " (" + strReason_ + ")"
+                         : strRefused_) +
+                    ", n\xE4"
                     "chster Versuch in " +
                     std::to_string(nSek) + " s";
                 break;
@@ -132,15 +134,20 @@ void LineDriver::SetState(State s, const std::string& strTarget, const std::stri
 }
 
 void LineDriver::Connected() {
-    std::string strTarget;
+    std::string strText;
     {
         std::lock_guard<std::mutex> lock(mtx_);
         state_ = State::Connected;
         tSince_ = time(nullptr);
         bWasUp_ = true;
-        strTarget = strTarget_;
+        strText = pConnection_->ConnectedText(settings_);
     }
-    Trace(std::string("\n\n==> ") + pConnection_->Name() + ": Verbunden mit " + strTarget);
+    Trace(std::string("\n\n==> ") + pConnection_->Name() + ": " + strText);
+}
+
+void LineDriver::CredentialsRefused(const std::string& strText) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    strRefused_ = strText;
 }
 
 void LineDriver::OfferCall(uint32_t nKey, const std::string& strCaller,
@@ -169,6 +176,7 @@ void LineDriver::Loop() {
             nGeneration = nGeneration_;
             s = settings_;
             bWasUp_ = false;
+            strRefused_.clear();
         }
         const std::string strMissing = pConnection_->Missing(s);
         if (!strMissing.empty()) {
@@ -180,10 +188,12 @@ void LineDriver::Loop() {
         SetState(State::Connecting, strTarget, "", 0);
         const std::string strReason = pConnection_->Run(s, *this, wake_);
         bool bWasUp;
+        std::string strRefused;
         {
             std::lock_guard<std::mutex> lock(mtx_);
             if (bStop_) return;
             bWasUp = bWasUp_;
+            strRefused = strRefused_;
             if (nGeneration != nGeneration_) {
                 // New settings ended the connection: no pause.
                 face_.EndAllCalls();
@@ -194,10 +204,13 @@ void LineDriver::Loop() {
         // end now.
         face_.EndAllCalls();
         if (bWasUp) nBackoff = 1;
+        // Trying refused credentials again soon only locks the account.
+        if (!strRefused.empty()) nBackoff = kMaxBackoffSeconds;
         SetState(State::Down, strTarget, strReason, nBackoff);
-        Trace(std::string("\n\n==> ") + pConnection_->Name() + ": Keine Verbindung zu " +
-              strTarget + " (" + strReason +
-              "), n\xE4"
+        Trace(std::string("\n\n==> ") + pConnection_->Name() + ": " +
+              (strRefused.empty() ? "Keine Verbindung zu " + strTarget + " (" + strReason + ")"
+                                  : strRefused) +
+              ", n\xE4"
               "chster Versuch in " +
               std::to_string(nBackoff) + " s");
         wake_.Wait(nBackoff * 1000);

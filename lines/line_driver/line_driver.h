@@ -73,6 +73,7 @@ private:
     void Trace(const std::string& strLine) override;
     std::deque<CapiFace::Answer> TakeAnswers() override { return face_.TakeAnswers(); }
     int AnswerFd() const override { return face_.AnswerSignal().Fd(); }
+    void CredentialsRefused(const std::string& strText) override;
 
     std::unique_ptr<LineConnection> pConnection_;
     CapiFace face_;
@@ -89,6 +90,7 @@ private:
     State state_ = State::NotConfigured;
     std::string strTarget_;
     std::string strReason_;
+    std::string strRefused_;  // the credentials were refused: the state's text
     time_t tSince_ = 0;
     std::chrono::steady_clock::time_point tRetry_{};
     bool bWasUp_ = false;
