@@ -7,8 +7,9 @@
 #include <sofia-sip/su_log.h>
 #include <strings.h>
 
+#include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <memory>
 
 namespace lines {
 
@@ -47,18 +48,17 @@ void SwallowLog(void*, char const*, va_list) {}
 
 }  // namespace
 
-void PrepareSofia() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        sip_update_default_mclass(sip_extend_mclass(nullptr));
+msg_mclass_t const* SipMessageClasses() {
+    static const std::unique_ptr<msg_mclass_t, void (*)(void*)> pClasses = [] {
         su_log_redirect(nullptr, SwallowLog, nullptr);
-    });
+        return std::unique_ptr<msg_mclass_t, void (*)(void*)>(sip_extend_mclass(nullptr), free);
+    }();
+    return pClasses.get();
 }
 
 SipCallParties ReadCallPartiesOfMessage(std::string_view strMessage) {
-    PrepareSofia();
     if (strMessage.empty()) return {};
-    msg_t* pMsg = msg_make(sip_default_mclass(), 0, strMessage.data(), ssize_t(strMessage.size()));
+    msg_t* pMsg = msg_make(SipMessageClasses(), 0, strMessage.data(), ssize_t(strMessage.size()));
     if (!pMsg) return {};
     SipCallParties p = ReadCallParties(sip_object(pMsg));
     msg_destroy(pMsg);

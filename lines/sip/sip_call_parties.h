@@ -33,14 +33,11 @@ SipCallParties ReadCallParties(const sip_t* pSip);
 // (for tests and the fuzz target); nothing read from what does not parse.
 SipCallParties ReadCallPartiesOfMessage(std::string_view strMessage);
 
-// Once per process, before sofia parses a message: the extra headers
-// (P-Asserted-Identity, Remote-Party-ID) become known to its parser, and
-// its own log lines are kept off stderr.
-void PrepareSofia();
-
-// A URI's user part (a tel: URI's number) as a telephone number: the
-// user's parameters dropped, %XX unescaped, visual separators removed;
-// empty when what is left is not '+' followed by digits, '*' and '#'.
-std::string NumberOfUri(const url_t* pUrl);
+// sofia's message classes with the extra headers (P-Asserted-Identity,
+// Remote-Party-ID) known to its parser: made at the first call and freed
+// when the program (or the driver library) ends, so call it before any
+// static object that uses it is made. sofia's process-wide default stays
+// as it is; the first call also keeps sofia's own log lines off stderr.
+msg_mclass_t const* SipMessageClasses();
 
 }  // namespace lines

@@ -369,7 +369,6 @@ std::string SipConnection::ConnectedText(const LineSettings& s) const {
 }
 
 std::string SipConnection::Run(const LineSettings& s, LineEvents& ev, const StopSignal& stop) {
-    PrepareSofia();
     if (wLocalPort_ == 0) wLocalPort_ = FreeLocalPort();
     if (wLocalPort_ == 0) return "kein freier Port";
     if (su_init() != 0) return "SIP-Bibliothek nicht bereit";
@@ -405,8 +404,8 @@ std::string SipConnection::Run(const LineSettings& s, LineEvents& ev, const Stop
     session.pNua =
         nua_create(pRoot, Callback, &session, NUTAG_URL(strBind.c_str()), NUTAG_MEDIA_ENABLE(0),
                    NUTAG_AUTOALERT(0), NUTAG_OUTBOUND("no-options-keepalive no-validate no-natify"),
-                   NTATAG_SIP_T1X64(kTransactionMs), SIPTAG_FROM_STR(strAor.c_str()),
-                   SIPTAG_USER_AGENT_STR("Rufwacht"),
+                   NTATAG_SIP_T1X64(kTransactionMs), NTATAG_MCLASS(SipMessageClasses()),
+                   SIPTAG_FROM_STR(strAor.c_str()), SIPTAG_USER_AGENT_STR("Rufwacht"),
                    NUTAG_ALLOW("INVITE, ACK, CANCEL, BYE, OPTIONS, UPDATE, PRACK"), TAG_END());
     if (!session.pNua) {
         // The port may have been taken meanwhile: the next try takes another.
