@@ -89,6 +89,8 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
       dienste(d),
       log(strProgDir, *d.pServices->pTextEditor) {
     strNetworkPassword = d.strPassword;
+    strSipPassword = d.strSipPassword;
+    bSipPasswordRead = d.bSipPasswordRead;
     bKeyring = d.bKeyring;
     bKeyringAsked = d.bKeyringAsked;
     // The frame exists; the window is reachable program-wide from now on.
@@ -596,7 +598,8 @@ void MonitorApp::MonitorNeuStarten(int bMitReset, int bMeldung) {
         // A reset and a message asked for by any of the waiting requests
         // are kept.
         const bool bWartet = wNeustartAusstehend != 0;
-        if (bMitReset || !bWartet) wNeustartAusstehend = bMitReset ? CMD_RESET_CAPI : CMD_NEU_STARTEN;
+        if (bMitReset || !bWartet)
+            wNeustartAusstehend = bMitReset ? CMD_RESET_CAPI : CMD_NEU_STARTEN;
         bNeustartMeldung = bWartet ? (bNeustartMeldung || bMeldung) : bMeldung;
         return;
     }
@@ -817,8 +820,11 @@ bool MonitorApp::FensterLage(bool& bIkone, int& nLinks, int& nOben) const {
 
 void MonitorApp::RestartLine() {
     if (dienste.pLine == nullptr) return;
-    dienste.pLine->Choose(
-        LineOfThisRun(dienste.strLineSpec, strProgDir, nullptr, strNetworkPassword));
+    // The sip line's password is the telephone's own, the mqtt line's the
+    // network's.
+    const bool bSip = LineOfThisRun(dienste.strLineSpec, strProgDir).strName == "sip";
+    dienste.pLine->Choose(LineOfThisRun(dienste.strLineSpec, strProgDir, nullptr,
+                                        bSip ? strSipPassword : strNetworkPassword));
     dienste.pLine->Restart();
 }
 
@@ -847,7 +853,17 @@ int MonitorApp::EditLine() {
     d.pProbe = &probe;
     d.strIniPath = LineIniPath(strProgDir);
     d.strRunSpec = dienste.strLineSpec;
+    if (!bSipPasswordRead && dienste.pSipPasswords != nullptr)
+        dienste.pSipPasswords->Read(strSipPassword);
+    bSipPasswordRead = true;
+    std::string strPassword = strSipPassword;
+    d.pSipPassword = &strPassword;
     if (!DialogAusfuehren<AnschlussDialog>(d)) return 1;
+    // The SIP telephone's password goes to its own keyring entry; where
+    // none answers it holds for this run only.
+    if (strPassword != strSipPassword && dienste.pSipPasswords != nullptr)
+        dienste.pSipPasswords->Write(strPassword);
+    strSipPassword = strPassword;
     // The line starts anew with what was stored, as Reset CAPI does.
     MonitorNeuStarten(1, 0);
     return 1;

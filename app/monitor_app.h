@@ -50,6 +50,9 @@ struct MonitorAppServices {
     std::string strPassword;                   // the MQTT password read at start
     bool bKeyring = false;                     // whether the keyring answered at start
     bool bKeyringAsked = false;                // whether it was asked at start
+    PasswordStore* pSipPasswords = nullptr;    // the SIP telephone's keyring entry; null: none
+    std::string strSipPassword;                // its password read at start
+    bool bSipPasswordRead = false;             // whether it was read at start
 };
 
 class MonitorApp : public zAppFrame, public MonitorWindow {
@@ -195,6 +198,8 @@ private:
     // later finds it gone and does nothing.
     std::shared_ptr<int> pAlive = std::make_shared<int>(1);
     std::string strNetworkPassword;  // the MQTT password of this run
+    std::string strSipPassword;      // the SIP telephone's password of this run
+    bool bSipPasswordRead = false;   // whether the keyring was asked for it
     bool bKeyring = false;           // whether the keyring answered last
     bool bKeyringAsked = false;      // whether it was asked in this run
 };

@@ -1,7 +1,9 @@
 // The dialog "Anschluss" (template 380): which line the monitor watches
 // (simulated line, router call monitor, CAPI 2.0 through libcapi20, the
-// calls another monitor publishes over MQTT), its host and port (the
-// broker's for MQTT) and the other monitor's topic, the line's state
+// calls another monitor publishes over MQTT, a SIP telephone at a router or
+// PBX), its host and port (the broker's for MQTT, the registrar's for SIP),
+// the other monitor's topic, the SIP telephone's user, password (kept in
+// the keyring by the caller), transport and refusal code, the line's state
 // refreshed every second, the note for lines that only observe, and a connection test that
 // connects once to the host and port typed, without waiting. OK stores the
 // choice in Rufwacht.ini; the caller then restarts the line. Abbruch
@@ -25,16 +27,17 @@ class LineLoader;
 
 // What the dialog works with.
 struct AnschlussDialogServices {
-    capi::LineLoader* pLine = nullptr;  // the live line's state
-    ConnectionProbe* pProbe = nullptr;  // the connection test
-    std::string strIniPath;             // Rufwacht.ini
-    std::string strRunSpec;             // RUFWACHT_LINE of this run, empty when unset
+    capi::LineLoader* pLine = nullptr;    // the live line's state
+    ConnectionProbe* pProbe = nullptr;    // the connection test
+    std::string strIniPath;               // Rufwacht.ini
+    std::string strRunSpec;               // RUFWACHT_LINE of this run, empty when unset
+    std::string* pSipPassword = nullptr;  // the SIP telephone's password, in and out
 };
 
 class AnschlussDialog : public StdDlg {
 public:
     // The entries of the drop-down, in order.
-    enum Entry { kSim = 0, kCallMonitor = 1, kCapi20 = 2, kMqtt = 3 };
+    enum Entry { kSim = 0, kCallMonitor = 1, kCapi20 = 2, kMqtt = 3, kSip = 4 };
 
     AnschlussDialog(zWindow* pParent, const AnschlussDialogServices& services);
     ~AnschlussDialog() override;
@@ -60,6 +63,10 @@ public:
     zButton ButtonTest;         // 170
     zStaticText TextTest;       // 180
     zEditLine EditTopic;        // 190
+    zEditLine EditUser;         // 200
+    zEditLine EditPassword;     // 210
+    zComboBox ComboTransport;   // 220: UDP, TCP, TLS
+    zComboBox ComboReject;      // 230: 603, 486
 
 private:
     AnschlussDialogServices services_;

@@ -101,8 +101,9 @@ TEST_F(AnschlussDialogTest, OffersTheLinesAndShowsTheStoredOneAndItsState) {
     EXPECT_EQ(strTitle, "Anschluss");
     EXPECT_EQ(aEntries, (std::vector<std::string>{"Simulierte Leitung", "Router-Anrufmonitor",
                                                   "CAPI 2.0 (libcapi20)",
-                                                  "Anrufe eines anderen Rufwacht (MQTT)"}));
-    EXPECT_EQ(aEnabled, (std::vector<int>{1, 1, 1, 1}));
+                                                  "Anrufe eines anderen Rufwacht (MQTT)",
+                                                  "SIP-Telefon (Router oder Telefonanlage)"}));
+    EXPECT_EQ(aEnabled, (std::vector<int>{1, 1, 1, 1, 1}));
     EXPECT_EQ(nChosen, AnschlussDialog::kCallMonitor);
     EXPECT_EQ(strHost, "");
     EXPECT_EQ(strPort, "1012");
@@ -162,6 +163,61 @@ TEST_F(AnschlussDialogTest, TheMqttLineTakesBrokerAndTopic) {
     EXPECT_EQ(Ini(),
               "[MQTT]\nServer=hier\n\n[Leitung]\nHost=broker\nThema=rufwacht/k\xC3\xBC"
               "che\nTreiber=mqtt\n");
+}
+
+TEST_F(AnschlussDialogTest, TheSipTelephoneTakesItsFieldsAndHandsThePasswordBack) {
+    WriteIni(
+        "[Leitung]\nTreiber=sip\nHost=fritz.box\nBenutzer=620\nTransport=tcp\n"
+        "Abweisen=486\nDomain=fritz.box\n");
+    std::string strPassword = "alt";
+    services.pSipPassword = &strPassword;
+    int nChosen = -1, iTransport = -1, iReject = -1, bUserEnabled = -1, bTopicEnabled = -1;
+    std::string strUser, strShownPassword, strNote, strPortEmpty;
+    std::vector<std::string> aTransports, aRejects;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        nChosen = d.ComboLine.GetCurSel();
+        strUser = d.EditUser.GetText();
+        strShownPassword = d.EditPassword.GetText();
+        iTransport = d.ComboTransport.GetCurSel();
+        iReject = d.ComboReject.GetCurSel();
+        for (int i = 0; i < d.ComboTransport.GetCount(); ++i)
+            aTransports.push_back(d.ComboTransport.GetString(i));
+        for (int i = 0; i < d.ComboReject.GetCount(); ++i)
+            aRejects.push_back(d.ComboReject.GetString(i));
+        bUserEnabled = d.EditUser.IsEnabled();
+        bTopicEnabled = d.EditTopic.IsEnabled();
+        strNote = d.TextNote.GetText();
+        strPortEmpty = d.TextPortEmpty.GetText();
+        d.EditHost.SetText("192.168.178.1");
+        d.EditPort.SetText("5070");
+        d.EditUser.SetText(
+            "m\xFC"
+            "ller");
+        d.EditPassword.SetText("neu geheim");
+        d.ComboTransport.SetCurSel(2);
+        d.ComboReject.SetCurSel(0);
+        d.Command(IDOK);
+    });
+    AnschlussDialog dlg(nullptr, services);
+    ASSERT_TRUE(action.bGetan);
+    EXPECT_EQ(nChosen, AnschlussDialog::kSip);
+    EXPECT_EQ(strUser, "620");
+    EXPECT_EQ(strShownPassword, "alt");
+    EXPECT_EQ(iTransport, 1);
+    EXPECT_EQ(iReject, 1);
+    EXPECT_EQ(aTransports, (std::vector<std::string>{"UDP", "TCP", "TLS"}));
+    EXPECT_EQ(aRejects,
+              (std::vector<std::string>{"603 (alle Telefone)", "486 (nur dieses Telefon)"}));
+    EXPECT_EQ(bUserEnabled, 1);
+    EXPECT_EQ(bTopicEnabled, 0);
+    EXPECT_EQ(strNote, "Abweisen mit 603 beendet den Anruf an allen Telefonen der Nummer.");
+    EXPECT_EQ(strPortEmpty, "(leer: 5060, mit TLS 5061)");
+    EXPECT_EQ(dlg.IsAccepted(), 1);
+    // The password only in the answer, never in the file; Domain kept.
+    EXPECT_EQ(strPassword, "neu geheim");
+    EXPECT_EQ(Ini(),
+              "[Leitung]\nAbweisen=603\nBenutzer=m\xC3\xBCller\nDomain=fritz.box\n"
+              "Host=192.168.178.1\nPort=5070\nTransport=tls\nTreiber=sip\n");
 }
 
 TEST_F(AnschlussDialogTest, AWrongPortIsRefusedAndNothingStored) {
