@@ -113,7 +113,6 @@ TEST_F(KeychainPasswordStoreTest, StoresReadsAndRemovesThePassword) {
     // test program: qtkeychain keeps its first connection to the service.)
     EXPECT_TRUE(KeychainPasswordStore(5000, "sip").Write("sip-geheim"));
     EXPECT_TRUE(KeychainPasswordStore().Write("mqtt-geheim"));
-    std::string str;
     EXPECT_TRUE(KeychainPasswordStore(5000, "sip").Read(str));
     EXPECT_EQ(str, "sip-geheim");
     EXPECT_TRUE(KeychainPasswordStore().Read(str));
