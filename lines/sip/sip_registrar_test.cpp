@@ -258,4 +258,37 @@ TEST_F(SipDll, ASecondCallWhileOneRingsIsOfferedAndEachEndsOnItsOwn) {
     EXPECT_EQ(pFirst->Wait(), 0) << pFirst->Messages();
 }
 
+TEST_F(SipDll, TheDialogsTestRegistersOnceAndSaysWhatTheRegistrarAnswered) {
+    TestRegistrar reg;
+    ASSERT_TRUE(reg.bReady());
+    auto probeConfigure = Sym<uint16_t (*)(const char*, const char*)>("RUFWACHT_PROBE_CONFIGURE");
+    auto probeStart = Sym<void (*)()>("RUFWACHT_PROBE_START");
+    auto probeResult = Sym<uint16_t (*)(char*, uint16_t)>("RUFWACHT_PROBE_RESULT");
+    ASSERT_TRUE(probeConfigure && probeStart && probeResult);
+    auto probe = [&](const std::string& strPort, const char* pszPassword) {
+        EXPECT_EQ(probeConfigure("host", "127.0.0.1"), 0);
+        EXPECT_EQ(probeConfigure("port", strPort.c_str()), 0);
+        EXPECT_EQ(probeConfigure("user", "rufwacht"), 0);
+        EXPECT_EQ(probeConfigure("password", pszPassword), 0);
+        EXPECT_EQ(probeConfigure("Thema", "x"), 1);
+        probeStart();
+        char a[200] = "";
+        WaitFor([&] { return probeResult(a, sizeof a) == 1; }, 15);
+        return std::string(a);
+    };
+    const std::string strPort = std::to_string(reg.Port());
+    EXPECT_EQ(probe(strPort, "geheim"), "Angemeldet bei 127.0.0.1 als rufwacht");
+    // Registered once and ended again.
+    EXPECT_TRUE(WaitFor([&] { return reg.Log().find("expires=0") != std::string::npos; }, 5));
+    EXPECT_EQ(probe(strPort, "falsch"), "Anmeldung bei 127.0.0.1 abgelehnt (falsches Passwort?)");
+    reg.Stop();
+    EXPECT_EQ(probe(strPort, "geheim").rfind("Keine Anmeldung bei 127.0.0.1:" + strPort + " (", 0),
+              0u);
+    // Settings that name no registrar are told at once.
+    probeStart();
+    char a[200] = "";
+    EXPECT_TRUE(WaitFor([&] { return probeResult(a, sizeof a) == 1; }, 5));
+    EXPECT_STREQ(a, "Nicht eingerichtet: kein Registrar angegeben");
+}
+
 }  // namespace
