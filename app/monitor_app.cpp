@@ -22,6 +22,7 @@
 #include "capi/capi_access.h"
 #include "capi/leitwerk_base.h"
 #include "capi/line_loader.h"
+#include "capi/line_probe.h"
 #include "capi/meldungs_ausgabe.h"
 #include "desks/desk_services.h"
 #include "monitor/caller_place.h"
@@ -858,6 +859,12 @@ int MonitorApp::EditLine() {
     bSipPasswordRead = true;
     std::string strPassword = strSipPassword;
     d.pSipPassword = &strPassword;
+    // The SIP telephone's test loads its driver beside the live line.
+    std::unique_ptr<capi::LineProbe> pLineProbe;
+    if (dienste.pLine != nullptr)
+        pLineProbe =
+            std::make_unique<capi::LineProbe>(dienste.pLine->Base(), dienste.pLine->Roots());
+    d.pLineProbe = pLineProbe.get();
     if (!DialogAusfuehren<AnschlussDialog>(d)) return 1;
     // The SIP telephone's password goes to its own keyring entry; where
     // none answers it holds for this run only.

@@ -3,6 +3,7 @@
 
 #include "capi/capi_abi.h"
 #include "capi/line_loader.h"
+#include "capi/line_probe.h"
 #include "monitor/ini_file.h"
 #include "monitor/line_ini.h"
 #include "monitor/ui/eingabe_pruefung.h"
@@ -131,6 +132,10 @@ void AnschlussDialog::EntryChosen() {
 void AnschlussDialog::Refresh() {
     // The answer of a test as soon as it is there, the state once a second.
     std::string strAnswer;
+    if (bTestRunning_ && services_.pLineProbe && services_.pLineProbe->Result(strAnswer)) {
+        bTestRunning_ = false;
+        TextTest.SetText(strAnswer.c_str());
+    }
     if (bTestRunning_ && services_.pProbe && services_.pProbe->Result(strAnswer)) {
         bTestRunning_ = false;
         TextTest.SetText(strAnswer.c_str());
@@ -156,11 +161,34 @@ void AnschlussDialog::OnOtherCommand(uint32_t nId) {
                                       : "Bitte einen Host angeben.");
         return;
     }
+    if (n == kSip) {
+        // The SIP telephone registers once with what is typed.
+        const capi::LineChoice c = SipChoice();
+        bTestRunning_ = services_.pLineProbe && services_.pLineProbe->Start(c);
+        TextTest.SetText(bTestRunning_ ? ("Anmeldung bei " + strHost + " wird getestet ...").c_str()
+                                       : "F\xFCr diesen Anschluss gibt es keinen Test.");
+        return;
+    }
     if (strPort.empty()) strPort = n == kCapi20 ? "5031" : n == kMqtt ? "1883" : "1012";
     if (!services_.pProbe) return;
     services_.pProbe->Start(strHost, strPort);
     bTestRunning_ = true;
     TextTest.SetText(("Verbindung zu " + strHost + ":" + strPort + " wird getestet ...").c_str());
+}
+
+capi::LineChoice AnschlussDialog::SipChoice() {
+    capi::LineChoice c;
+    c.strName = "sip";
+    c.aSettings.push_back({"host", Windows1252NameToUtf8(EditHost.GetText())});
+    c.aSettings.push_back({"port", EditPort.GetText()});
+    c.aSettings.push_back({"user", Windows1252NameToUtf8(EditUser.GetText())});
+    const int iTransport = ComboTransport.GetCurSel();
+    c.aSettings.push_back(
+        {"transport", aszTransportKeys[iTransport >= 1 && iTransport <= 2 ? iTransport : 0]});
+    c.aSettings.push_back({"reject", aszRejectKeys[ComboReject.GetCurSel() == 1 ? 1 : 0]});
+    // Last: OK leaves it out of the file.
+    c.aSettings.push_back({"password", Windows1252NameToUtf8(EditPassword.GetText())});
+    return c;
 }
 
 int AnschlussDialog::OnOk() {
@@ -194,13 +222,8 @@ int AnschlussDialog::OnOk() {
                 c.aSettings.push_back({aFields[i].first, aFields[i].second});
     }
     if (n == kSip) {
-        c.aSettings.push_back({"host", Windows1252NameToUtf8(EditHost.GetText())});
-        c.aSettings.push_back({"port", strPort});
-        c.aSettings.push_back({"user", Windows1252NameToUtf8(EditUser.GetText())});
-        const int iTransport = ComboTransport.GetCurSel();
-        c.aSettings.push_back(
-            {"transport", aszTransportKeys[iTransport >= 1 && iTransport <= 2 ? iTransport : 0]});
-        c.aSettings.push_back({"reject", aszRejectKeys[ComboReject.GetCurSel() == 1 ? 1 : 0]});
+        c = SipChoice();
+        c.aSettings.pop_back();  // the password, which never goes to the file
     }
     StoreLineChoice(ini, c);
     if (!ini.Write(services_.strIniPath)) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "capi/line_choice.h"
 #include "platform/qt/zbutton.h"
 #include "platform/qt/zcombo_box.h"
 #include "platform/qt/zedit_line.h"
@@ -23,15 +24,17 @@
 class ConnectionProbe;
 namespace capi {
 class LineLoader;
+class LineProbe;
 }  // namespace capi
 
 // What the dialog works with.
 struct AnschlussDialogServices {
-    capi::LineLoader* pLine = nullptr;    // the live line's state
-    ConnectionProbe* pProbe = nullptr;    // the connection test
-    std::string strIniPath;               // Rufwacht.ini
-    std::string strRunSpec;               // RUFWACHT_LINE of this run, empty when unset
-    std::string* pSipPassword = nullptr;  // the SIP telephone's password, in and out
+    capi::LineLoader* pLine = nullptr;      // the live line's state
+    ConnectionProbe* pProbe = nullptr;      // the connection test
+    std::string strIniPath;                 // Rufwacht.ini
+    std::string strRunSpec;                 // RUFWACHT_LINE of this run, empty when unset
+    std::string* pSipPassword = nullptr;    // the SIP telephone's password, in and out
+    capi::LineProbe* pLineProbe = nullptr;  // the SIP telephone's test: one registration
 };
 
 class AnschlussDialog : public StdDlg {
@@ -69,6 +72,9 @@ public:
     zComboBox ComboReject;      // 230: 603, 486
 
 private:
+    // The SIP telephone's settings as typed, the password last.
+    capi::LineChoice SipChoice();
+
     AnschlussDialogServices services_;
     std::unique_ptr<zTimer> pTimer_;
     int nTicks_ = 0;

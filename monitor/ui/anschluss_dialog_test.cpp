@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "capi/line_loader.h"
+#include "capi/line_probe.h"
 #include "monitor/line_ini.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/tcp_connection_probe.h"
@@ -25,6 +26,7 @@
 #include "testing/qt/dialog_test_welt.h"
 #include "testing/test_datei.h"
 #include "testing/test_process.h"
+#include "testing/test_registrar.h"
 #include "testing/test_temp_dir.h"
 
 namespace {
@@ -293,6 +295,50 @@ TEST_F(AnschlussDialogTest, TheConnectionTestAnswersWhileTheDialogRuns) {
         pWait.reset();
         EXPECT_EQ(strAtOnce, "Verbindung zu 127.0.0.1:" + c.strPort + " wird getestet ...");
         EXPECT_EQ(strAnswer, c.strAnswer);
+    }
+}
+
+TEST_F(AnschlussDialogTest, TheSipTelephonesTestRegistersOnceAtARealRegistrar) {
+    sip_test::TestRegistrar reg;
+    ASSERT_TRUE(reg.bReady());
+    capi::LineProbe lineProbe(base, {TestBinDir() + "../lib/rufwacht/"});
+    services.pLineProbe = &lineProbe;
+    const std::string strPort = std::to_string(reg.Port());
+    struct Case {
+        const char* pszPassword;
+        std::string strAnswer;
+    } aCases[] = {
+        {"geheim", "Angemeldet bei 127.0.0.1 als rufwacht"},
+        {"falsch", "Anmeldung bei 127.0.0.1 abgelehnt (falsches Passwort?)"},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.pszPassword);
+        std::string strAtOnce, strAnswer;
+        std::unique_ptr<zTimer> pWait;
+        int nTicks = 0;
+        BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+            d.ComboLine.SetCurSel(AnschlussDialog::kSip);
+            d.EntryChosen();
+            d.EditHost.SetText("127.0.0.1");
+            d.EditPort.SetText(strPort.c_str());
+            d.EditUser.SetText("rufwacht");
+            d.EditPassword.SetText(c.pszPassword);
+            d.ButtonTest.Click();
+            strAtOnce = d.TextTest.GetText();
+            pWait = std::make_unique<zTimer>(20, [&d, &strAnswer, &nTicks, &strAtOnce] {
+                std::string str = d.TextTest.GetText();
+                if ((str != strAtOnce || ++nTicks > 500) && d.IsRunning()) {
+                    strAnswer = str;
+                    d.Command(IDCANCEL);
+                }
+            });
+        });
+        AnschlussDialog dlg(nullptr, services);
+        pWait.reset();
+        EXPECT_EQ(strAtOnce, "Anmeldung bei 127.0.0.1 wird getestet ...");
+        EXPECT_EQ(strAnswer, c.strAnswer);
+        // Abbruch: nothing stored.
+        EXPECT_EQ(Ini(), "");
     }
 }
 
