@@ -57,6 +57,7 @@ struct RegistrarOptions {
     bool bProxyAuth = false;  // challenge REGISTER with 407
     uint16_t wForkTo = 0;     // a second telephone on this port, rung with every call
     int nMaxExpires = 0;      // the longest expiry granted, 0: kamailio's own
+    bool bIpv6 = false;       // also on [::1]
 };
 
 class TestRegistrar {
@@ -128,6 +129,9 @@ private:
         f << "#!KAMAILIO\n"
           << "debug=2\nlog_stderror=yes\nchildren=2\ntcp_children=2\nauto_aliases=no\n"
           << "listen=udp:" << strListen << "\nlisten=tcp:" << strListen << "\n"
+          << (o_.bIpv6 ? "listen=udp:[::1]:" + std::to_string(wPort_) +
+                             "\nlisten=tcp:[::1]:" + std::to_string(wPort_) + "\n"
+                       : std::string())
           << "mpath=\"/usr/lib/x86_64-linux-gnu/kamailio/modules/\"\n";
         for (const char* psz : {"db_text", "tm", "sl", "rr", "pv", "maxfwd", "textops", "siputils",
                                 "xlog", "usrloc", "registrar", "auth", "auth_db", "corex"})

@@ -91,7 +91,7 @@ uint16_t LineDriver::LineState(char* pBuffer, uint16_t nSize) {
                 localtime_r(&tSince_, &tmSeit);
                 char a[8];
                 std::snprintf(a, sizeof a, "%02d:%02d", tmSeit.tm_hour, tmSeit.tm_min);
-                s = pConnection_->ConnectedText(settings_) + " seit " + a;
+                s = strConnected_ + " seit " + a;
                 break;
             }
             case State::Connecting:
@@ -140,7 +140,8 @@ void LineDriver::Connected() {
         state_ = State::Connected;
         tSince_ = time(nullptr);
         bWasUp_ = true;
-        strText = pConnection_->ConnectedText(settings_);
+        // The settings of this connection, not newer ones it has not read.
+        strText = strConnected_ = pConnection_->ConnectedText(running_);
     }
     Trace(std::string("\n\n==> ") + pConnection_->Name() + ": " + strText);
 }
@@ -174,7 +175,7 @@ void LineDriver::Loop() {
             if (bStop_) return;
             if (nGeneration != nGeneration_) nBackoff = 1;  // new settings: try at once
             nGeneration = nGeneration_;
-            s = settings_;
+            s = running_ = settings_;
             bWasUp_ = false;
             strRefused_.clear();
         }

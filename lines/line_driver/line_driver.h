@@ -90,7 +90,9 @@ private:
     State state_ = State::NotConfigured;
     std::string strTarget_;
     std::string strReason_;
-    std::string strRefused_;  // the credentials were refused: the state's text
+    std::string strRefused_;    // the credentials were refused: the state's text
+    LineSettings running_;      // the settings of the connection being made
+    std::string strConnected_;  // the state's text while it is up
     time_t tSince_ = 0;
     std::chrono::steady_clock::time_point tRetry_{};
     bool bWasUp_ = false;

@@ -396,7 +396,10 @@ std::string SipConnection::Run(const LineSettings& s, LineEvents& ev, const Stop
         UriHost(Setting(s, "domain").empty() ? Setting(s, "host") : Setting(s, "domain"));
     const std::string strAor = "sip:" + strUser + "@" + strDomain;
     const std::string strPort = std::to_string(wLocalPort_);
-    const std::string strBind = "sip:*:" + strPort;
+    // A registrar at an IPv6 address is reached from an IPv6 socket; sofia's
+    // "*" binds only the families of the host's interfaces it finds.
+    const bool bV6 = Setting(s, "host").find(':') != std::string::npos;
+    const std::string strBind = (bV6 ? "sip:[::]:" : "sip:*:") + strPort;
     std::string strRegistrar = (strTransport == "tls" ? "sips:" : "sip:") +
                                UriHost(Setting(s, "host")) + ":" + std::to_string(Port(s));
     if (strTransport == "tcp") strRegistrar += ";transport=tcp";

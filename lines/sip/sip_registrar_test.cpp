@@ -108,6 +108,35 @@ TEST_F(SipDll, RegistersWithEitherChallengeAndUnregistersWhenUnloaded) {
     }
 }
 
+TEST_F(SipDll, OverTcpAndOnIpv6TheLineRegistersAndIsRung) {
+    struct Case {
+        const char* pszHost;
+        const char* pszTransport;
+    } aCases[] = {{"127.0.0.1", "tcp"}, {"::1", "udp"}, {"::1", "tcp"}};
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(std::string(c.pszHost) + " " + c.pszTransport);
+        // Each case on a driver of its own: no state of the one before.
+        Unload();
+        Load("sip", Needs::WithTrace);
+        RegistrarOptions o;
+        o.bIpv6 = true;
+        TestRegistrar reg(o);
+        ASSERT_TRUE(reg.bReady()) << reg.Log();
+        ConnectTo(reg);
+        EXPECT_EQ(configure_("host", c.pszHost), 0);
+        EXPECT_EQ(configure_("transport", c.pszTransport), 0);
+        ASSERT_TRUE(WaitState(0, std::string("Angemeldet bei ") + c.pszHost + " als rufwacht"))
+            << State() << reg.Log();
+        CapiApp app(Entries());
+        ASSERT_EQ(app.Listen(0x03FF), 0);
+        auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 200);
+        const line_test::ConnectInd ind = ReadConnectInd(app.Next());
+        EXPECT_EQ(ind.strDigits, "0301234567") << reg.Log();
+        EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3480);
+        EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
+    }
+}
+
 TEST_F(SipDll, AWrongPasswordIsToldAndWaitsTheLongestPause) {
     TestRegistrar reg;
     ASSERT_TRUE(reg.bReady());
