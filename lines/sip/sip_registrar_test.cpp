@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "lines/line_driver/capi_face.h"
 #include "testing/line_dll.h"
 #include "testing/test_call_monitor.h"
 #include "testing/test_registrar.h"
@@ -195,27 +196,36 @@ TEST_F(SipDll, ACallIsOfferedWithTheCallerTheNetworkGivesAndEndsWithItsCancel) {
     CapiApp app(Entries());
     ASSERT_EQ(app.Listen(0x03FF), 0);
     struct Case {
-        const char* pszFrom;
-        const char* pszExtra;
+        std::string strFrom;
+        std::string strExtra;
         bool bNumber;
         uint8_t cType;
-        const char* pszDigits;
+        std::string strDigits;
     } aCases[] = {
         {"\"Meier\" <sip:0301234567@127.0.0.1>", "", true, 0x21, "0301234567"},
         {"<sip:21@127.0.0.1>", "P-Asserted-Identity: <tel:+49891234>\n", true, 0x11, "+49891234"},
         {"<sip:0301234567@127.0.0.1>", "Privacy: id\n", false, 0, ""},
         {"\"Anonymous\" <sip:anonymous@anonymous.invalid>", "", false, 0, ""},
+        // Hostile: a number of 1,000 digits keeps its first ones, a NUL or
+        // a line break in it is no number, a display name of raw bytes
+        // and an over-long header do nothing.
+        {"<sip:" + std::string(1000, '7') + "@127.0.0.1>", "", true, 0x41,
+         std::string(lines::CapiFace::kMaxDigits, '7')},
+        {"<sip:030%00123@127.0.0.1>", "", false, 0, ""},
+        {"<sip:030%0D%0A123@127.0.0.1>", "", false, 0, ""},
+        {"\"\x7f\xe4\xff\" <sip:0891@127.0.0.1>", "X-Long: " + std::string(6000, 'x') + "\n", true,
+         0x21, "0891"},
     };
     for (const Case& c : aCases) {
-        auto pCaller = Call(reg, c.pszFrom, c.pszExtra, CallEnd::Cancel, 300);
+        auto pCaller = Call(reg, c.strFrom, c.strExtra, CallEnd::Cancel, 300);
         const line_test::ConnectInd ind = ReadConnectInd(app.Next());
-        ASSERT_TRUE(ind.bOk) << c.pszFrom << pCaller->Messages();
-        EXPECT_EQ(ind.bNumber, c.bNumber) << c.pszFrom;
-        EXPECT_EQ(ind.cType, c.cType) << c.pszFrom;
-        EXPECT_EQ(ind.strDigits, c.pszDigits) << c.pszFrom;
+        ASSERT_TRUE(ind.bOk) << c.strFrom << pCaller->Messages();
+        EXPECT_EQ(ind.bNumber, c.bNumber) << c.strFrom;
+        EXPECT_EQ(ind.cType, c.cType) << c.strFrom;
+        EXPECT_EQ(ind.strDigits, c.strDigits) << c.strFrom;
         EXPECT_EQ(ind.cSI, 1);
         EXPECT_EQ(ind.cEAZ, '5');  // the last digit of the called 4930123455
-        EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3480) << c.pszFrom;
+        EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3480) << c.strFrom;
         EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
     }
 }
