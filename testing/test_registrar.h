@@ -58,15 +58,18 @@ struct RegistrarOptions {
     uint16_t wForkTo = 0;     // a second telephone on this port, rung with every call
     int nMaxExpires = 0;      // the longest expiry granted, 0: kamailio's own
     bool bIpv6 = false;       // also on [::1]
+    bool bTls = false;        // also TLS on TlsPort(), certificate Dir() + "/registrar.crt"
 };
 
 class TestRegistrar {
 public:
     explicit TestRegistrar(RegistrarOptions o = {}) : o_(std::move(o)) {
         strDir_ = NewDir("kamailio");
+        if (o_.bTls && !mqtt_test::MakeCertificate(strDir_ + "/registrar")) return;
         bool bStarted = false;
         for (int i = 0; i < 5 && !bStarted; ++i) {
             wPort_ = test_port::FreeLoopbackPort();
+            wTlsPort_ = o_.bTls ? test_port::FreeLoopbackPort() : 0;
             WriteConfig();
             bStarted = Start();
         }
@@ -78,6 +81,8 @@ public:
 
     bool bReady() const { return bReady_; }
     uint16_t Port() const { return wPort_; }
+    uint16_t TlsPort() const { return wTlsPort_; }
+    std::string CaFile() const { return strDir_ + "/registrar.crt"; }
     const std::string& Dir() const { return strDir_; }
     // What kamailio logged so far.
     std::string Log() const {
@@ -125,6 +130,13 @@ private:
               << "1:" << o_.strUser << ":127.0.0.1:" << o_.strPassword << "::\n";
         }
         const std::string strListen = "127.0.0.1:" + std::to_string(wPort_);
+        if (o_.bTls) {
+            std::ofstream t(strDir_ + "/tls.cfg");
+            t << "[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\n"
+              << "require_certificate = no\nprivate_key = " << strDir_ << "/registrar.key\n"
+              << "certificate = " << strDir_ << "/registrar.crt\n"
+              << "[client:default]\nverify_certificate = no\nrequire_certificate = no\n";
+        }
         std::ofstream f(strDir_ + "/kamailio.cfg");
         f << "#!KAMAILIO\n"
           << "debug=2\nlog_stderror=yes\nchildren=2\ntcp_children=2\nauto_aliases=no\n"
@@ -133,6 +145,12 @@ private:
                              "\nlisten=tcp:[::1]:" + std::to_string(wPort_) + "\n"
                        : std::string())
           << "mpath=\"/usr/lib/x86_64-linux-gnu/kamailio/modules/\"\n";
+        if (o_.bTls)
+            f << "enable_tls=yes\nlisten=tls:127.0.0.1:" << wTlsPort_ << "\nloadmodule \"tls.so\"\n"
+              << "modparam(\"tls\", \"config\", \"" << strDir_ << "/tls.cfg\")\n"
+              // Calls reach a telephone registered over TLS on its own
+              // connection, as routers do it.
+              << "loadmodule \"nathelper.so\"\n";
         for (const char* psz : {"db_text", "tm", "sl", "rr", "pv", "maxfwd", "textops", "siputils",
                                 "xlog", "usrloc", "registrar", "auth", "auth_db", "corex"})
             f << "loadmodule \"" << psz << ".so\"\n";
@@ -149,13 +167,14 @@ private:
           << "  if (!mf_process_maxfwd_header(\"10\")) { sl_send_reply(\"483\", \"Too Many "
              "Hops\"); exit; }\n"
           << "  if (is_method(\"REGISTER\")) {\n"
-          << "    xlog(\"L_ERR\", \"REGISTER contact=$ct expires=$hdr(Expires)\\n\");\n";
+          << "    xlog(\"L_ERR\", \"REGISTER contact=$ct expires=$hdr(Expires) from=$proto:$si:$sp\\n\");\n";
         if (o_.bProxyAuth)
             f << "    if (!proxy_authenticate(\"127.0.0.1\", \"subscriber\")) {\n"
               << "      proxy_challenge(\"127.0.0.1\", \"0\"); exit; }\n";
         else
             f << "    if (!www_authenticate(\"127.0.0.1\", \"subscriber\")) {\n"
               << "      www_challenge(\"127.0.0.1\", \"0\"); exit; }\n";
+        if (o_.bTls) f << "    if (proto == TLS) fix_nated_contact();\n";
         f << "    save(\"location\"); exit;\n  }\n"
           << "  if (is_method(\"CANCEL\")) { if (t_check_trans()) t_relay(); exit; }\n"
           // In-dialog requests of the caller (an UPDATE while it rings) are
@@ -175,6 +194,7 @@ private:
     RegistrarOptions o_;
     std::string strDir_;
     uint16_t wPort_ = 0;
+    uint16_t wTlsPort_ = 0;
     pid_t pid_ = 0;
     bool bReady_ = false;
 };

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -27,6 +29,7 @@
 #include <sofia-sip/tport_tag.h>
 
 #include "lines/line_driver/line_texts.h"
+#include "lines/sip/registrar_certificate.h"
 #include "lines/sip/sip_call_parties.h"
 
 namespace lines {
@@ -114,6 +117,35 @@ uint16_t FreeLocalPort() {
     }
     return 0;
 }
+
+const char kSystemCaFile[] = "/etc/ssl/certs/ca-certificates.crt";
+
+// The folder sofia reads TLS's trusted certificates from (cafile.pem), made
+// for one run and removed with it.
+class TlsFolder {
+public:
+    ~TlsFolder() {
+        if (strPath_.empty()) return;
+        unlink((strPath_ + "/cafile.pem").c_str());
+        rmdir(strPath_.c_str());
+    }
+    bool Make(const std::string& strCa) {
+        const char* pszBase = std::getenv("XDG_RUNTIME_DIR");
+        std::string str =
+            std::string(pszBase && *pszBase ? pszBase : "/tmp") + "/rufwacht-sip.XXXXXX";
+        if (!mkdtemp(str.data())) return false;
+        strPath_ = str;
+        std::ifstream in(strCa.empty() ? kSystemCaFile : strCa, std::ios::binary);
+        if (!in) return false;
+        std::ofstream out(strPath_ + "/cafile.pem", std::ios::binary);
+        out << in.rdbuf();
+        return bool(out);
+    }
+    const std::string& Path() const { return strPath_; }
+
+private:
+    std::string strPath_;
+};
 
 std::string StatusText(int nStatus, const char* pszPhrase) {
     if (nStatus == 408) return "keine Antwort";
@@ -371,6 +403,19 @@ std::string SipConnection::ConnectedText(const LineSettings& s) const {
 std::string SipConnection::Run(const LineSettings& s, LineEvents& ev, const StopSignal& stop) {
     if (wLocalPort_ == 0) wLocalPort_ = FreeLocalPort();
     if (wLocalPort_ == 0) return "kein freier Port";
+    // TLS: the registrar's certificate is checked against the CA file
+    // given, else the system's store (sofia reads them from a folder of
+    // its own); a refused one is named here, before sofia tries.
+    const bool bTls = Transport(s) == "tls";
+    TlsFolder tls;
+    if (bTls) {
+        const std::string strCa = Setting(s, "ca");
+        if (!tls.Make(strCa))
+            return "CA-Datei " + Shown(strCa.empty() ? kSystemCaFile : strCa) + " nicht lesbar";
+        const std::string strWhy =
+            CheckRegistrarCertificate(Setting(s, "host"), Port(s), strCa, stop, kTransactionMs);
+        if (!strWhy.empty()) return strWhy;
+    }
     if (su_init() != 0) return "SIP-Bibliothek nicht bereit";
 
     Session session(ev, s, *this);
@@ -399,17 +444,19 @@ std::string SipConnection::Run(const LineSettings& s, LineEvents& ev, const Stop
     // A registrar at an IPv6 address is reached from an IPv6 socket; sofia's
     // "*" binds only the families of the host's interfaces it finds.
     const bool bV6 = Setting(s, "host").find(':') != std::string::npos;
-    const std::string strBind = (bV6 ? "sip:[::]:" : "sip:*:") + strPort;
-    std::string strRegistrar = (strTransport == "tls" ? "sips:" : "sip:") +
-                               UriHost(Setting(s, "host")) + ":" + std::to_string(Port(s));
+    const std::string strBind =
+        (bTls ? "sips:" : "sip:") + std::string(bV6 ? "[::]:" : "*:") + strPort;
+    std::string strRegistrar =
+        (bTls ? "sips:" : "sip:") + UriHost(Setting(s, "host")) + ":" + std::to_string(Port(s));
     if (strTransport == "tcp") strRegistrar += ";transport=tcp";
-
     session.pNua =
         nua_create(pRoot, Callback, &session, NUTAG_URL(strBind.c_str()), NUTAG_MEDIA_ENABLE(0),
                    NUTAG_AUTOALERT(0), NUTAG_OUTBOUND("no-options-keepalive no-validate no-natify"),
                    NTATAG_SIP_T1X64(kTransactionMs), NTATAG_MCLASS(SipMessageClasses()),
                    SIPTAG_FROM_STR(strAor.c_str()), SIPTAG_USER_AGENT_STR("Rufwacht"),
-                   NUTAG_ALLOW("INVITE, ACK, CANCEL, BYE, OPTIONS, UPDATE, PRACK"), TAG_END());
+                   NUTAG_ALLOW("INVITE, ACK, CANCEL, BYE, OPTIONS, UPDATE, PRACK"),
+                   TAG_IF(bTls, TPTAG_CERTIFICATE(tls.Path().c_str())),
+                   TAG_IF(bTls, TPTAG_TLS_VERIFY_POLICY(TPTLS_VERIFY_SUBJECTS_OUT)), TAG_END());
     if (!session.pNua) {
         // The port may have been taken meanwhile: the next try takes another.
         wLocalPort_ = 0;

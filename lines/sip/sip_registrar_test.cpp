@@ -138,6 +138,34 @@ TEST_F(SipDll, OverTcpAndOnIpv6TheLineRegistersAndIsRung) {
     }
 }
 
+TEST_F(SipDll, OverTlsTheRegistrarsCertificateIsChecked) {
+    RegistrarOptions o;
+    o.bTls = true;
+    TestRegistrar reg(o);
+    ASSERT_TRUE(reg.bReady()) << reg.Log();
+    ConnectTo(reg);
+    EXPECT_EQ(configure_("port", std::to_string(reg.TlsPort()).c_str()), 0);
+    EXPECT_EQ(configure_("transport", "tls"), 0);
+    EXPECT_EQ(configure_("ca", reg.CaFile().c_str()), 0);
+    ASSERT_TRUE(WaitRegistered()) << State() << reg.Log();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 200);
+    const line_test::ConnectInd ind = ReadConnectInd(app.Next());
+    EXPECT_EQ(ind.strDigits, "0301234567") << reg.Log();
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3480);
+    EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
+
+    // A certificate the CA file does not vouch for is refused, and said so
+    // at once.
+    const std::string strOther = reg.Dir() + "/other";
+    ASSERT_TRUE(mqtt_test::MakeCertificate(strOther));
+    EXPECT_EQ(configure_("ca", (strOther + ".crt").c_str()), 0);
+    EXPECT_TRUE(WaitState(2, "Keine Verbindung zu 127.0.0.1:" + std::to_string(reg.TlsPort()) +
+                                 " (Zertifikat von 127.0.0.1 abgelehnt (selbst signiert))"))
+        << State();
+}
+
 TEST_F(SipDll, AWrongPasswordIsToldAndWaitsTheLongestPause) {
     TestRegistrar reg;
     ASSERT_TRUE(reg.bReady());
