@@ -329,12 +329,14 @@ void Callback(nua_event_t e, int nStatus, char const* pszPhrase, nua_t*,
         int nState = nua_callstate_init;
         tl_gets(aTags, NUTAG_CALLSTATE_REF(nState), TAG_END());
         if (nState != nua_callstate_terminated) return;
+        // The call is over: its handle goes, also one turned away unoffered.
         auto it = pSession->calls.find(nh);
-        if (it == pSession->calls.end()) return;
-        pSession->EndCall(nh);
-        pSession->byKey.erase(it->second.nKey);
-        pSession->calls.erase(it);
-        nua_handle_destroy(nh);
+        if (it != pSession->calls.end()) {
+            pSession->EndCall(nh);
+            pSession->byKey.erase(it->second.nKey);
+            pSession->calls.erase(it);
+        }
+        if (nh != pSession->pRegister) nua_handle_destroy(nh);
         return;
     }
     pSession->OnEvent(e, nStatus, pszPhrase, nh, sip);
