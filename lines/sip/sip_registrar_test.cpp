@@ -216,6 +216,32 @@ TEST_F(SipDll, TheRefreshRegistersAgainAtARegistrarThatRestarted) {
     EXPECT_EQ(DisconnectInd(app.Next()) & 0xFFFF, 0x3480u);
 }
 
+TEST_F(SipDll, OverTcpALostConnectionRegistersAgainAtOnce) {
+    TestRegistrar reg;
+    ASSERT_TRUE(reg.bReady());
+    ConnectTo(reg);
+    EXPECT_EQ(configure_("transport", "tcp"), 0);
+    ASSERT_TRUE(WaitRegistered()) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    reg.Stop();
+    ASSERT_TRUE(reg.Start());
+    // Registered anew at the restarted registrar, long before a refresh.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::string s = reg.Log();
+            return s.rfind("REGISTER contact=") > s.rfind("INFO: <core>") &&
+                   s.rfind("REGISTER contact=") != std::string::npos;
+        },
+        10))
+        << State();
+    EXPECT_TRUE(WaitRegistered()) << State();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 200);
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0301234567") << reg.Log();
+    EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
+}
+
 TEST_F(SipDll, ACallIsOfferedWithTheCallerTheNetworkGivesAndEndsWithItsCancel) {
     TestRegistrar reg;
     ASSERT_TRUE(reg.bReady());
