@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real rufwacht (offscreen, on the test world's private bus) on the SIP
-# extension line, registered at a real kamailio on 127.0.0.1 that forks
-# every call to a second telephone, with sipp as the callers and as that
+# extension line, registered at a real kamailio on 127.0.0.1 with the
+# password from the desktop's keyring, the registrar forking every call to
+# a second telephone, with sipp as the callers and as that
 # telephone: a named caller (list line, log, 4711, DDE, the action with
 # $R), an unknown one, a withheld one, and a refused one, who gets 603
 # Decline while the second telephone stops ringing. Runs inside
@@ -29,7 +30,12 @@ puffer() { # number, EAZ byte (hex), SI text: the 4711 buffer as the receiver pr
 reg=$(free_port)
 phone2=$(free_port)
 k=$W/kamailio
-sip_registrar "$reg" "$phone2" || fail "kamailio did not start"
+# The telephone's password comes from the desktop's keyring, as the
+# program reads it; without a keyring the account has none.
+password=geheim
+sip_keyring "$password" || password=""
+[ -n "${keyring:-}" ] && pids+=("$keyring")
+sip_registrar "$reg" "$phone2" "$password" || fail "kamailio did not start"
 pids+=("$registrar")
 
 # A data directory with settings and directory; the action writes its

@@ -3,26 +3,42 @@
 # kamailio on 127.0.0.1 as the registrar, and sipp as a caller and as a
 # second telephone.
 
-# sip_registrar PORT PHONE2: kamailio on UDP and TCP of PORT in $W/kamailio,
-# the account rufwacht without a password (a test world has no keyring to
-# hand the line one), each call to it forked to a second telephone on
-# PHONE2 (a branch there ends after a second while none answers); its pid
+# sip_registrar PORT PHONE2 [PASSWORD]: kamailio on UDP and TCP of PORT in
+# $W/kamailio, the account rufwacht (with digest authentication when a
+# password is given), each call to it forked to a second telephone on
+# PHONE2 (a branch there ends after a second while none answers); it logs
+# "REGISTER <contact> expires=N" for each registration it takes. Its pid
 # in registrar.
 sip_registrar() {
-    local reg=$1 phone2=$2 k=$W/kamailio
-    mkdir -p "$k"
+    local reg=$1 phone2=$2 password=${3:-} k=$W/kamailio auth=""
+    mkdir -p "$k/db"
+    local modules="tm sl pv maxfwd textops siputils xlog usrloc registrar corex"
+    if [ -n "$password" ]; then
+        modules="db_text auth auth_db $modules"
+        printf 'table_name(string) table_version(int)\nsubscriber:7\n' >"$k/db/version"
+        printf 'id(int,auto) username(string) domain(string) password(string) ha1(string,null) ha1b(string,null)\n1:rufwacht:127.0.0.1:%s::\n' \
+            "$password" >"$k/db/subscriber"
+        auth='if (!www_authenticate("127.0.0.1", "subscriber")) { www_challenge("127.0.0.1", "0"); exit; }'
+    fi
     {
         printf '#!KAMAILIO\ndebug=2\nlog_stderror=yes\nchildren=2\ntcp_children=2\nauto_aliases=no\n'
         printf 'listen=udp:127.0.0.1:%s\nlisten=tcp:127.0.0.1:%s\n' "$reg" "$reg"
         printf 'mpath="/usr/lib/x86_64-linux-gnu/kamailio/modules/"\n'
-        for m in tm sl pv maxfwd textops siputils xlog usrloc registrar corex; do
+        for m in $modules; do
             printf 'loadmodule "%s.so"\n' "$m"
         done
+        if [ -n "$password" ]; then
+            printf 'modparam("auth_db", "db_url", "text://%s/db")\n' "$k"
+            printf 'modparam("auth_db", "calculate_ha1", yes)\nmodparam("auth_db", "password_column", "password")\nmodparam("auth_db", "use_domain", 0)\n'
+        fi
         cat <<CFG
 modparam("usrloc", "db_mode", 0)
 modparam("tm", "fr_timer", 1000)
 request_route {
-  if (is_method("REGISTER")) { xlog("L_ERR", "REGISTER \$ct expires=\$hdr(Expires)\n"); save("location"); exit; }
+  if (is_method("REGISTER")) {
+    $auth
+    xlog("L_ERR", "REGISTER \$ct expires=\$hdr(Expires)\n"); save("location"); exit;
+  }
   if (is_method("CANCEL")) { if (t_check_trans()) t_relay(); exit; }
   if (has_totag()) { if (is_method("ACK") && t_check_trans()) t_relay(); exit; }
   if (is_method("INVITE")) {
@@ -132,4 +148,27 @@ sip_sent_us() {
     local t
     t=$(grep -m1 -- '^-\{20,\} ' "$W/$1.msg" | awk '{print $2, $3}')
     [ -n "$t" ] && echo $(($(date -d "${t%.*}" +%s) * 1000000 + 10#${t##*.}))
+}
+
+# sip_keyring PASSWORD: the desktop's keyring on the test's bus
+# (gnome-keyring-daemon, its login keyring unlocked, in $W/keyring-data),
+# holding the SIP telephone's password under Rufwacht's entry "sip"; its
+# pid in keyring. False when the keyring cannot be had.
+sip_keyring() {
+    command -v gnome-keyring-daemon >/dev/null && command -v secret-tool >/dev/null || return 1
+    mkdir -p "$W/keyring-data/keyrings"
+    printf '[keyring]\ndisplay-name=login\nctime=0\nmtime=0\nlock-on-idle=false\nlock-after=false\n' \
+        >"$W/keyring-data/keyrings/login.keyring"
+    echo login >"$W/keyring-data/keyrings/default"
+    export XDG_DATA_HOME=$W/keyring-data
+    gnome-keyring-daemon --unlock --components=secrets --foreground </dev/null >/dev/null 2>&1 &
+    keyring=$!
+    local i
+    for ((i = 0; i < 100; i++)); do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.GetNameOwner string:org.freedesktop.secrets >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    printf '%s' "$1" | secret-tool store --label=Rufwacht server org.rufwacht.Rufwacht user sip \
+        type plaintext
 }
