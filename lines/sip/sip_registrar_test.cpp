@@ -5,6 +5,7 @@
 // and stops and joins the driver's thread.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "lines/line_driver/capi_face.h"
@@ -175,9 +176,16 @@ TEST_F(SipDll, AWrongPasswordIsToldAndWaitsTheLongestPause) {
                           "n\xE4"
                           "chster Versuch in 6"))
         << State();
-    // The right password tries again at once.
+    // The right password tries again at once, from the same local port: the
+    // registrar keeps no second binding that it would ring on.
     EXPECT_EQ(configure_("password", "geheim"), 0);
     EXPECT_TRUE(WaitRegistered()) << State();
+    const std::string strLog = reg.Log();
+    std::set<std::string> aContacts;
+    for (size_t n = strLog.find("contact=<"); n != std::string::npos;
+         n = strLog.find("contact=<", n + 1))
+        aContacts.insert(strLog.substr(n, strLog.find('>', n) - n));
+    EXPECT_EQ(aContacts.size(), 1u) << strLog;
 }
 
 TEST_F(SipDll, ARegistrarDownAtTheStartIsTriedAgainUntilItIsBack) {
