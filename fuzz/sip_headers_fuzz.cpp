@@ -18,8 +18,7 @@ bool bDialable(const std::string& s) {
     if (s.size() > lines::SipCallParties::kMaxText) return false;
     for (size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
-        if (!((c >= '0' && c <= '9') || c == '*' || c == '#' || (c == '+' && i == 0)))
-            return false;
+        if (!((c >= '0' && c <= '9') || c == '*' || c == '#' || (c == '+' && i == 0))) return false;
     }
     return true;
 }

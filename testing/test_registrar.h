@@ -147,7 +147,8 @@ private:
           << "mpath=\"/usr/lib/x86_64-linux-gnu/kamailio/modules/\"\n";
         if (o_.bTls)
             f << "enable_tls=yes\nlisten=tls:127.0.0.1:" << wTlsPort_ << "\nloadmodule \"tls.so\"\n"
-              << "modparam(\"tls\", \"config\", \"" << strDir_ << "/tls.cfg\")\n"
+              << "modparam(\"tls\", \"config\", \"" << strDir_
+              << "/tls.cfg\")\n"
               // Calls reach a telephone registered over TLS on its own
               // connection, as routers do it.
               << "loadmodule \"nathelper.so\"\n";
@@ -167,7 +168,8 @@ private:
           << "  if (!mf_process_maxfwd_header(\"10\")) { sl_send_reply(\"483\", \"Too Many "
              "Hops\"); exit; }\n"
           << "  if (is_method(\"REGISTER\")) {\n"
-          << "    xlog(\"L_ERR\", \"REGISTER contact=$ct expires=$hdr(Expires) from=$proto:$si:$sp\\n\");\n";
+          << "    xlog(\"L_ERR\", \"REGISTER contact=$ct expires=$hdr(Expires) "
+             "from=$proto:$si:$sp\\n\");\n";
         if (o_.bProxyAuth)
             f << "    if (!proxy_authenticate(\"127.0.0.1\", \"subscriber\")) {\n"
               << "      proxy_challenge(\"127.0.0.1\", \"0\"); exit; }\n";
