@@ -319,7 +319,10 @@ inline std::string CallerScenario(const std::string& strCalled, const std::strin
          strCalled + "@[remote_ip]:[remote_port] SIP/2.0\n" + strVia + strCommon +
          "\nCall-ID: [call_id]\nCSeq: 1 CANCEL\nMax-Forwards: 70\n"
          "Content-Length: 0\n\n]]></send>\n"
-         "<recv response=\"200\"/>\n<recv response=\"487\" timeout=\"5000\"/>\n" +
+         // The CANCEL's 200 and the INVITE's 487 may come in either order
+         // from a proxy with several workers; a late 200 finds the call
+         // ended, which sipp passes over.
+         "<recv response=\"200\" optional=\"true\"/>\n<recv response=\"487\" timeout=\"5000\"/>\n" +
          ack(strTo.c_str()) + "</scenario>\n";
     return s;
 }

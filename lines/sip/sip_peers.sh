@@ -86,7 +86,8 @@ Call-ID: [call_id]"
             printf '<recv response="180" timeout="5000"/>\n<pause milliseconds="1500"/>\n'
             printf '<send><![CDATA[\nCANCEL sip:4930123455@[remote_ip]:[remote_port] SIP/2.0\n%s\n%s\nCSeq: 1 CANCEL\nMax-Forwards: 70\nContent-Length: 0\n\n]]></send>\n' \
                 "$via" "$common"
-            printf '<recv response="200"/>\n<recv response="487" timeout="5000"/>\n'
+            # The CANCEL's 200 and the INVITE's 487 may come in either order.
+            printf '<recv response="200" optional="true"/>\n<recv response="487" timeout="5000"/>\n'
             printf '<send><![CDATA[\nACK sip:4930123455@[remote_ip]:[remote_port] SIP/2.0\n%s\n%s\nCSeq: 1 ACK\nMax-Forwards: 70\nContent-Length: 0\n\n]]></send>\n' \
                 "$via" "$common"
         fi
