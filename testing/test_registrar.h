@@ -56,6 +56,7 @@ struct RegistrarOptions {
     std::string strPassword = "geheim";
     bool bProxyAuth = false;  // challenge REGISTER with 407
     uint16_t wForkTo = 0;     // a second telephone on this port, rung with every call
+    bool bForkTwice = false;  // each call reaches the account's contact on two branches
     int nMaxExpires = 0;      // the longest expiry granted, 0: kamailio's own
     bool bIpv6 = false;       // also on [::1]
     bool bTls = false;        // also TLS on TlsPort(), certificate Dir() + "/registrar.crt"
@@ -189,6 +190,7 @@ private:
           << "    $ru = \"sip:\" + \"" << o_.strUser << "\" + \"@127.0.0.1\";\n"
           << "    if (!lookup(\"location\")) { sl_send_reply(\"404\", \"Not Found\"); exit; }\n";
         if (o_.wForkTo) f << "    append_branch(\"sip:phone2@127.0.0.1:" << o_.wForkTo << "\");\n";
+        if (o_.bForkTwice) f << "    append_branch();\n";
         f << "    t_relay(); exit;\n  }\n"
           << "  sl_send_reply(\"405\", \"Method Not Allowed\");\n}\n";
     }

@@ -338,6 +338,27 @@ TEST_F(SipDll, WithAbweisen486TheRefusalIsBusyHereAndAnAnswerRingsOn) {
     EXPECT_TRUE(bTraced("\n\n==> SIP: Annehmen ist auf diesem Anschluss nicht m\xF6glich"));
 }
 
+TEST_F(SipDll, ACallThatReachesTheLineTwiceThroughAForkIsOfferedOnce) {
+    RegistrarOptions o;
+    o.bForkTwice = true;
+    TestRegistrar reg(o);
+    ASSERT_TRUE(reg.bReady());
+    ConnectTo(reg);
+    ASSERT_TRUE(WaitRegistered()) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 500);
+    const line_test::ConnectInd ind = ReadConnectInd(app.Next());
+    ASSERT_EQ(ind.strDigits, "0301234567");
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3480);
+    // sofia answered the second copy "482 Request merged", which the proxy
+    // may give the caller as the final answer in place of the 487: only
+    // the line's side is checked here.
+    pCaller->Wait();
+    EXPECT_NE(pCaller->Messages().find("482 Request merged"), std::string::npos);
+    EXPECT_TRUE(app.Next(1).empty());
+}
+
 TEST_F(SipDll, ASecondCallWhileOneRingsIsOfferedAndEachEndsOnItsOwn) {
     TestRegistrar reg;
     ASSERT_TRUE(reg.bReady());
