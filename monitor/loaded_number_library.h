@@ -1,8 +1,7 @@
 // The phone-number library as the program uses it: our plugin
 // "librufwacht_phonenumber.so", which links libphonenumber and its geocoder, is
 // loaded by the library loader on the first number that needs it, so the
-// program starts without them. When it cannot be loaded, every question
-// answers false and the plain rule of NumberForm stands in.
+// program starts without them. When it cannot be loaded, no place is named.
 #pragma once
 
 #include <cstddef>
@@ -12,12 +11,9 @@
 
 inline constexpr const char szNumberLibrary[] = "librufwacht_phonenumber.so";
 
-// The plugin's entry points (C linkage): each writes a NUL-terminated text of
-// at most nOut - 1 bytes to pOut and returns 1, or returns 0.
-//   int RufwachtNumberCanonical(const char* szDigits, const char* szCountry,
-//                               char* pOut, size_t nOut);
+// The plugin's entry point (C linkage): writes a NUL-terminated text of at
+// most nOut - 1 bytes to pOut and returns 1, or returns 0.
 //   int RufwachtNumberPlace(const char* szDigits, char* pOut, size_t nOut);
-using RufwachtNumberCanonicalFn = int (*)(const char*, const char*, char*, size_t);
 using RufwachtNumberPlaceFn = int (*)(const char*, char*, size_t);
 
 class LoadedNumberLibrary : public NumberLibrary {
@@ -29,8 +25,6 @@ public:
     LoadedNumberLibrary(const LoadedNumberLibrary&) = delete;
     LoadedNumberLibrary& operator=(const LoadedNumberLibrary&) = delete;
 
-    bool Canonical(std::string_view sDigits, std::string_view sCountry,
-                   std::string& strOut) override;
     bool Place(std::string_view sDigits, std::string& strOut) override;
 
     // Whether the plugin has been loaded (a load is tried once only).
@@ -43,6 +37,5 @@ private:
     const char* szFile;
     bool bTried = false;
     LibraryLoader::Handle hLibrary = nullptr;
-    RufwachtNumberCanonicalFn pCanonical = nullptr;
     RufwachtNumberPlaceFn pPlace = nullptr;
 };

@@ -1,6 +1,6 @@
-// The number plugin: the comparison form and the place of a number by
-// libphonenumber and its offline geocoder, behind two C entry points, so the
-// program links neither and loads them on first use.
+// The number plugin: the place of a number by libphonenumber and its
+// offline geocoder, behind one C entry point, so the program links neither
+// and loads them on first use.
 #include <phonenumbers/geocoding/phonenumber_offline_geocoder.h>
 #include <phonenumbers/phonenumberutil.h>
 
@@ -21,13 +21,6 @@ bool Output(const std::string& str, char* pOut, size_t nOut) {
     return true;
 }
 
-std::string OnlyDigits(const std::string& s) {
-    std::string str;
-    for (char c : s)
-        if (c >= '0' && c <= '9') str += c;
-    return str;
-}
-
 // "+" and the international digits, read without a region.
 bool Read(const char* szDigits, PhoneNumber& number) {
     if (!szDigits || !*szDigits) return false;
@@ -37,24 +30,6 @@ bool Read(const char* szDigits, PhoneNumber& number) {
 }
 
 }  // namespace
-
-extern "C" __attribute__((visibility("default"))) int RufwachtNumberCanonical(const char* szDigits,
-                                                                              const char* szCountry,
-                                                                              char* pOut,
-                                                                              size_t nOut) {
-    PhoneNumber number;
-    if (!szCountry || !Read(szDigits, number)) return 0;
-    const PhoneNumberUtil* pUtil = PhoneNumberUtil::GetInstance();
-    std::string str;
-    if (std::to_string(number.country_code()) == szCountry) {
-        pUtil->Format(number, PhoneNumberUtil::NATIONAL, &str);
-        str = OnlyDigits(str);
-    } else {
-        pUtil->Format(number, PhoneNumberUtil::E164, &str);
-        str = "00" + OnlyDigits(str);
-    }
-    return Output(str, pOut, nOut) ? 1 : 0;
-}
 
 extern "C" __attribute__((visibility("default"))) int RufwachtNumberPlace(const char* szDigits,
                                                                           char* pOut, size_t nOut) {
