@@ -28,8 +28,7 @@ TEST(StartRequest, OnlyTheExactOptionsAreAnswered) {
     for (const Case& c : aCases) {
         std::vector<const char*> argv = c.aArgs;
         argv.push_back(nullptr);
-        EXPECT_EQ(ReadStartRequest(int(c.aArgs.size()), argv.data()), c.request)
-            << c.aArgs.back();
+        EXPECT_EQ(ReadStartRequest(int(c.aArgs.size()), argv.data()), c.request) << c.aArgs.back();
     }
 }
 
