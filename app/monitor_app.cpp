@@ -596,7 +596,8 @@ void MonitorApp::MonitorNeuStarten(int bMitReset, int bMeldung) {
         // A reset and a message asked for by any of the waiting requests
         // are kept.
         const bool bWartet = wNeustartAusstehend != 0;
-        if (bMitReset || !bWartet) wNeustartAusstehend = bMitReset ? CMD_RESET_CAPI : CMD_NEU_STARTEN;
+        if (bMitReset || !bWartet)
+            wNeustartAusstehend = bMitReset ? CMD_RESET_CAPI : CMD_NEU_STARTEN;
         bNeustartMeldung = bWartet ? (bNeustartMeldung || bMeldung) : bMeldung;
         return;
     }

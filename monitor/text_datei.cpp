@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/api/private_file.h"
+
 bool DateiLesen(const std::string& strPfad, std::string& strInhalt) {
     strInhalt.clear();
     int fd = open(strPfad.c_str(), O_RDONLY | O_CLOEXEC);
@@ -69,15 +71,15 @@ static std::string Verzeichnis(const std::string& strPfad) {
 
 bool DateiErsetzen(const std::string& strPfad, std::string_view sInhalt, int nMode) {
     std::string strNeu = strPfad + ".neu";
-    int fd = open(strNeu.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                  nMode >= 0 ? (nMode & 07777) : 0666);
-    if (fd < 0) return false;
     struct stat st;
-    bool bOk = true;
-    if (nMode >= 0)
-        bOk = fchmod(fd, nMode & 07777) == 0;
-    else if (stat(strPfad.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        bOk = fchmod(fd, st.st_mode & 07777) == 0;
+    if (nMode < 0)
+        nMode = int(PrivateFileMode(
+            stat(strPfad.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int(st.st_mode & 07777) : -1));
+    int fd =
+        open(strNeu.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, nMode & 07777);
+    if (fd < 0) return false;
+    // The umask takes nothing from the bits chosen.
+    bool bOk = fchmod(fd, nMode & 07777) == 0;
     bOk = bOk && AllesSchreiben(fd, sInhalt) && fsync(fd) == 0;
     if (close(fd) != 0) bOk = false;
     if (bOk && rename(strNeu.c_str(), strPfad.c_str()) == 0) {
@@ -98,7 +100,7 @@ bool DateiExistiert(const std::string& strPfad) {
 }
 
 bool DateiAnhaengen(const std::string& strPfad, std::string_view sText) {
-    int fd = open(strPfad.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    int fd = OpenPrivateFile(strPfad, O_WRONLY | O_APPEND);
     if (fd < 0) return false;
     bool bOk = AllesSchreiben(fd, sText);
     if (close(fd) != 0) bOk = false;

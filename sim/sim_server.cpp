@@ -56,15 +56,17 @@ std::string RouterDatum() {
 }
 
 // The demo's callers: with and without leading zero, several EAZs and
-// services, and one that withholds its number.
+// services, and one that withholds its number. The first three are, for the
+// demo's caller directory, a named, an unknown and a refused caller, so that
+// a short demo shows all three.
 struct DemoRuf {
     const char* pszVon;
     uint8_t cEAZ;
     uint8_t cSI;
 };
 constexpr DemoRuf kDemo[] = {
-    {"0891234567", '1', 1}, {"301234567", '2', 1},   {"", '1', 1},          {"0711987654", '3', 7},
-    {"069555123", 0, 1},    {"04012345678", '2', 2}, {"892345678", '1', 1}, {"0221777888", '5', 7},
+    {"0891234567", '1', 1}, {"04012345678", '2', 1}, {"069555123", 0, 1},   {"301234567", '2', 1},
+    {"", '1', 1},           {"0711987654", '3', 7},  {"892345678", '1', 1}, {"0221777888", '5', 7},
 };
 
 }  // namespace

@@ -344,8 +344,9 @@ TEST_F(Capi20Line, AHostWithBlanksOrControlCharactersStartsNoHelper) {
     for (const char* pszHost : {"127.0.0.1\nTRACELEVEL 9", "127.0.0.1 5031", "\x7F"}) {
         SCOPED_TRACE(pszHost);
         EXPECT_EQ(configure_("host", pszHost), 0);
-        EXPECT_TRUE(WaitState(2, " (ung\xFCltiger Rechnername), n\xE4"
-                                 "chster Versuch in "))
+        EXPECT_TRUE(WaitState(2,
+                              " (ung\xFCltiger Rechnername), n\xE4"
+                              "chster Versuch in "))
             << State();
         EXPECT_TRUE(Helpers().empty());
     }

@@ -14,10 +14,14 @@
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/api/desktop_environment.h"
 #include "platform/api/win_constants.h"
+#include "platform/api/windows1252.h"
 #include "platform/qt/zaccel_table.h"
 #include "platform/qt/zapp_frame.h"
 #include "platform/qt/zscreenshot.h"
@@ -26,6 +30,23 @@ namespace {
 
 zApp* pTheApp = nullptr;
 int aSignalPipe[2] = {-1, -1};
+
+// While Qt opens the desktop: its fatal message (no platform plugin could
+// start) ends the process with our message and status 1 instead of an
+// abort; every other message goes on to the handler before.
+DesktopEnvironment desktopOfStart;
+QtMessageHandler pfnHandlerBefore = nullptr;
+
+void OnStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& strText) {
+    if (type != QtFatalMsg) {
+        if (pfnHandlerBefore != nullptr) pfnHandlerBefore(type, context, strText);
+        return;
+    }
+    const std::string strMessage = Windows1252ToUtf8(desktopOfStart.FailedMessage());
+    std::fwrite(strMessage.data(), 1, strMessage.size(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
 
 void OnSignal(int nSignal) {
     unsigned char c = static_cast<unsigned char>(nSignal);
@@ -95,7 +116,10 @@ zApp::zApp(int& argc, char** argv) {
     // programs it starts get the desktop's own.
     const bool bOwnScaling = !qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING");
     if (bOwnScaling) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    desktopOfStart = DesktopEnvironment::Of(argc, argv);
+    pfnHandlerBefore = qInstallMessageHandler(OnStartMessage);
     p = new Impl(argc, argv);  // QApplication removes Qt's options
+    qInstallMessageHandler(pfnHandlerBefore);
     if (bOwnScaling) qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
     pTheApp = this;
 

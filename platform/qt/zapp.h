@@ -19,7 +19,9 @@ class zApp {
 public:
     // Takes the process's arguments. Kit options (-iconic, and Qt's own such
     // as -platform) are removed; -iconic makes the show command
-    // SW_SHOWMINNOACTIVE, otherwise it is SW_SHOWNORMAL.
+    // SW_SHOWMINNOACTIVE, otherwise it is SW_SHOWNORMAL. A desktop that
+    // does not start (no platform plugin can open it) ends the process with
+    // a message on standard error and status 1, not Qt's abort.
     zApp(int& argc, char** argv);
     ~zApp();
 
