@@ -157,4 +157,6 @@ if(NOT RUFWACHT_SANITIZE)
     rufwacht_script_test(install_tree COMMAND bash ${PROJECT_SOURCE_DIR}/desktop/install_test.sh
                          ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_LIBDIR}
                          TIMEOUT 240)
+    rufwacht_script_test(package COMMAND bash ${PROJECT_SOURCE_DIR}/desktop/package_test.sh
+                         ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_LIBDIR} TIMEOUT 240)
 endif()
