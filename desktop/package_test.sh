@@ -27,6 +27,7 @@ arch=$(dpkg --print-architecture)
     fail "cpack: $(tail -5 "$W/cpack.log")"
     exit 1
 }
+# The parts: one package each (a line of its own: its driver's folder name).
 parts=(capi20)
 [ -f "$BUILD/bin/librufwacht_phonenumber.so" ] && parts+=(nummern)
 packages=(rufwacht "${parts[@]/#/rufwacht-}")
@@ -79,12 +80,18 @@ done
     fail "rufwacht's session bus: $main_depends"
 
 # --- Every file in the package of its part ---------------------------------
-# owner PATH: the package a file belongs in.
+# owner PATH: the package a file belongs in: a line's folder and helper
+# go to the line's part where it has one.
 owner() {
+    local rest
     case $1 in
-    usr/share/doc/*) local d=${1#usr/share/doc/} && echo "${d%%/*}" ;;
-    usr/"$LIBDIR"/rufwacht/capi20/* | usr/libexec/rufwacht/*) echo rufwacht-capi20 ;;
+    usr/share/doc/*) rest=${1#usr/share/doc/} && echo "${rest%%/*}" ;;
     usr/"$LIBDIR"/rufwacht/librufwacht_phonenumber.so) echo rufwacht-nummern ;;
+    usr/"$LIBDIR"/rufwacht/*/* | usr/libexec/rufwacht/rufwacht-*)
+        rest=${1#usr/"$LIBDIR"/rufwacht/} rest=${rest#usr/libexec/rufwacht/rufwacht-}
+        rest=${rest%%/*}
+        if [[ " ${parts[*]} " == *" $rest "* ]]; then echo "rufwacht-$rest"; else echo rufwacht; fi
+        ;;
     *) echo rufwacht ;;
     esac
 }
