@@ -119,30 +119,36 @@ top=$(zcat "$W/dest/usr/share/doc/rufwacht/changelog.gz" | head -1)
 
 # --- Installed into a private root ---------------------------------------
 # The host's installed packages stand in for the dependencies; dpkg checks
-# ours against them and against each other.
+# ours against them and against each other. dpkg wants root for that; as
+# another user the package is only unpacked there.
 R=$W/root
-mkdir -p "$R/var/lib/dpkg/info" "$R/var/lib/dpkg/updates" "$R/var/lib/dpkg/triggers"
-awk -v RS= -v ORS='\n\n' '!/^Package: rufwacht(-[a-z0-9]+)?\n/' /var/lib/dpkg/status \
-    >"$R/var/lib/dpkg/status"
-: >"$R/var/lib/dpkg/available"
-rdpkg() { dpkg --root="$R" --log=/dev/null --no-triggers "$@" >>"$W/dpkg.log" 2>&1; }
-if rdpkg -i "$(deb rufwacht-capi20)"; then
-    fail "rufwacht-capi20 installed without rufwacht"
+if [ "$(id -u)" -eq 0 ]; then
+    mkdir -p "$R/var/lib/dpkg/info" "$R/var/lib/dpkg/updates" "$R/var/lib/dpkg/triggers"
+    awk -v RS= -v ORS='\n\n' '!/^Package: rufwacht(-[a-z0-9]+)?\n/' /var/lib/dpkg/status \
+        >"$R/var/lib/dpkg/status"
+    : >"$R/var/lib/dpkg/available"
+    rdpkg() { dpkg --root="$R" --log=/dev/null --no-triggers "$@" >>"$W/dpkg.log" 2>&1; }
+    if rdpkg -i "$(deb rufwacht-capi20)"; then
+        fail "rufwacht-capi20 installed without rufwacht"
+    fi
+    rdpkg --purge rufwacht-capi20
+    rdpkg -i "$(deb rufwacht)" || fail "rufwacht does not install alone: $(tail -5 "$W/dpkg.log")"
+    for p in "${parts[@]/#/rufwacht-}"; do
+        rdpkg -i "$(deb "$p")" || fail "$p does not install on rufwacht: $(tail -5 "$W/dpkg.log")"
+    done
+    if rdpkg -r rufwacht; then
+        fail "rufwacht removed while its parts stay"
+    fi
+    rdpkg --purge "${packages[@]}" || fail "purge: $(tail -5 "$W/dpkg.log")"
+    left=$(find "$R/usr" -type f 2>/dev/null)
+    [ -z "$left" ] || fail "files left after the purge: $left"
+    rdpkg -i "$(deb rufwacht)" || fail "rufwacht does not install again"
+else
+    echo "not root: dpkg's checks in a private root are left out"
+    dpkg-deb -x "$(deb rufwacht)" "$R"
 fi
-rdpkg --purge rufwacht-capi20
-rdpkg -i "$(deb rufwacht)" || fail "rufwacht does not install alone: $(tail -5 "$W/dpkg.log")"
-for p in "${parts[@]/#/rufwacht-}"; do
-    rdpkg -i "$(deb "$p")" || fail "$p does not install on rufwacht: $(tail -5 "$W/dpkg.log")"
-done
-if rdpkg -r rufwacht; then
-    fail "rufwacht removed while its parts stay"
-fi
-rdpkg --purge "${packages[@]}" || fail "purge: $(tail -5 "$W/dpkg.log")"
-left=$(find "$R/usr" -type f 2>/dev/null)
-[ -z "$left" ] || fail "files left after the purge: $left"
 
 # --- rufwacht alone runs --------------------------------------------------
-rdpkg -i "$(deb rufwacht)" || fail "rufwacht does not install again"
 U=$R/usr
 "$U/bin/isdnsim" serve >"$W/isdnsim.log" 2>&1 &
 exchange=$!
