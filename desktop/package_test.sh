@@ -53,7 +53,8 @@ done
 # and the stack protector's check, and is linked with relro and bind-now.
 dpkg-deb -x "$(deb rufwacht)" "$W/flags"
 monitor_elf=$W/flags/usr/bin/rufwacht
-readelf -W --dyn-syms "$monitor_elf" | grep -q '__[a-z_]*_chk' || fail "rufwacht uses no fortified function"
+readelf -W --dyn-syms "$monitor_elf" | grep -v __stack_chk | grep -q ' __[a-z0-9_]*_chk@' ||
+    fail "rufwacht uses no fortified function"
 readelf -W --dyn-syms "$monitor_elf" | grep -q '__stack_chk_fail' || fail "rufwacht has no stack protector"
 readelf -W -l "$monitor_elf" | grep -q GNU_RELRO || fail "rufwacht is linked without relro"
 readelf -W -d "$monitor_elf" | grep -q 'FLAGS.*BIND_NOW' || fail "rufwacht is linked without bind-now"
