@@ -22,6 +22,15 @@ const char* const aszEntries[] = {
 const char* const aszDrivers[] = {"sim", "callmonitor", "capi20", "mqtt"};
 
 const char szOnlyObserves[] = "Dieser Anschluss zeigt Anrufe nur an; abweisen kann er sie nicht.";
+
+// The Debian package that brings a line's driver: the lines of the program's
+// own package, and a package of its own for each line with a library of its
+// own.
+std::string PackageOfLine(const std::string& strDriver) {
+    if (strDriver == "sim" || strDriver == "callmonitor" || strDriver == "mqtt") return "rufwacht";
+    return "rufwacht-" + strDriver;
+}
+
 const char szBadPort[] =
     "\nDer Port mu\xDF eine Zahl von 1 bis 65535 sein (leer: der \xFC"
     "bliche Port des Anschlusses) !";
@@ -96,6 +105,11 @@ void AnschlussDialog::EntryChosen() {
                           : n == kMqtt      ? "(leer: 1883)"
                                             : "");
     TextNote.SetText(n == kCallMonitor || n == kMqtt ? szOnlyObserves : "");
+    const std::string strDriver = aszDrivers[n >= kSim && n <= kMqtt ? n : kSim];
+    if (services_.pLine && !services_.pLine->HasDriver(strDriver))
+        TextNote.SetText(
+            ("Dieser Anschluss fehlt; er kommt mit dem Paket " + PackageOfLine(strDriver) + ".")
+                .c_str());
 }
 
 void AnschlussDialog::Refresh() {

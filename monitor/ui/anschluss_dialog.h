@@ -2,7 +2,8 @@
 // (simulated line, router call monitor, CAPI 2.0 through libcapi20, the
 // calls another monitor publishes over MQTT), its host and port (the
 // broker's for MQTT) and the other monitor's topic, the line's state
-// refreshed every second, the note for lines that only observe, and a connection test that
+// refreshed every second, the note for lines that only observe or whose
+// package is not installed, and a connection test that
 // connects once to the host and port typed, without waiting. OK stores the
 // choice in Rufwacht.ini; the caller then restarts the line. Abbruch
 // changes nothing.
