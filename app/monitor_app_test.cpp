@@ -785,6 +785,53 @@ TEST_F(MonitorAppTest, ACallWhileALargeDirectoryLoadsIsDecidedOnItWhenItIsIn) {
     pApp.reset();
     programm.pMessageBox = nullptr;
 }
+
+// While a large directory is read the window goes on: a call is shown once
+// the entries are in, with the file's name and the settings that stood
+// after the directory lines, and the directory dialog asked for meanwhile
+// opens on the whole directory then.
+TEST_F(MonitorAppTest, WhileALargeDirectoryLoadsCallsAndTheDirectoryDialogWaitForIt) {
+    std::string strInhalt = "# 0 0 -1 1 1 1023 0\r\n";
+    for (int i = 0; i < 300; ++i)
+        strInhalt += "0301" + std::to_string(1000 + i) + "|Name " + std::to_string(i) + "|0|0\r\n";
+    strInhalt += "$6 1\r\n$7 7\r\n";
+    std::ofstream(strProgDir + "Rufwacht.dat", std::ios::binary) << strInhalt;
+    HeldRead held;
+    delete pSettings;
+    pSettings =
+        new MonitorEinstellungen(strProgDir, *services.pScreenMetrics, box,
+                                 MonitorEinstellungen::DirectoryLater{
+                                     1000, [&](const std::string& strPfad, std::string& strText) {
+                                         return held(strPfad, strText);
+                                     }});
+    Bauen();
+    pSettings->StartReadingDirectory(nullptr);
+    EXPECT_EQ(Anruf("3011007", "", 1), 0);
+    EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_VERZEICHNIS, 0), 1);
+    Ticks(3);
+    EXPECT_EQ(pApp->pListe->GetCount(), 0);
+    EXPECT_EQ(OffenerDialog<zDialogFrame>(), nullptr);
+
+    held.Go();
+    uint32_t nImDialog = 0;
+    BeimOeffnen<RufNrNamenDialog> aktion([&](RufNrNamenDialog& d) {
+        nImDialog = d.pVerzeichnis->GetCount();
+        d.Command(IDOK);
+    });
+    for (int i = 0; i < 300 && !aktion.bGetan; ++i) {
+        pApp->Tick();
+        Verarbeiten();
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(aktion.bGetan);
+    EXPECT_EQ(nImDialog, 300u);
+    ASSERT_EQ(pApp->pListe->GetCount(), 1);
+    // "$7 7": a number of 7 digits gets its leading zero.
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(0)->szRufNr, "03011007");
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(0)->szName, "Name 7");
+    EXPECT_EQ(pSettings->bDienstAnzeigen, 1);
+    EXPECT_TRUE(pApp->GetMenu()->IsChecked(CMD_DIENST_ANZEIGEN));
+}
 }  // namespace
 
 namespace {
