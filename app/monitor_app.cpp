@@ -470,11 +470,11 @@ void MonitorApp::DecideWaitingCalls() {
         pMenue->CheckItem(CMD_ANRUFE_LOGGEN, s.bAnrufeLoggen);
         pMenue->CheckItem(CMD_DIENST_ANZEIGEN, s.bDienstAnzeigen);
         pMenue->CheckItem(CMD_IMMER_OBEN, s.bImmerOben);
-        SetTopmost(s.bImmerOben ? 1 : 0);
+        if (s.bImmerOben) SetTopmost(1);
         if (aAnrufe.GetCount() > 0) ListeNeuAufbauen();
-        // The link listens anew with the EAZ mask read, unless a call
+        // The link listens anew with another EAZ mask read, unless a call
         // holds it.
-        if (pMonitorLink != nullptr && !pMonitorLink->bPLCIValid) {
+        if (pMonitorLink != nullptr && wLinkEAZ != s.wLauschEAZ && !pMonitorLink->bPLCIValid) {
             wNeustartAusstehend = CMD_NEU_STARTEN;
             bNeustartMeldung = 0;
         }
@@ -647,6 +647,7 @@ void MonitorApp::MonitorStarten() {
     delete pTraceAusgabe;
     pTraceAusgabe = nullptr;
     pMonitorLink = new Rufwachttor(pAppCAPIAccess, *pSettings, HauptFenster, {}, *dienste.pCapi);
+    wLinkEAZ = pSettings->wLauschEAZ;
     if (bDebug) {
         pTraceAusgabe = new capi::MeldungsAusgabe((strProgDir + "Rufwacht.trc").c_str());
         pMonitorLink->SetTrace(pTraceAusgabe);

@@ -201,6 +201,7 @@ private:
     std::vector<WaitingCall> aWaitingCalls;
     bool bDecidingCalls = false;
     bool bDirectoryDialogWaits = false;
+    uint16_t wLinkEAZ = 0;  // the EAZ mask the link was made with
 
     MonitorAppServices dienste;
     AnrufLog log;

@@ -423,7 +423,8 @@ TEST_F(MonitorEinstellungenTest, WhatHappensWhileTheDirectoryIsReadCountsAsOnASm
     ASSERT_EQ(s.aVerzeichnis.GetCount(), 203u);
     EXPECT_STREQ(s.aVerzeichnis.Eintrag(5)->szName, "Neu") << "renamed where it stands";
     EXPECT_STREQ(s.aVerzeichnis.Eintrag(200)->szName, "Hinten");
-    EXPECT_EQ(s.aVerzeichnis.Eintrag(200)->bAbweisen, 1) << "no placeholder over the file's entry";
+    EXPECT_EQ(int(s.aVerzeichnis.Eintrag(200)->bAbweisen), 1)
+        << "no placeholder over the file's entry";
     EXPECT_STREQ(s.aVerzeichnis.Eintrag(201)->szNummer, "0777");
     EXPECT_STREQ(s.aVerzeichnis.Eintrag(201)->szName, "Bekannt");
     EXPECT_STREQ(s.aVerzeichnis.Eintrag(202)->szName, "Ganz neu");
