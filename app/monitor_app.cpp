@@ -280,15 +280,16 @@ void MonitorApp::Platzieren() {
 }
 
 bool MonitorApp::DirectoryIn() {
-    if (!pSettings->DirectoryPending()) return true;
-    if (bDialogOffen || capi::LeitwerkBase::IsGetAndDispRunning()) return false;
-    return pSettings->TakeDirectory(*dienste.pMessageBox);
+    if (capi::LeitwerkBase::IsGetAndDispRunning()) return !pSettings->DirectoryPending();
+    if (!pSettings->TakeDirectory(*dienste.pMessageBox)) return false;
+    DecideWaitingCalls();
+    return true;
 }
 
 void MonitorApp::Tick() {
     TakeLineTrace();
-    const bool bDirectoryIn = DirectoryIn();
-    if ((nTick & 1) && bDirectoryIn) capi::LeitwerkBase::GetAndDisp();
+    DirectoryIn();
+    if (nTick & 1) capi::LeitwerkBase::GetAndDisp();
     ++nTick;
     if (nTick % 3 == 0) pLed->SetzeLed(3);
     if (pDesks != nullptr) pDesks->Poll();
@@ -423,12 +424,75 @@ void MonitorApp::MenueZustandNachAnruf(int bAnrufeDa) {
 
 void MonitorApp::AnrufMelden(const char* szNummer, const char* szEAZ, int16_t nSI,
                              uint16_t& bAbweisen) {
+    const int32_t tZeit = int32_t(std::time(nullptr));
+    if (pSettings->DirectoryPending() || !aWaitingCalls.empty()) {
+        // Decided once the whole directory is in; the call rings meanwhile.
+        WaitingCall w;
+        w.strNummer = szNummer != nullptr ? szNummer : "";
+        w.strEAZ = szEAZ != nullptr ? szEAZ : "";
+        w.nSI = nSI;
+        w.tZeit = tZeit;
+        if (pMonitorLink != nullptr && pMonitorLink->bPLCIValid) {
+            w.dwPLCI = pMonitorLink->dwPLCI;
+            w.wMsgNumber = pMonitorLink->wIndMsgNumber;
+        }
+        aWaitingCalls.push_back(std::move(w));
+        bAbweisen = 0;
+        return;
+    }
+    AnrufEntscheiden(szNummer, szEAZ, nSI, tZeit, bAbweisen);
+}
+
+void MonitorApp::DecideWaitingCalls() {
+    if (bDecidingCalls) return;
+    bDecidingCalls = true;
+    while (!aWaitingCalls.empty()) {
+        const WaitingCall w = aWaitingCalls.front();
+        aWaitingCalls.erase(aWaitingCalls.begin());
+        uint16_t bAbweisen = 0;
+        AnrufEntscheiden(w.strNummer.c_str(), w.strEAZ.c_str(), w.nSI, w.tZeit, bAbweisen);
+        if (w.bEnded) {
+            if (pDesks != nullptr) pDesks->CallEnded();
+        } else if (bAbweisen && pMonitorLink != nullptr && pMonitorLink->bPLCIValid &&
+                   w.dwPLCI != 0 && pMonitorLink->dwPLCI == w.dwPLCI) {
+            // Still ringing on the link: refused as the link would have at
+            // once, in answer to its CONNECT IND.
+            pMonitorLink->wIndMsgNumber = w.wMsgNumber;
+            pMonitorLink->ConnectResponse(1);
+        }
+    }
+    bDecidingCalls = false;
+    if (pSettings->TakeSettingsChanged()) {
+        // Setting lines that stood among the directory's lines.
+        const MonitorEinstellungen& s = *pSettings;
+        pMenue->CheckItem(CMD_INIT_NACH_ANRUF, s.bInitNachAnruf);
+        pMenue->CheckItem(CMD_GERUFENE_EAZ, s.bGerufeneEAZ);
+        pMenue->CheckItem(CMD_ANRUFE_LOGGEN, s.bAnrufeLoggen);
+        pMenue->CheckItem(CMD_DIENST_ANZEIGEN, s.bDienstAnzeigen);
+        pMenue->CheckItem(CMD_IMMER_OBEN, s.bImmerOben);
+        if (s.bImmerOben) SetTopmost(1);
+        if (aAnrufe.GetCount() > 0) ListeNeuAufbauen();
+        // The link listens anew with another EAZ mask read, unless a call
+        // holds it.
+        if (pMonitorLink != nullptr && wLinkEAZ != s.wLauschEAZ && !pMonitorLink->bPLCIValid) {
+            wNeustartAusstehend = CMD_NEU_STARTEN;
+            bNeustartMeldung = 0;
+        }
+    }
+    if (bDirectoryDialogWaits) {
+        bDirectoryDialogWaits = false;
+        PostMessage(WM_COMMAND, CMD_VERZEICHNIS, 0);
+    }
+}
+
+void MonitorApp::AnrufEntscheiden(const char* szNummer, const char* szEAZ, int16_t nSI,
+                                  int32_t tZeit, uint16_t& bAbweisen) {
     // The call's number after the leading-zero rule, its service and time.
     AktuellerAnruf = AnrufEintrag{};
     NullVoranstellen(szNummer != nullptr ? szNummer : "", pSettings->nNullAbLaenge,
                      AktuellerAnruf.szRufNr);
     AktuellerAnruf.nSI = int16_t(nSI & 0xFF);
-    AktuellerAnruf.tZeit = int32_t(std::time(nullptr));
+    AktuellerAnruf.tZeit = tZeit;
 
     // The name from the directory, or the unknown caller entered as a
     // placeholder. The entry is read before a placeholder may be appended.
@@ -583,6 +647,7 @@ void MonitorApp::MonitorStarten() {
     delete pTraceAusgabe;
     pTraceAusgabe = nullptr;
     pMonitorLink = new Rufwachttor(pAppCAPIAccess, *pSettings, HauptFenster, {}, *dienste.pCapi);
+    wLinkEAZ = pSettings->wLauschEAZ;
     if (bDebug) {
         pTraceAusgabe = new capi::MeldungsAusgabe((strProgDir + "Rufwacht.trc").c_str());
         pMonitorLink->SetTrace(pTraceAusgabe);
@@ -650,6 +715,11 @@ int MonitorApp::AnrufBearbeiten() {
 }
 
 int MonitorApp::VerzeichnisBearbeiten() {
+    // The dialog shows the whole directory: it opens once that is in.
+    if (pSettings->DirectoryPending()) {
+        bDirectoryDialogWaits = true;
+        return 1;
+    }
     nAnzeigeRest = 0;
     int nZeile = pListe->GetCurSel();
     LedAus();
@@ -766,7 +836,8 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             pListe->SetFocus();
             return 1;
         case CMD_CAPI_ABFRAGEN:
-            if (DirectoryIn()) capi::LeitwerkBase::GetAndDisp();
+            DirectoryIn();
+            capi::LeitwerkBase::GetAndDisp();
             return 1;
         case CMD_NAMEN_AUFFRISCHEN: {
             if (pListe->GetCount() == 0) return 0;
@@ -988,5 +1059,10 @@ int MonitorApp::EditNetwork() {
 }
 
 void MonitorApp::CallEnded() {
+    // A call not yet decided ends after it is shown.
+    if (!aWaitingCalls.empty() && !aWaitingCalls.back().bEnded) {
+        aWaitingCalls.back().bEnded = true;
+        return;
+    }
     if (pDesks != nullptr) pDesks->CallEnded();
 }

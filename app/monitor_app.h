@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "monitor/anruf_eintrag.h"
 #include "monitor/anruf_log.h"
@@ -174,10 +175,33 @@ private:
     void StartNetwork();
     int EditNetwork();
     // Whether the directory is in: one still read on its own thread is taken
-    // in once read, unless a dialog or the poll runs. Until then the driver
-    // is not polled, so a call that comes meanwhile waits in its queue, and
-    // its line, log entry, DDE data, message and action follow in order.
+    // in once read (an open dialog does not hold it back, the poll does, as
+    // a call's hooks may be running), and the calls that came meanwhile are
+    // then decided on it. The driver is polled all the while, so that
+    // nothing waits in its queue.
     bool DirectoryIn();
+    // A call that came while the directory was still being read: what the
+    // link handed over, when, and the link's PLCI and message number, so
+    // that a caller to be refused can still be refused while it rings.
+    struct WaitingCall {
+        std::string strNummer;
+        std::string strEAZ;
+        int16_t nSI = 0;
+        int32_t tZeit = 0;
+        uint32_t dwPLCI = 0;
+        uint16_t wMsgNumber = 0;
+        bool bEnded = false;  // its DISCONNECT IND came before the decision
+    };
+    // The call recorded and handled on the directory (AnrufMelden's work).
+    void AnrufEntscheiden(const char* szNummer, const char* szEAZ, int16_t nSI, int32_t tZeit,
+                          uint16_t& bAbweisen);
+    // The waiting calls in their order, then what setting lines read with
+    // the directory changed, then a directory dialog asked for meanwhile.
+    void DecideWaitingCalls();
+    std::vector<WaitingCall> aWaitingCalls;
+    bool bDecidingCalls = false;
+    bool bDirectoryDialogWaits = false;
+    uint16_t wLinkEAZ = 0;  // the EAZ mask the link was made with
 
     MonitorAppServices dienste;
     AnrufLog log;

@@ -103,6 +103,12 @@ uint16_t DDEAnrufService::Poke(const char* szItem, uint16_t wFormat,
     std::string strText(reinterpret_cast<const char*>(aData.data()), n);
     size_t nStrich = strText.find('|');
     if (nStrich == std::string::npos) return DDE_FNOTPROCESSED;
+    // Number and name go into the data file, the list, the log and the
+    // terminal as they stand: a second '|' or a control byte (CR, LF, ESC,
+    // ...) would break a line there, so such a poke is not taken.
+    if (strText.find('|', nStrich + 1) != std::string::npos) return DDE_FNOTPROCESSED;
+    for (unsigned char c : strText)
+        if (c < 0x20 || c == 0x7F) return DDE_FNOTPROCESSED;
     VerzeichnisEintrag e{};
     FeldSetzen(e.szNummer, std::string_view(strText).substr(0, nStrich));
     FeldSetzen(e.szName, std::string_view(strText).substr(nStrich + 1));

@@ -65,12 +65,71 @@ MonitorEinstellungen::MonitorEinstellungen(const std::string& strDatenDir, Scree
         nFileSize - nLaterStart > later.nLaterBytes) {
         bOldFormat = TextEinlesen(std::string_view(strHead).substr(0, nLaterStart));
         pLater.reset(new MonitorEinstellungen(Empty{}));
+        fnLaterRead = later.fnRead;
     } else {
         nLaterStart = 0;
         std::string strContent;
         if (DateiLesen(strDatei, strContent)) bOldFormat = TextEinlesen(strContent);
     }
     NachLesen(bOldFormat, rScreen, rMessageBox);
+    if (pLater) {
+        // Setting lines among the kept ones change only what they name.
+        pLater->CopySettings(*this);
+        pAtSplit.reset(new MonitorEinstellungen(Empty{}));
+        pAtSplit->CopySettings(*this);
+    }
+}
+
+void MonitorEinstellungen::CopySettings(const MonitorEinstellungen& from) {
+    bGerufeneEAZ = from.bGerufeneEAZ;
+    bAnrufeLoggen = from.bAnrufeLoggen;
+    wLauschEAZ = from.wLauschEAZ;
+    bDienstAnzeigen = from.bDienstAnzeigen;
+    bImmerOben = from.bImmerOben;
+    std::memcpy(szDDEServer, from.szDDEServer, sizeof szDDEServer);
+    std::memcpy(szDDETopic, from.szDDETopic, sizeof szDDETopic);
+    bDDEGerufeneEAZ = from.bDDEGerufeneEAZ;
+    bDDEAdviseName = from.bDDEAdviseName;
+    bInitNachAnruf = from.bInitNachAnruf;
+    nIconX = from.nIconX;
+    nIconY = from.nIconY;
+    nFensterX = from.nFensterX;
+    nFensterY = from.nFensterY;
+    nNullAbLaenge = from.nNullAbLaenge;
+}
+
+void MonitorEinstellungen::TakeLaterSettings() {
+    const MonitorEinstellungen& later = *pLater;
+    const MonitorEinstellungen& before = *pAtSplit;
+    const uint16_t w = later.wSettingLines;
+    // A value is taken when its line was read and nobody changed it since.
+    const auto take = [&](int nBit, auto pField) {
+        if (!(w >> nBit & 1) || this->*pField != before.*pField) return;
+        if (this->*pField != later.*pField) bLaterSettingsChanged = true;
+        this->*pField = later.*pField;
+    };
+    const auto takeText = [&](int nBit, char(MonitorEinstellungen::*pField)[32],
+                              const char* szStandard) {
+        if (!(w >> nBit & 1) || std::strcmp(this->*pField, before.*pField) != 0) return;
+        const char* sz = (later.*pField)[0] != '\0' ? later.*pField : szStandard;
+        if (std::strcmp(this->*pField, sz) != 0) bLaterSettingsChanged = true;
+        FeldSetzen(this->*pField, sz);
+    };
+    take(8, &MonitorEinstellungen::bGerufeneEAZ);
+    take(8, &MonitorEinstellungen::bAnrufeLoggen);
+    take(8, &MonitorEinstellungen::wLauschEAZ);
+    take(8, &MonitorEinstellungen::bImmerOben);
+    takeText(0, &MonitorEinstellungen::szDDEServer, szDDEServerStandard);
+    takeText(1, &MonitorEinstellungen::szDDETopic, szDDETopicStandard);
+    take(2, &MonitorEinstellungen::bDDEGerufeneEAZ);
+    take(3, &MonitorEinstellungen::nIconX);
+    take(3, &MonitorEinstellungen::nIconY);
+    take(3, &MonitorEinstellungen::nFensterX);
+    take(3, &MonitorEinstellungen::nFensterY);
+    take(4, &MonitorEinstellungen::bDDEAdviseName);
+    take(5, &MonitorEinstellungen::bInitNachAnruf);
+    take(6, &MonitorEinstellungen::bDienstAnzeigen);
+    take(7, &MonitorEinstellungen::nNullAbLaenge);
 }
 
 MonitorEinstellungen::~MonitorEinstellungen() {
@@ -80,10 +139,10 @@ MonitorEinstellungen::~MonitorEinstellungen() {
 void MonitorEinstellungen::StartReadingDirectory(std::function<void()> fnDone) {
     if (!pLater || laterThread.joinable()) return;
     laterThread = std::thread([this, fnDone = std::move(fnDone)] {
-        // Only the directory lines are taken from there; setting lines
-        // among them come too late for the settings in use.
         std::string strContent;
-        if (DateiLesen(strDatei, strContent) && strContent.size() > nLaterStart)
+        const bool bRead =
+            fnLaterRead ? fnLaterRead(strDatei, strContent) : DateiLesen(strDatei, strContent);
+        if (bRead && strContent.size() > nLaterStart)
             bLaterOldFormat =
                 pLater->TextEinlesen(std::string_view(strContent).substr(nLaterStart));
         bLaterRead = true;
@@ -95,11 +154,22 @@ void MonitorEinstellungen::FinishReadingDirectory() {
     if (!pLater) return;
     if (!laterThread.joinable()) StartReadingDirectory(nullptr);
     laterThread.join();
-    // The file's entries first, then those made while it was read.
+    // The file's entries first. Meanwhile entries came only from setting a
+    // name and from registering an unknown caller, each a new number or a
+    // change of one made then: done again in their order on the whole
+    // directory, they end as they would have on it.
     AnruferNamenPtrDynaArray& aRead = pLater->aVerzeichnis;
     aVerzeichnis.SwapRecords(aRead);
-    for (uint32_t i = 0; i < aRead.GetCount(); ++i) aVerzeichnis.Anhaengen(*aRead.Eintrag(i));
+    for (uint32_t i = 0; i < aRead.GetCount(); ++i) {
+        const VerzeichnisEintrag& e = *aRead.Eintrag(i);
+        if (IstPlatzhalter(e))
+            aVerzeichnis.UnbekanntEintragen(e.szNummer);
+        else
+            aVerzeichnis.SetzeName(e.szNummer, e.szName);
+    }
+    TakeLaterSettings();
     pLater.reset();
+    pAtSplit.reset();
     bOldFormatMessage = bLaterOldFormat && aVerzeichnis.GetCount() > 0;
 }
 
@@ -331,6 +401,7 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
         }
         if (sZeile.empty()) continue;
         if (sZeile[0] == '#') {
+            wSettingLines |= 1u << 8;
             int16_t* apZiel[] = {&nAltX, &nAltY, &nAltFlag, nullptr, nullptr, nullptr, nullptr};
             uint16_t* apFlag[] = {nullptr,        nullptr,     nullptr,    &bGerufeneEAZ,
                                   &bAnrufeLoggen, &wLauschEAZ, &bImmerOben};
@@ -342,6 +413,8 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
             });
         } else if (sZeile[0] == '$') {
             if (sZeile.size() < 2) continue;
+            if (sZeile[1] >= '0' && sZeile[1] <= '7')
+                wSettingLines |= uint16_t(1u << (sZeile[1] - '0'));
             std::string_view sWert = Wert(sZeile);
             switch (sZeile[1]) {
                 case '0':

@@ -38,6 +38,9 @@ public:
     // for a large directory.
     struct DirectoryLater {
         size_t nLaterBytes = size_t(1) << 20;
+        // Reads the whole file for the thread (DateiLesen when empty); a
+        // test passes a slow one.
+        std::function<bool(const std::string& strPfad, std::string& strInhalt)> fnRead;
     };
     MonitorEinstellungen(const std::string& strDatenDir, ScreenMetrics& rScreen,
                          MessageBoxService& rMessageBox, DirectoryLater later);
@@ -57,10 +60,22 @@ public:
     void StartReadingDirectory(std::function<void()> fnDone);
     // Whether kept directory lines are not yet taken in.
     bool DirectoryPending() const { return pLater != nullptr; }
-    // When the thread has read them: the entries read go before those made
-    // meanwhile, then the old-format message when they were of the old
-    // format. True when the directory is in (also when nothing was kept).
+    // When the thread has read them: the entries read come first, and the
+    // names set and the callers registered meanwhile are set and registered
+    // again on the whole directory, in their order, as they would have been
+    // on it (a name set for a number of the file renames that entry).
+    // Setting lines among the kept lines count as in a small file, except
+    // for a setting changed meanwhile, which stays. Then the old-format
+    // message when they were of the old format. True when the directory is
+    // in (also when nothing was kept).
     bool TakeDirectory(MessageBoxService& rMessageBox);
+    // Whether setting lines among the kept lines changed a setting since
+    // the last ask.
+    bool TakeSettingsChanged() {
+        const bool b = bLaterSettingsChanged;
+        bLaterSettingsChanged = false;
+        return b;
+    }
 
     // Writes the data file, taking the main window's position first when a
     // window is given (and the directory still being read, once it is in).
@@ -106,7 +121,19 @@ private:
     // message is left for TakeDirectory).
     void FinishReadingDirectory();
 
+    // Which setting lines TextEinlesen read: bit n for "$n", bit 8 for the
+    // header line.
+    uint16_t wSettingLines = 0;
+    // The settings of this object as they stood before the kept lines.
+    void CopySettings(const MonitorEinstellungen& from);
+    // The settings the kept lines set and that were not changed since
+    // pAtSplit, taken from pLater.
+    void TakeLaterSettings();
+
     NumberForm numberForm;
+    std::function<bool(const std::string&, std::string&)> fnLaterRead;
+    std::unique_ptr<MonitorEinstellungen> pAtSplit;
+    bool bLaterSettingsChanged = false;
     // Kept directory lines, read on their own thread into their own
     // settings object; bLaterRead once that thread is done.
     std::unique_ptr<MonitorEinstellungen> pLater;

@@ -19,6 +19,7 @@ namespace {
 const char szEingabefehler[] = "Eingabefehler";
 const char szRufNrFehlt[] = "\nEine Rufnummer mu\xDF angegeben werden !";
 const char szDienstFalsch[] = "\nUng\xFCltige Dienstangabe !";
+const char szStrichFalsch[] = "\nEin Eintrag darf kein '|' enthalten.";
 
 const char szHinweisRufNr[] =
     "\nGeben Sie zum Beispiel als Rufnummer '->5' an, wird\ndie Action bei jedem Anruf an die "
@@ -137,6 +138,18 @@ void ProgActionDialog::SelectionChanged() {
     EditNummer.Enable(nZeile != 0);
 }
 
+int ProgActionDialog::StrichPruefen() {
+    // The action file separates number, program and service by '|'.
+    for (zEditLine* pFeld : {&EditNummer, &EditProgramm, &EditDienst}) {
+        if (pFeld->GetText().find('|') == std::string::npos) continue;
+        ShowMeldung(this, szStrichFalsch, szEingabefehler);
+        pFeld->SetSelection(0, 99);
+        pFeld->SetFocus();
+        return 0;
+    }
+    return 1;
+}
+
 int ProgActionDialog::DienstPruefen() {
     for (char c : EditDienst.GetText()) {
         if (c < '0' || c > '9') {
@@ -169,7 +182,7 @@ void ProgActionDialog::Aendern() {
         EditNummer.SetFocus();
         return;
     }
-    if (!DienstPruefen()) return;
+    if (!StrichPruefen() || !DienstPruefen()) return;
     FelderNach(*e);
     Liste.DeleteString(nZeile);
     Liste.InsertString(nZeile, ListZeile(*e, bLargeMode).c_str());
@@ -181,7 +194,7 @@ void ProgActionDialog::Neu() {
         ShowMeldung(this, szRufNrFehlt, szEingabefehler);
         return;
     }
-    if (!DienstPruefen()) return;
+    if (!StrichPruefen() || !DienstPruefen()) return;
     ActionEintrag e;
     std::memset(&e, 0, sizeof e);
     FelderNach(e);

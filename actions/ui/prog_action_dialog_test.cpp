@@ -208,6 +208,48 @@ TEST_F(ProgActionTest, InputErrorsKeepTheListAndSelectTheFieldInError) {
     }
 }
 
+// A '|' would split the action file's line into other fields.
+TEST_F(ProgActionTest, APipeInAnyFieldIsRefusedWithThatFieldSelected) {
+    struct Fall {
+        const char* szNummer;
+        const char* szProgramm;
+        const char* szDienst;
+        int nFeld;
+    };
+    const Fall aFaelle[] = {
+        {"03|01", "prog", "1", 121},
+        {"0301", "fax $R|7", "1", 120},
+        {"0301", "prog", "7|1", 413},
+    };
+    for (uint32_t nBefehl : {220u, 113u}) {
+        for (const Fall& f : aFaelle) {
+            SCOPED_TRACE(std::to_string(nBefehl) + " " + f.szNummer + " " + f.szProgramm + " " +
+                         f.szDienst);
+            std::string strGedruckt;
+            int nFokus = 0;
+            bool bMarkiert = false;
+            Oeffnen(szVier, [&](ProgActionDialog& d) {
+                d.Liste.UserSelect(1);
+                d.EditNummer.SetText(f.szNummer);
+                d.EditProgramm.SetText(f.szProgramm);
+                d.EditDienst.SetText(f.szDienst);
+                zEditLine& rFeld = f.nFeld == 121   ? d.EditNummer
+                                   : f.nFeld == 120 ? d.EditProgramm
+                                                    : d.EditDienst;
+                rFeld.SetSelection(0, 0);
+                strGedruckt = Gedruckt([&] { d.Command(nBefehl); });
+                nFokus = FokusId(d);
+                bMarkiert = GanzMarkiert(rFeld);
+                d.Command(IDOK);
+            });
+            EXPECT_EQ(strGedruckt, "Eingabefehler: \nEin Eintrag darf kein '|' enthalten.\n");
+            EXPECT_EQ(nFokus, f.nFeld);
+            EXPECT_TRUE(bMarkiert);
+            EXPECT_EQ(DateiInhalt(Datei()), szVier);
+        }
+    }
+}
+
 TEST_F(ProgActionTest, NewAndChangeTakeTheFieldsWithTheServiceAsANumber) {
     struct Fall {
         uint32_t nBefehl;
@@ -222,8 +264,7 @@ TEST_F(ProgActionTest, NewAndChangeTakeTheFieldsWithTheServiceAsANumber) {
         Oeffnen(szVier, [&](ProgActionDialog& d) {
             d.Liste.UserSelect(1);
             d.EditNummer.SetText("->3");
-            // A '|' would split the action file's line: the text ends there.
-            d.EditProgramm.SetText("fax \"Neue Post\" $R|rest");
+            d.EditProgramm.SetText("fax \"Neue Post\" $R");
             d.EditDienst.SetText(f.szDienst);
             d.Command(f.nBefehl);
             aZeilen = Zeilen(d.Liste);

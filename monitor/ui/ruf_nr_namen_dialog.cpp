@@ -105,12 +105,17 @@ int RufNrNamenDialog::ShowSelectedEntry() {
 
 int RufNrNamenDialog::ValidateEntryFields() {
     const std::string strNummer = EditNummer.GetText();
+    const std::string strName = EditName.GetText();
+    const std::string strDienst = EditDienst.GetText();
     if (strNummer.empty()) return EingabeAblehnen(this, EditNummer, szRufNrFehlt);
+    if (HatStrich(strNummer)) return EingabeAblehnen(this, EditNummer, szStrichFalsch);
     if (WildcardNichtAmEnde(strNummer)) return EingabeAblehnen(this, EditNummer, szWildcardFalsch);
     if (NummerAnfangFalsch(strNummer))
         return EingabeAblehnen(this, EditNummer, szRufNrAnfangFalsch);
-    if (EditName.GetText().empty()) return EingabeAblehnen(this, EditName, szNameFehlt);
-    for (char c : EditDienst.GetText())
+    if (strName.empty()) return EingabeAblehnen(this, EditName, szNameFehlt);
+    if (HatStrich(strName)) return EingabeAblehnen(this, EditName, szStrichFalsch);
+    if (HatStrich(strDienst)) return EingabeAblehnen(this, EditDienst, szStrichFalsch);
+    for (char c : strDienst)
         if (c < '0' || c > '9') return EingabeAblehnen(this, EditDienst, szDienstFalsch);
     return 1;
 }

@@ -135,6 +135,9 @@ TEST(AnrufBearbDlg, RefusesMissingTextsAWildcardBeforeTheEndAndAHeaderMark) {
         {"#12", "Meier", "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.", 110},
         {"$7", "Meier", "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.", 110},
         {"12#$", "Meier", "", 0},
+        // A '|' would split the data file's line into other fields.
+        {"12|7", "Meier", "\nEin Eintrag darf kein '|' enthalten.", 110},
+        {"1234", "Meier|7|1", "\nEin Eintrag darf kein '|' enthalten.", 120},
         {"1234", "", "\nEin Name mu\xC3\x9F angegeben werden !", 120},
         {"", "", "\nEine Rufnummer mu\xC3\x9F angegeben werden !", 110},
         {"1234*", "Meier", "", 0},
@@ -370,6 +373,8 @@ TEST_F(RufNrNamenTest, ChangeAndNewRefuseBadFieldsAndSelectTheField) {
         {"#1", "Meier", "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.", 121},
         {"$1*", "Meier", "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.", 121},
         {"1234", "", "\nEin Name mu\xC3\x9F angegeben werden !", 120},
+        {"12|4", "Meier", "\nEin Eintrag darf kein '|' enthalten.", 121},
+        {"1234", "Meier|7|1", "\nEin Eintrag darf kein '|' enthalten.", 120},
     };
     const char* aDienste[] = {"7a", " 7", "-1"};
     Oeffnen([&](RufNrNamenDialog& d) {
@@ -395,6 +400,8 @@ TEST_F(RufNrNamenTest, ChangeAndNewRefuseBadFieldsAndSelectTheField) {
         for (const char* szDienst : aDienste)
             Pruefen("1234", "Meier", szDienst, "\nUng\xC3\xBCltige Dienstangabe !", d.EditDienst,
                     413);
+        Pruefen("1234", "Meier", "7|1", "\nEin Eintrag darf kein '|' enthalten.", d.EditDienst,
+                413);
         d.Command(IDOK);
     });
     EXPECT_EQ(Nummern(aVerzeichnis), (std::vector<std::string>{"0999", "0402", "0301"}));

@@ -17,6 +17,13 @@ bool SystemClock::IsValidDate(int nYear, int nMonth, int nDay) {
     return nDay <= nMax;
 }
 
+ClockResult::Reason SystemClock::CheckDateTime(int nYear, int nMonth, int nDay, int nHour,
+                                               int nMinute, int nSecond, int nHundredths) {
+    if (!IsValidDate(nYear, nMonth, nDay)) return ClockResult::NoSuchDate;
+    if (!IsValidTimeOfDay(nHour, nMinute, nSecond, nHundredths)) return ClockResult::NoSuchTime;
+    return ClockResult::Set;
+}
+
 std::string SystemClock::TimeLine(int nHour, int nMinute, int nSecond, int nHundredths) {
     char sz[40];
     std::snprintf(sz, sizeof sz, "time %02d:%02d:%02d.%02d", nHour, nMinute, nSecond, nHundredths);
