@@ -655,10 +655,14 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
     bool bAnnounce = false;
     const auto tStart = std::chrono::steady_clock::now();
     for (;;) {
-        pollfd aPoll[3] = {
-            {kanal_.Fd(), POLLIN, 0}, {stop.Fd(), POLLIN, 0}, {face_.WorkSignal().Fd(), POLLIN, 0}};
+        // While the program's backlog is full the helper is not read: its
+        // pipe and libcapi20's queue hold the rest.
+        const bool bHold = face_.bHoldBack();
+        pollfd aPoll[3] = {{kanal_.Fd(), short(bHold ? 0 : POLLIN), 0},
+                           {stop.Fd(), POLLIN, 0},
+                           {face_.WorkSignal().Fd(), POLLIN, 0}};
         // Until the helper has started, the program's work waits.
-        int nRc = poll(aPoll, bStarted ? 3 : 2, 200);
+        int nRc = poll(aPoll, bStarted ? 3 : 2, bHold ? 20 : 200);
         if (nRc < 0 && errno != EINTR) {
             strReason = std::strerror(errno);
             break;
