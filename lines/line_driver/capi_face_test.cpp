@@ -31,7 +31,8 @@ struct Program {
     uint16_t wApplId = 0;
 
     explicit Program(uint16_t nMessages)
-        : face("Testleitung", [this](const std::string& s) { aTrace.push_back(s); }, &clock),
+        : face(
+              "Testleitung", [this](const std::string& s) { aTrace.push_back(s); }, &clock),
           aBuffer(nMessages * 180u) {
         wApplId = face.Register(aBuffer.data(), nMessages, 0, 0, 0);
         g_nSignals = 0;

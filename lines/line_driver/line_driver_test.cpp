@@ -120,8 +120,8 @@ TEST(LineDriver, AProgramThatDoesNotFetchHoldsTheLineBackAndTheStateSaysSoAfterA
     std::vector<uint8_t> aBuffer(180);
     CapiFace& face = driver.Face();
     const uint16_t wApplId = face.Register(aBuffer.data(), 1, 0, 0, 0);
-    std::vector<uint8_t> aListen = {17, 0, uint8_t(wApplId), 0, 0x05, 0x00, 0,    0,   0,
-                                    0x3F, 0, 0,             0, 0xFF, 0x03, 0xA2, 0x00};
+    std::vector<uint8_t> aListen = {
+        17, 0, uint8_t(wApplId), 0, 0x05, 0x00, 0, 0, 0, 0x3F, 0, 0, 0, 0xFF, 0x03, 0xA2, 0x00};
     ASSERT_EQ(face.Put(wApplId, aListen.data()), 0);
     void* p = nullptr;
     ASSERT_EQ(face.Get(wApplId, &p), 0);  // LISTEN CONF
