@@ -2,10 +2,12 @@
 # The real rufwacht (offscreen) under bursts and lost messages: a router of
 # the test's own (a scripted call monitor) sends 600, 600, 300 and 1,000
 # calls each in one write, and every call is listed, in order; a RING whose
-# end never comes, and on the simulated line a DISCONNECT IND that the
-# exchange loses (reported with 0x1007), leave the monitor listening: the
-# next call is listed. The time after which a call without news counts as
-# ended is shortened to two seconds here (RUFWACHT_CALL_TIMEOUT_SECONDS).
+# end never comes, on the simulated line a DISCONNECT IND that the exchange
+# loses (reported with 0x1007), and the CAPI 2.0 line through the real
+# libcapi20 at a few hundred calls a second leave the monitor listening:
+# the next call is listed. The time after which a call without news counts
+# as ended is shortened to two seconds here (RUFWACHT_CALL_TIMEOUT_SECONDS).
+# Runs inside scripts/test-world and scripts/shm-world.
 set -u
 B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
@@ -110,7 +112,9 @@ check_eq "call after a RING without its end" 0891001 "$(listed "$W/cm.out" | tai
 stop_monitor
 
 # --- The simulated line loses a DISCONNECT IND ------------------------------
-"$B/isdnsim" serve >"$W/isdnsim.log" 2>&1 &
+rc=$(free_port)
+while [ "$rc" = "$port" ]; do rc=$(free_port); done
+"$B/isdnsim" serve --remote-capi "$rc" >"$W/isdnsim.log" 2>&1 &
 pids+=($!)
 wait_for '"$B/isdnsim" status >/dev/null 2>&1' 5
 home=$(new_home sim)
@@ -127,6 +131,23 @@ sleep 2.5
 "$B/isdnsim" call 0892345 --ring 0.5 >/dev/null
 wait_for '[ "$(lines "$W/sim.out")" -ge 2 ]' 10
 check_eq "call after a lost DISCONNECT IND" 0892345 "$(listed "$W/sim.out" | tail -1)"
+stop_monitor
+
+# --- The CAPI 2.0 line at a high call rate ----------------------------------
+home=$(new_home capi)
+start_monitor "$home" capi "capi20:127.0.0.1:$rc"
+wait_for '"$B/isdnsim" status 2>/dev/null | grep -q "listen info" && dde_up' 20
+# 300 short calls at about 265 a second, most of them while others ring.
+for ((i = 0; i < 300; i++)); do
+    "$B/isdnsim" call "0401$i" --ring 0.2 >/dev/null 2>&1 &
+    sleep 0.0038
+done
+wait_for '[ -z "$(jobs -rp | grep -vxF -f <(printf "%s\n" "${pids[@]}"))" ]' 30
+sleep 2.5
+before=$(lines "$W/capi.out")
+check_eq "call after the high rate" unanswered "$("$B/isdnsim" call 0893456 --ring 1)"
+wait_for '[ "$(lines "$W/capi.out")" -gt '"$before"' ]' 10
+check_eq "CAPI 2.0 call after the high rate" 0893456 "$(listed "$W/capi.out" | tail -1)"
 stop_monitor
 
 exit $((nFehler > 0))
