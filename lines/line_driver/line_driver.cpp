@@ -95,6 +95,12 @@ uint16_t LineDriver::LineState(char* pBuffer, uint16_t nSize) {
     State st;
     {
         std::lock_guard<std::mutex> lock(mtx_);
+        if (state_ == State::NotConfigured && strReason_.empty() &&
+            pConnection_->Missing(settings_).empty()) {
+            // A line that needs no settings, before its thread first tries.
+            state_ = State::Connecting;
+            strTarget_ = pConnection_->Target(settings_);
+        }
         st = state_;
         switch (st) {
             case State::Connected: {

@@ -112,6 +112,22 @@ TEST(LineDriver, AConfiguredLineSaysItConnectsBeforeItsFirstTry) {
     EXPECT_STREQ(a, "Verbindung zu 7 wird aufgebaut");
 }
 
+// A line whose far end needs no setting (the CAPI of this PC).
+class LocalConnection : public BurstConnection {
+public:
+    using BurstConnection::BurstConnection;
+    std::string Missing(const LineSettings&) const override { return ""; }
+    std::string Target(const LineSettings&) const override { return "CAPI dieses PCs"; }
+};
+
+TEST(LineDriver, ALineThatNeedsNoSettingsSaysItConnectsBeforeItsFirstTry) {
+    std::atomic<bool> bHeld{false};
+    LineDriver driver(std::make_unique<LocalConnection>(0, bHeld));
+    char a[200];
+    EXPECT_EQ(driver.LineState(a, sizeof a), 1);
+    EXPECT_STREQ(a, "Verbindung zu CAPI dieses PCs wird aufgebaut");
+}
+
 TEST(LineDriver, AProgramThatDoesNotFetchHoldsTheLineBackAndTheStateSaysSoAfterAMinute) {
     FakeMonotonicClock clock;
     std::atomic<bool> bHeld{false};
