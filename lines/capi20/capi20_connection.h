@@ -34,6 +34,7 @@ public:
     const char* Manufacturer() const override { return "Rufwacht: CAPI 2.0 (libcapi20)"; }
     const char* Version() const override { return "CAPI 1.1, CAPI 2.0 (libcapi20)"; }
     uint16_t Features() const override { return 3; }  // refuses, places calls, B channel
+    int64_t HeldBackMs() override { return face_.HeldBackMs(); }
 
     // The helper's process id while one runs (0 otherwise).
     pid_t HelperPid() const { return pidHelper_; }

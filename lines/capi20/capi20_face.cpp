@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "capi/capi_coding.h"
+#include "platform/api/steady_monotonic_clock.h"
 #include "sim/nachrichten_format.h"
 #include "sim/sim_auftrag.h"
 
@@ -210,9 +211,17 @@ bool Capi20Face::Deliver(uint16_t wApplId, std::vector<uint8_t> aMsg,
 
 bool Capi20Face::bHoldBack() {
     std::lock_guard<std::mutex> lock(mtx_);
+    bool bFull = false;
     for (const auto& [wApplId, reg] : mapReg_)
-        if (reg.backlog.size() >= kMaxBacklog) return true;
-    return false;
+        if (reg.backlog.size() >= kMaxBacklog) bFull = true;
+    if (bFull && !bHeld_) nHeldSinceMs_ = SteadyMonotonicClock::Instance().NowMs();
+    bHeld_ = bFull;
+    return bFull;
+}
+
+int64_t Capi20Face::HeldBackMs() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    return bHeld_ ? SteadyMonotonicClock::Instance().NowMs() - nHeldSinceMs_ : 0;
 }
 
 }  // namespace lines

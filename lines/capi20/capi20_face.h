@@ -62,8 +62,10 @@ public:
     // Offset of the data pointer in a 1.1 DATA_B3 IND.
     static constexpr size_t kDataPointerOffset = 8 + 4;
     // True while a registration's backlog is full: the line's thread reads
-    // nothing from its helper until the program has fetched.
+    // nothing from its helper until the program has fetched. The line's
+    // thread asks often; HeldBackMs is how long the answers have been true.
     bool bHoldBack();
+    int64_t HeldBackMs();
 
     // Messages that wait behind a full queue, per registration, before the
     // line holds back; none is dropped.
@@ -92,6 +94,8 @@ private:
     static uint32_t BlockSlots(const Registration& reg);
 
     std::mutex mtx_;
+    bool bHeld_ = false;
+    int64_t nHeldSinceMs_ = 0;
     Trace fnTrace_;
     std::map<uint16_t, Registration> mapReg_;
     std::deque<Work> work_q_;

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -98,12 +100,15 @@ TEST(Capi20Face, AFullBacklogHoldsTheLineBackAndNothingIsDropped) {
     }
     EXPECT_TRUE(face.bHoldBack());
     EXPECT_TRUE(aTrace.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(face.HeldBackMs(), 5);  // held back since the backlog filled
     void* p = nullptr;
     for (uint16_t w = 0; w < nAll; ++w) {
         ASSERT_EQ(face.Get(wAppl, &p), 0);
         ASSERT_EQ(Word(static_cast<uint8_t*>(p) + 6), w);
     }
     EXPECT_FALSE(face.bHoldBack());
+    EXPECT_EQ(face.HeldBackMs(), 0);
     EXPECT_EQ(face.Get(wAppl, &p), 0x1006);
 }
 

@@ -2,6 +2,7 @@
 // line's thread with its reconnect pauses.
 #include "lines/line_driver/line_driver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,7 +112,7 @@ uint16_t LineDriver::LineState(char* pBuffer, uint16_t nSize) {
                 s = "Verbunden mit " + strTarget_ + " seit " + a;
                 // A program that has not fetched for a minute holds the
                 // line back: the calls wait at the far end meanwhile.
-                const int64_t nHeld = face_.HeldBackMs();
+                const int64_t nHeld = std::max(face_.HeldBackMs(), pConnection_->HeldBackMs());
                 if (nHeld >= kHeldBackNoticeMs)
                     s += ", Anrufe warten seit " + std::to_string(nHeld / 60000) +
                          " min auf Abholung";
