@@ -167,6 +167,10 @@ uint16_t CapiFace::Put(uint16_t wApplId, const void* pMsg) {
     if (itReg == mapReg_.end()) return sim::kInfoApplId;
     if (wRc) return wRc;
     Registration& reg = itReg->second;
+    // A request whose confirmation would find the backlog full is refused,
+    // as a driver refuses one when its queue is full: what waits stays
+    // bounded although nothing is dropped.
+    if (a.cSub == sim::kSubReq && reg.backlog.size() >= kMaxBacklog) return sim::kInfoQueueFull;
     auto itLeg = mapLeg_.find(a.wId);
     const bool bOwnLeg = itLeg != mapLeg_.end() && itLeg->second.wApplId == wApplId;
     if (a.cSub == sim::kSubReq) {

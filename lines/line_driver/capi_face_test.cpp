@@ -115,6 +115,9 @@ TEST(CapiFace, AFullBacklogHoldsTheLineBackAndNothingIsDropped) {
         prog.face.EndCall(n);
     }
     EXPECT_EQ(prog.face.HeldBackMs(), 0);
+    // A request now would add its confirmation: refused as by a full queue.
+    EXPECT_EQ(prog.Put({0, 0, 0, 0, 0x05, 0x00, 7, 0, 0, 0x3F, 0, 0, 0, 0xFF, 0x03, 0xA2, 0x00}),
+              0x1005);
     prog.clock.Advance(61000);
     EXPECT_EQ(prog.face.HeldBackMs(), 61000);
     // Fetching makes room: the line reads again once the backlog is below
