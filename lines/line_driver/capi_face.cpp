@@ -107,9 +107,8 @@ uint16_t CapiFace::Get(uint16_t wApplId, void** ppMsg) {
 void CapiFace::Queue(uint16_t, Registration& reg, std::vector<uint8_t> aMsg) {
     if (aMsg.empty()) return;
     // Confirmations and indications keep one order: none passes a message
-    // that is already waiting.
-    // Nothing is dropped: a call whose end was lost would hold the
-    // program's link for ever. The line holds back instead.
+    // that is already waiting. Nothing is dropped (a call whose end was
+    // lost would hold the program's link for ever): the line holds back.
     if (!reg.backlog.empty() || reg.queue.size() >= reg.nMessages) {
         reg.backlog.push_back(std::move(aMsg));
         if (reg.backlog.size() >= kMaxBacklog) UpdateHoldBackLocked();
@@ -304,19 +303,21 @@ void CapiFace::EndAllCalls() {
     while (!mapCall_.empty()) EndCallLocked(mapCall_.begin()->first);
 }
 
-}  // namespace lines
-
-namespace lines {
-
 void CapiFace::EndStaleCallsLocked() {
     const int64_t nNow = clock_.NowMs();
     for (auto it = mapCall_.begin(); it != mapCall_.end();) {
         const uint32_t nKey = it->first;
         const bool bStale = nNow - it->second.nOfferedMs >= nStaleCallMs_;
+        bool bOffered = false;  // to a registration that has not heard its end
+        for (uint16_t wPLCI : it->second.aPLCI) {
+            auto itLeg = mapLeg_.find(wPLCI);
+            bOffered = bOffered || (itLeg != mapLeg_.end() && !itLeg->second.bEnded);
+        }
         ++it;
         if (!bStale) continue;
-        TraceLine("Anruf " + std::to_string(nKey) +
-                  " zu lange ohne Nachricht, als beendet gemeldet");
+        if (bOffered)
+            TraceLine("Anruf " + std::to_string(nKey) +
+                      " zu lange ohne Nachricht, als beendet gemeldet");
         EndCallLocked(nKey);
     }
 }
