@@ -203,6 +203,30 @@ TEST_F(Capi20Line, NamedUnknownAndRefusedCallsWithTheListenedEAZsOnly) {
     EXPECT_EQ(refused.Ausgabe(), "busy\n");
 }
 
+TEST_F(Capi20Line, ACallWhoseEndIsLostAtTheExchangeEndsAfterTheTimeWithoutNews) {
+    ScopedEnv timeout("RUFWACHT_CALL_TIMEOUT_SECONDS", "1");  // read when the line starts
+    StartExchange();
+    ConnectTo();
+    ASSERT_TRUE(WaitState(0, "Verbunden mit 127.0.0.1:" + std::to_string(wPort_))) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x0008), 0);  // EAZ 3
+    TestProcess call(TestExchange::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.3"}));
+    line_test::ConnectInd c = ReadConnectInd(app.Next());
+    ASSERT_TRUE(c.bOk);
+    // The exchange loses the call's DISCONNECT IND.
+    ASSERT_EQ(TestExchange::Lauf({"fault", "lose-next"}), 0);
+    call.Warten();
+    std::vector<uint8_t> a = app.Next();
+    ASSERT_TRUE(bIs(a, 0x04, 0x02)) << line_test::Hex(a);
+    EXPECT_EQ(Word(a, 8), c.wPLCI);
+    EXPECT_EQ(Word(a, 10), 0x3480);
+    app.Put({0, 0, 0, 0, 0x04, 0x03, a[6], a[7], a[8], a[9]});
+    // The next call comes as usual.
+    TestProcess next(TestExchange::Befehl({"call", "0301", "--eaz", "3", "--ring", "0.3"}));
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0301");
+    next.Warten();
+}
+
 TEST_F(Capi20Line, ASelfCallCarriesDateAndB3Data) {
     StartExchange();
     ConnectTo();

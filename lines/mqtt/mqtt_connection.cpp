@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -22,9 +23,12 @@ namespace lines {
 
 namespace {
 
-// Messages waiting for Run; more are dropped (a broker flooding the topic
-// must not fill the memory).
+// Messages waiting for Run; beyond them libmosquitto's thread waits, so it
+// reads no more from the broker (a broker flooding the topic fills no
+// memory, and no call is dropped).
 constexpr size_t kMaxPending = 1000;
+// How often a held-back Run asks whether the program has fetched.
+constexpr int kHoldBackPollMs = 20;
 
 std::string Setting(const LineSettings& s, const char* pszKey) {
     auto it = s.find(pszKey);
@@ -45,8 +49,10 @@ class Session {
 public:
     void Push(Happening h) {
         {
-            std::lock_guard<std::mutex> lock(mtx_);
-            if (h.kind == Happening::Kind::Message && queue_.size() >= kMaxPending) {
+            std::unique_lock<std::mutex> lock(mtx_);
+            if (h.kind == Happening::Kind::Message)
+                room_.wait(lock, [this] { return bClosed_ || queue_.size() < kMaxPending; });
+            if (bClosed_ && h.kind == Happening::Kind::Message) {
                 ++nDropped_;
                 return;
             }
@@ -59,7 +65,15 @@ public:
         std::lock_guard<std::mutex> lock(mtx_);
         *pnDropped = nDropped_;
         nDropped_ = 0;
+        room_.notify_all();
         return std::exchange(queue_, {});
+    }
+    // Run ends: a Push that waits for room returns, so libmosquitto's
+    // thread can be joined.
+    void Close() {
+        std::lock_guard<std::mutex> lock(mtx_);
+        bClosed_ = true;
+        room_.notify_all();
     }
     int Fd() const { return wake_.Fd(); }
 
@@ -71,8 +85,10 @@ public:
 private:
     std::atomic<bool> bVerifyFailed_{false};
     std::mutex mtx_;
+    std::condition_variable room_;
     std::deque<Happening> queue_;
     size_t nDropped_ = 0;
+    bool bClosed_ = false;
     StopSignal wake_;
 };
 
@@ -300,6 +316,15 @@ std::string MqttConnection::Run(const LineSettings& s, LineEvents& ev, const Sto
                     strReason = MosquittoReason(h.nRc, h.nErr);
                     break;
                 case Happening::Kind::Message:
+                    // While the program's backlog is full no message is
+                    // taken: libmosquitto's queue and, once it is full,
+                    // the broker hold the rest.
+                    while (ev.bHoldBack() && poll(&aPoll[1], 1, kHoldBackPollMs) == 0) {
+                    }
+                    if (ev.bHoldBack()) {
+                        strReason = "angehalten";
+                        break;
+                    }
                     if (h.bTooLong)
                         ev.Trace(std::string("\n\n==> ") + Name() +
                                  ": Nachricht \xFC"
@@ -315,6 +340,7 @@ std::string MqttConnection::Run(const LineSettings& s, LineEvents& ev, const Sto
             ev.Trace(std::string("\n\n==> ") + Name() + ": " + std::to_string(nDropped) +
                      " Nachrichten verworfen (zu viele auf einmal)");
     }
+    session.Close();
     mosquitto_disconnect(pMosq);
     mosquitto_loop_stop(pMosq, false);
     mosquitto_destroy(pMosq);
