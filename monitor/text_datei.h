@@ -25,6 +25,8 @@ bool DateiErsetzen(const std::string& strPfad, std::string_view sInhalt, int nMo
 // Whether a file (or anything else) exists at the path.
 bool DateiExistiert(const std::string& strPfad);
 
-// Appends sText at the end of the file, creating it when missing. False
-// when it cannot be opened or written.
-bool DateiAnhaengen(const std::string& strPfad, std::string_view sText);
+// Appends sText at the end of the file, creating it when missing; a file
+// that ends inside a line gets CR LF first. False, and the errno in
+// *pnFehler, when it cannot be opened or written whole: then the file is
+// cut back to its length before (a file this call made is removed).
+bool DateiAnhaengen(const std::string& strPfad, std::string_view sText, int* pnFehler = nullptr);
