@@ -165,9 +165,14 @@ TEST(CallPublisher, PublishesCallsRetainedTopicsAndDiscovery) {
         pub.Publish(Call("0891234", 1797758100));
         const std::string strPayload =
             "{\"event_type\":\"incoming\",\"number\":\"0891234\",\"name\":\"M\xC3\xBCller\","
-            "\"eaz\":\"5\",\"si\":1,\"time\":\"2026-12-20T10:15:00+01:00\",\"line\":\"sim\"}";
-        EXPECT_EQ(sub.Lines(1), "rufwacht/desk1/call " + strPayload + "\n");
-        EXPECT_EQ(Retained(broker, "rufwacht/desk1/last_caller"), strPayload);
+            "\"eaz\":\"5\",\"si\":1,\"time\":\"2026-12-20T10:15:00+01:00\",\"line\":\"sim\","
+            "\"id\":\"rufwacht_desk_1_home-";
+        const std::string strLine = sub.Lines(1);
+        EXPECT_EQ(strLine.rfind("rufwacht/desk1/call " + strPayload, 0), 0u) << strLine;
+        EXPECT_EQ(strLine.substr(strLine.size() - 5), "-1\"}\n") << strLine;
+        const std::string strSent = strLine.substr(strLine.find(' ') + 1, strLine.size() - 21);
+        EXPECT_EQ(Retained(broker, "rufwacht/desk1/last_caller"), strSent);
+        EXPECT_EQ(Retained(broker, "rufwacht/desk1/recent"), "[" + strSent + "]");
     }
     EXPECT_EQ(Retained(broker, "rufwacht/desk1/availability"), "online");
 
@@ -265,6 +270,10 @@ TEST(CallPublisher, CallsWaitWhileTheBrokerIsAwayAndGoOutInOrder) {
         std::string strWhy;
         ASSERT_TRUE(lines::DecodeCallPayload(strLine.substr(strLine.find(' ') + 1), &p, &strWhy))
             << strLine;
+        // Each with its own id, counted as the calls came.
+        const std::string strCount = "-" + std::to_string(i + 1);
+        EXPECT_EQ(p.strId.substr(p.strId.size() - strCount.size()), strCount) << strLine;
+        p.strId.clear();
         EXPECT_EQ(p, Call(std::to_string(1000 + i), t0 + i)) << strLine;
     }
     EXPECT_EQ(i, int(CallPublisher::kMaxWaiting) + 1);
