@@ -29,6 +29,8 @@ namespace {
 // must not fill the memory).
 constexpr size_t kMaxPending = 1000;
 
+const char kBadNumber[] = "Nummer mit unzul\xE4ssigen Zeichen";
+
 std::string Setting(const LineSettings& s, const char* pszKey) {
     auto it = s.find(pszKey);
     return it == s.end() ? std::string() : it->second;
@@ -182,8 +184,7 @@ std::string MqttConnection::ClientId(const std::string& strHostName) {
 }
 
 std::string MqttConnection::Refusal(const CallPayload& p) {
-    if (p.strNumber.find_first_not_of("0123456789+*#") != std::string::npos)
-        return "Nummer mit unzul\xE4ssigen Zeichen";
+    if (p.strNumber.find_first_not_of("0123456789+*#") != std::string::npos) return kBadNumber;
     const int64_t nNow = fnNow_();
     if (nNow - p.nTime > kMaxAgeSeconds) return "\xE4lter als zwei Minuten";
     if (p.nTime - nNow > kMaxAgeSeconds) return "mehr als zwei Minuten in der Zukunft";
@@ -225,7 +226,7 @@ void MqttConnection::HandleMessage(std::string_view strPayload, LineEvents& ev) 
     if (!strWhy.empty()) {
         // A number of characters not allowed is not shown with a time.
         const std::string strWhen =
-            strWhy[0] == 'N' ? std::string() : " vom " + FormatCallTime(p.nTime, p.nUtcOffset);
+            strWhy == kBadNumber ? std::string() : " vom " + FormatCallTime(p.nTime, p.nUtcOffset);
         ev.Trace(strPrefix + "Anruf " + strWho + strWhen +
                  " \xFC"
                  "bergangen (" +
