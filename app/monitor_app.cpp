@@ -91,6 +91,10 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     strNetworkPassword = d.strPassword;
     bKeyring = d.bKeyring;
     bKeyringAsked = d.bKeyringAsked;
+    // A call log that cannot be written says so in the trace.
+    log.SetTrace([this](const std::string& s) {
+        if (pTraceAusgabe != nullptr) pTraceAusgabe->PrintText(s.c_str());
+    });
     // The frame exists; the window is reachable program-wide from now on.
     pMainWindow = this;
     const char* pszEcho = std::getenv("RUFWACHT_ECHO");

@@ -178,6 +178,9 @@ TEST_F(MqttDll, WhatIsNoFreshCallIsTracedAndNotOffered) {
          "bergangen (Nummer mit unzul\xE4ssigen Zeichen)"},
         {Payload("0891234", "5", 121), "MQTT: Anruf von 0891234 vom "},
         {Payload("", "5", 3600), "MQTT: Anruf ohne Rufnummer vom "},
+        {Payload("0891299", "5", -3600),
+         " \xFC"
+         "bergangen (mehr als zwei Minuten in der Zukunft)"},
     };
     for (const Case& c : aCases) ASSERT_EQ(broker.Publish("rufwacht/desk1/call", c.strPayload), 0);
     // A fresh call after them is the next message: none of them was offered.
