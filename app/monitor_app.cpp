@@ -596,7 +596,8 @@ void MonitorApp::MonitorNeuStarten(int bMitReset, int bMeldung) {
         // A reset and a message asked for by any of the waiting requests
         // are kept.
         const bool bWartet = wNeustartAusstehend != 0;
-        if (bMitReset || !bWartet) wNeustartAusstehend = bMitReset ? CMD_RESET_CAPI : CMD_NEU_STARTEN;
+        if (bMitReset || !bWartet)
+            wNeustartAusstehend = bMitReset ? CMD_RESET_CAPI : CMD_NEU_STARTEN;
         bNeustartMeldung = bWartet ? (bNeustartMeldung || bMeldung) : bMeldung;
         return;
     }
@@ -760,6 +761,12 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             return 1;
         case CMD_ZEIGEN:
             hVorherAktiv = zWindow::GetActiveWindow() == this ? this : nullptr;
+            // A hidden or minimised window comes back as the monitor itself:
+            // its own title and picture, not those of the last call's icon.
+            if (IsIconic() || !IsVisible()) {
+                IconSetzen(pIcon100);
+                SetTitle(szRufwacht);
+            }
             SetFocus();
             Anzeigen(SW_RESTORE);
             pListe->SetFocus();

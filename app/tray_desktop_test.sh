@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The monitor's icon in the notification area on a private desktop (Xvfb
-# with openbox): a StatusNotifierWatcher written here (Python with
-# python3-dbus) answers IsStatusNotifierHostRegistered with true on the
+# with the window manager named as the argument, else openbox): a
+# StatusNotifierWatcher written here (Python with python3-dbus) answers IsStatusNotifierHostRegistered with true on the
 # test's session bus, as a panel's tray host does; the real rufwacht
 # registers its StatusNotifierItem with it, and the test reads the item's
 # tooltip and menu (com.canonical.dbusmenu) as the panel would, clicks
@@ -18,7 +18,7 @@ PY=/usr/bin/python3
     exit 77
 }
 
-start_desktop openbox || exit $?
+start_desktop "${1:-openbox}" || exit $?
 
 # The watcher: records every item that registers, one service name a line.
 cat >"$W/watcher.py" <<'PY'

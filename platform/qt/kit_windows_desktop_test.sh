@@ -5,8 +5,8 @@
 # it, also when the main window is topmost or becomes topmost while a dialog
 # is open; a click on a window that waits for a message never covers that
 # message; the main window keeps its size, dialogs cannot be resized or
-# maximised, and a minimised dialog comes back at once. Under openbox, and
-# metacity where it is installed. Runs inside scripts/test-world; skipped
+# maximised, and a minimised dialog comes back at once. Under the window
+# manager named as the argument, else openbox and metacity where installed. Runs inside scripts/test-world; skipped
 # (77) without Xvfb, openbox or xdotool.
 set -u
 B=${RUFWACHT_BIN_DIR:?}
@@ -159,11 +159,15 @@ run_desktop() { # window manager
     return 0
 }
 
-run_desktop openbox || exit $?
-if command -v metacity >/dev/null; then
-    run_desktop metacity || fail "metacity does not start"
+if [ -n "${1:-}" ]; then
+    run_desktop "$1" || exit $?
 else
-    echo "no metacity: openbox only"
+    run_desktop openbox || exit $?
+    if command -v metacity >/dev/null; then
+        run_desktop metacity || fail "metacity does not start"
+    else
+        echo "no metacity: openbox only"
+    fi
 fi
 
 [ "$nFehler" -eq 0 ] && echo "all checks passed"
