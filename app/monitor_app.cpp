@@ -871,6 +871,7 @@ void MonitorApp::SetUpTray() {
     }
     if (pTray != nullptr || !zTrayIcon::Available()) return;
     pTray = std::make_unique<zTrayIcon>();
+    pTray->SetTitle(szRufwacht);
     pTray->SetIcon(pIconAktuell);
     pTray->SetActivateHandler([this] { Kommando(CMD_ZEIGEN); });
     UpdateTray();
