@@ -85,6 +85,18 @@ run_desktop() { # window manager
     wait_for 'has_net_wm_state "$main" ABOVE' 5 || fail "$wm: the main window is not topmost"
     allowed_actions "$main" | grep -qE '^(RESIZE|MAXIMIZE_HORZ|MAXIMIZE_VERT)$' &&
         fail "$wm: the main window can be resized or maximised"
+    # Full screen, asked through the window manager, is refused: the
+    # window keeps its size. The pager state asked after it shows that the
+    # window manager has taken the request in.
+    local size
+    size=$(xwininfo -id "$main" | sed -n 's/^ *\(Width\|Height\): //p' | paste -sd x)
+    wmctrl -i -r "$main" -b add,fullscreen
+    wmctrl -i -r "$main" -b add,skip_pager
+    wait_for 'has_net_wm_state "$main" SKIP_PAGER' 5 || fail "$wm: the window manager takes no pager state"
+    wait_for '! has_net_wm_state "$main" FULLSCREEN &&
+        [ "$(xwininfo -id "$main" | sed -n "s/^ *\(Width\|Height\): //p" | paste -sd x)" = "$size" ]' 5 ||
+        fail "$wm: the main window went full screen: $(net_wm_state "$main" | paste -sd ' ')"
+    wmctrl -i -r "$main" -b remove,skip_pager
 
     # F10: the info dialog.
     key_to "$main" F10
