@@ -96,6 +96,13 @@ void AnschlussDialog::EntryChosen() {
                           : n == kMqtt      ? "(leer: 1883)"
                                             : "");
     TextNote.SetText(n == kCallMonitor || n == kMqtt ? szOnlyObserves : "");
+    // A test's answer (or the one still awaited) was for the line chosen
+    // before: it goes with the switch.
+    if (n != nTestedEntry_) {
+        nTestedEntry_ = n;
+        bTestRunning_ = false;
+        TextTest.SetText("");
+    }
 }
 
 void AnschlussDialog::Refresh() {
