@@ -835,6 +835,12 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             return 1;
         case CMD_ZEIGEN:
             hVorherAktiv = zWindow::GetActiveWindow() == this ? this : nullptr;
+            // A hidden or minimised window comes back as the monitor itself:
+            // its own title and picture, not those of the last call's icon.
+            if (IsIconic() || !IsVisible()) {
+                IconSetzen(pIcon100);
+                SetTitle(szRufwacht);
+            }
             SetFocus();
             Anzeigen(SW_RESTORE);
             pListe->SetFocus();
@@ -940,6 +946,7 @@ void MonitorApp::SetUpTray() {
     }
     if (pTray != nullptr || !zTrayIcon::Available()) return;
     pTray = std::make_unique<zTrayIcon>();
+    pTray->SetTitle(szRufwacht);
     pTray->SetIcon(pIconAktuell);
     pTray->SetActivateHandler([this] { Kommando(CMD_ZEIGEN); });
     UpdateTray();

@@ -2,6 +2,8 @@
 // asynchronous Notify calls, the returned ids kept per key so that a
 // notification still shown is replaced rather than stacked, and the
 // ActionInvoked and NotificationClosed signals routed back to the caller.
+// Summary and body are escaped where the server announces "body-markup",
+// so that every text shows as it stands.
 #pragma once
 
 #include <QObject>
@@ -27,6 +29,10 @@ private slots:
     void OnClosed(uint nId, uint nReason);
 
 private:
+    void Send(const DesktopNotification& notification,
+              const std::function<void(const std::string&)>& fAction, bool bMarkup);
+    static QString ForServer(const std::string& strAnsi, bool bMarkup);
+
     struct Shown {
         std::string strKey;
         std::function<void(const std::string&)> fAction;
