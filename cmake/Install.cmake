@@ -1,7 +1,7 @@
 # Installing with GNUInstallDirs, and the Debian package (make package).
 # The programs go to bin; every line driver to <libdir>/rufwacht/<name>/
 # (the simulated line's two as sim/), the CAPI 2.0 line's helper to
-# libexec/rufwacht, the number plugin to <libdir>/rufwacht; the programs
+# libexec/rufwacht, the number helper rufwacht-orte beside it; the programs
 # find them there relative to themselves (any DESTDIR) and at the
 # configured prefix.
 set(rufwacht_libdir ${CMAKE_INSTALL_LIBDIR}/rufwacht)
@@ -12,8 +12,10 @@ install(TARGETS callmonitor_dll LIBRARY DESTINATION ${rufwacht_libdir}/callmonit
 install(TARGETS capi20_line_dll LIBRARY DESTINATION ${rufwacht_libdir}/capi20)
 install(TARGETS rufwacht_capi20 RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/rufwacht)
 install(TARGETS mqtt_dll LIBRARY DESTINATION ${rufwacht_libdir}/mqtt)
-if(TARGET rufwacht_phonenumber)
-    install(TARGETS rufwacht_phonenumber LIBRARY DESTINATION ${rufwacht_libdir})
+# The number part (its own package rufwacht-nummern): the helper that
+# writes the place tables of unknown callers; it keeps no data of its own.
+if(TARGET rufwacht_orte)
+    install(TARGETS rufwacht_orte RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/rufwacht)
 endif()
 
 # The desktop's files: the menu entry, the AppStream metainfo, the icon in
