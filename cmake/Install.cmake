@@ -15,7 +15,8 @@ install(TARGETS mqtt_dll LIBRARY DESTINATION ${rufwacht_libdir}/mqtt)
 # The number part (its own package rufwacht-nummern): the helper that
 # writes the place tables of unknown callers; it keeps no data of its own.
 if(TARGET rufwacht_orte)
-    install(TARGETS rufwacht_orte RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/rufwacht)
+    install(TARGETS rufwacht_orte RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/rufwacht
+            COMPONENT nummern)
 endif()
 
 # The desktop's files: the menu entry, the AppStream metainfo, the icon in

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include "platform/api/posix_program_run.h"
@@ -42,10 +43,6 @@ bool MakeDirs(const std::string& strDir) {
 CachedPlaceLibrary::CachedPlaceLibrary(std::string strDir, std::string strH)
     : strCacheDir(std::move(strDir)), strHelper(std::move(strH)) {}
 
-CachedPlaceLibrary::~CachedPlaceLibrary() {
-    if (worker.joinable()) worker.join();
-}
-
 std::string CachedPlaceLibrary::DefaultCacheDir() {
     const char* pszCache = std::getenv("XDG_CACHE_HOME");
     if (pszCache && *pszCache == '/') return std::string(pszCache) + "/rufwacht/";
@@ -66,40 +63,46 @@ std::string CachedPlaceLibrary::DefaultHelper(const std::string& strProgDir) {
 }
 
 void CachedPlaceLibrary::Prepare(std::string_view sCountry) {
-    std::lock_guard lock(mutex);
-    if (!bBusy && strTried != sCountry) Start(sCountry, false);
+    std::lock_guard lock(pState->mutex);
+    if (!pState->bBusy && pState->strTried != sCountry) Start(sCountry, false);
 }
 
 bool CachedPlaceLibrary::Place(std::string_view sCountry, std::string_view sDigits,
                                std::string& strOut) {
     strOut.clear();
-    std::lock_guard lock(mutex);
-    if (pTable && pTable->Country() == sCountry) return pTable->Place(sDigits, strOut);
-    if (!bBusy && (strTried != sCountry || !bMade)) Start(sCountry, true);
+    State& st = *pState;
+    std::lock_guard lock(st.mutex);
+    if (st.pTable && st.pTable->Country() == sCountry) return st.pTable->Place(sDigits, strOut);
+    if (!st.bBusy && (st.strTried != sCountry || !st.bMade)) Start(sCountry, true);
     return false;
 }
 
 bool CachedPlaceLibrary::WaitForTable(std::string_view sCountry, int nMillis) {
-    std::unique_lock lock(mutex);
-    done.wait_for(lock, std::chrono::milliseconds(nMillis), [this] { return !bBusy; });
-    return pTable && pTable->Country() == sCountry;
+    State& st = *pState;
+    std::unique_lock lock(st.mutex);
+    st.done.wait_for(lock, std::chrono::milliseconds(nMillis), [&st] { return !st.bBusy; });
+    return st.pTable && st.pTable->Country() == sCountry;
 }
 
-// With the mutex held and the worker idle.
+// With the mutex held and no worker running.
 void CachedPlaceLibrary::Start(std::string_view sCountry, bool bMayMake) {
-    if (worker.joinable()) worker.join();  // it has ended: bBusy is false
-    strTried = sCountry;
-    bMade = bMayMake;
+    pState->strTried = sCountry;
+    pState->bMade = bMayMake;
     // The country code names the file: digits only.
     if (sCountry.empty() || sCountry.size() > 3 || strCacheDir.empty()) return;
     for (char c : sCountry)
         if (c < '0' || c > '9') return;
-    bBusy = true;
-    worker = std::thread(&CachedPlaceLibrary::Work, this, std::string(sCountry), bMayMake);
+    pState->bBusy = true;
+    const std::string strLand(sCountry);
+    std::thread(&CachedPlaceLibrary::Work, pState, strCacheDir + "orte-" + strLand + ".txt",
+                strHelper, strCacheDir, strLand, bMayMake)
+        .detach();
 }
 
-bool CachedPlaceLibrary::ReadFresh(const std::string& strFile, const std::string& strLand,
-                                   PlaceTable& table) {
+namespace {
+
+bool ReadFresh(const std::string& strFile, const std::string& strHelper, const std::string& strLand,
+               PlaceTable& table) {
     struct stat stFile {};
     struct stat stHelper {};
     if (stat(strFile.c_str(), &stFile) != 0) return false;
@@ -110,15 +113,18 @@ bool CachedPlaceLibrary::ReadFresh(const std::string& strFile, const std::string
     return ReadBounded(strFile, PlaceTable::nMaxText, strText) && table.Read(strText, strLand);
 }
 
-void CachedPlaceLibrary::Work(std::string strLand, bool bMayMake) {
-    const std::string strFile = strCacheDir + "orte-" + strLand + ".txt";
+}  // namespace
+
+void CachedPlaceLibrary::Work(std::shared_ptr<State> pState, std::string strFile,
+                              std::string strHelper, std::string strCacheDir, std::string strLand,
+                              bool bMayMake) {
     auto pNew = std::make_unique<PlaceTable>();
-    bool bIn = ReadFresh(strFile, strLand, *pNew);
+    bool bIn = ReadFresh(strFile, strHelper, strLand, *pNew);
     if (!bIn && bMayMake && MakeDirs(strCacheDir) &&
         RunProgramToEnd({strHelper, strLand, strFile}) == 0)
-        bIn = ReadFresh(strFile, strLand, *pNew);
-    std::lock_guard lock(mutex);
-    if (bIn) pTable = std::move(pNew);
-    bBusy = false;
-    done.notify_all();
+        bIn = ReadFresh(strFile, strHelper, strLand, *pNew);
+    std::lock_guard lock(pState->mutex);
+    if (bIn) pState->pTable = std::move(pNew);
+    pState->bBusy = false;
+    pState->done.notify_all();
 }

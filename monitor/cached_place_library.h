@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "monitor/number_library.h"
 #include "monitor/place_table.h"
@@ -23,7 +22,9 @@ public:
     // strCacheDir ends in '/' and is made when missing; strHelper is the
     // helper's path.
     CachedPlaceLibrary(std::string strCacheDir, std::string strHelper);
-    ~CachedPlaceLibrary() override;
+    // Waits for no worker: one that still runs ends on its own (a helper
+    // then still finishes its table for the next start).
+    ~CachedPlaceLibrary() override = default;
 
     CachedPlaceLibrary(const CachedPlaceLibrary&) = delete;
     CachedPlaceLibrary& operator=(const CachedPlaceLibrary&) = delete;
@@ -47,17 +48,21 @@ public:
     static std::string DefaultHelper(const std::string& strProgDir);
 
 private:
+    // What the worker shares with the library; it outlives either.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool bBusy = false;
+        std::string strTried;  // the country the worker was last set on
+        bool bMade = false;    // whether it was allowed to make the table
+        std::unique_ptr<const PlaceTable> pTable;
+    };
+
     void Start(std::string_view sCountry, bool bMayMake);
-    void Work(std::string strLand, bool bMayMake);
-    bool ReadFresh(const std::string& strFile, const std::string& strLand, PlaceTable& table);
+    static void Work(std::shared_ptr<State> pState, std::string strFile, std::string strHelper,
+                     std::string strCacheDir, std::string strLand, bool bMayMake);
 
     const std::string strCacheDir;
     const std::string strHelper;
-    std::mutex mutex;
-    std::condition_variable done;
-    std::thread worker;
-    bool bBusy = false;
-    std::string strTried;  // the country the worker was last set on
-    bool bMade = false;    // whether it was allowed to make the table
-    std::unique_ptr<const PlaceTable> pTable;
+    const std::shared_ptr<State> pState = std::make_shared<State>();
 };

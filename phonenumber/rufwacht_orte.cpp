@@ -224,5 +224,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rufwacht-orte: Landeskennzahl %s ist unbekannt\n", argv[1]);
         return 2;
     }
+    // A table for later calls: it yields to the desktop.
+    [[maybe_unused]] const int nNice = nice(10);
     return Write(argv[2], Table(nCode));
 }
