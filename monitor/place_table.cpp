@@ -2,6 +2,7 @@
 #include "monitor/place_table.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "monitor/text_datei.h"
 
@@ -41,12 +42,11 @@ uint32_t Key(std::string_view sDigits, int nDigits) {
 
 }  // namespace
 
-uint32_t PlaceTable::Name(std::string_view sName) {
-    if (!aNames.empty() && aNames.back() == sName) return uint32_t(aNames.size() - 1);
-    for (size_t i = 0; i < aNames.size(); ++i)
-        if (aNames[i] == sName) return uint32_t(i);
-    aNames.emplace_back(sName);
-    return uint32_t(aNames.size() - 1);
+uint32_t PlaceTable::Name(std::string_view sName,
+                          std::unordered_map<std::string, uint32_t>& aIndex) {
+    const auto [it, bNew] = aIndex.try_emplace(std::string(sName), uint32_t(aNames.size()));
+    if (bNew) aNames.emplace_back(sName);
+    return it->second;
 }
 
 bool PlaceTable::Read(std::string_view sText, std::string_view sCountry) {
@@ -58,6 +58,7 @@ bool PlaceTable::Read(std::string_view sText, std::string_view sCountry) {
     const std::string_view sLand = Word(sHead);
     if (sLand != sCountry || !Digits(sHead) || sHead.size() != 1 || sHead[0] == '0') return false;
     const int nKey = sHead[0] - '0';
+    std::unordered_map<std::string, uint32_t> aIndex;  // of the names, while reading
     bool bOk = true;
     for (size_t i = 1; i < aLines.size() && bOk; ++i) {
         std::string_view s = aLines[i];
@@ -69,7 +70,7 @@ bool PlaceTable::Read(std::string_view sText, std::string_view sCountry) {
             bOk = sFrom.size() == size_t(nKey) && sTo.size() == size_t(nKey) && Digits(sFrom) &&
                   Digits(sTo) && !s.empty() && Number(sFrom) <= Number(sTo) &&
                   (aPlaces.empty() || aPlaces.back().nTo < Number(sFrom));
-            if (bOk) aPlaces.push_back({Number(sFrom), Number(sTo), Name(s)});
+            if (bOk) aPlaces.push_back({Number(sFrom), Number(sTo), Name(s, aIndex)});
         } else if (sKind == "L") {
             const std::string_view sCode = Word(s), sFrom = Word(s), sTo = Word(s);
             bOk = Digits(sCode) && sCode.size() <= 3 && sFrom.size() == size_t(nCountryDigits) &&
@@ -77,7 +78,7 @@ bool PlaceTable::Read(std::string_view sText, std::string_view sCountry) {
                   !s.empty() && Number(sFrom) <= Number(sTo);
             if (bOk) {
                 const CountryRange r{uint16_t(Number(sCode)), uint16_t(Number(sFrom)),
-                                     uint16_t(Number(sTo)), Name(s)};
+                                     uint16_t(Number(sTo)), Name(s, aIndex)};
                 bOk = aCountries.empty() || aCountries.back().wCode < r.wCode ||
                       (aCountries.back().wCode == r.wCode && aCountries.back().wTo < r.wFrom);
                 if (bOk) aCountries.push_back(r);

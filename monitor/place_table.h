@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class PlaceTable {
@@ -40,7 +41,7 @@ private:
         uint16_t wTo;
         uint32_t nName;
     };
-    uint32_t Name(std::string_view sName);
+    uint32_t Name(std::string_view sName, std::unordered_map<std::string, uint32_t>& aIndex);
 
     std::string strCountry;
     int nDigits = 0;
