@@ -286,164 +286,166 @@ TEST_F(DesktopIntegrationTest, AWithheldCallerAndMarkupShowAsTheyAre) {
         EXPECT_EQ(server.aReceived.back().strSummary, c.strSummary);
         EXPECT_EQ(server.aReceived.back().strBody.toStdString(), c.strBodyStart + ZeitDesAnrufs());
     }
-    TEST_F(DesktopIntegrationTest, AnUnknownCallersPlaceIsShownOnceItsTableIsMade) {
-        ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
-        FakeNotificationServer server(false);
-        ASSERT_TRUE(server.bRegistered);
-        CachedPlaceLibrary places(dir.string() + "/cache/", TestBinDir() + szPlaceHelper);
-        pSettings->SetNumberSettings({"49", ""}, &places);
-        Bauen();
-        const struct {
-            const char* szNummer;
-            std::string strPlace;
-        } aCases[] = {
-            // The first one has the table made, on a thread of its own.
-            {"0891234567", ""},
-            {"0891234568", "\nM\xC3\xBCnchen"},
-            {"004315055555", "\n\xC3\x96sterreich"},
-            {"01701234567", "\nMobilfunk"},
-        };
-        for (const auto& c : aCases) {
-            SCOPED_TRACE(c.szNummer);
-            const size_t nVorher = server.aReceived.size();
-            Anruf(c.szNummer);
-            ASSERT_TRUE(RunUntil([&] { return server.aReceived.size() > nVorher; }));
-            EXPECT_EQ(server.aReceived.back().strBody.toStdString(),
-                      std::string(c.szNummer) + ", Dienst 1, " + ZeitDesAnrufs() + c.strPlace);
-            // Making the table takes seconds in a sanitizer build.
-            ASSERT_TRUE(places.WaitForTable("49", 300000));
-        }
-        pSettings->SetNumberSettings({"49", ""}, nullptr);
+}
+
+TEST_F(DesktopIntegrationTest, AnUnknownCallersPlaceIsShownOnceItsTableIsMade) {
+    ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
+    FakeNotificationServer server(false);
+    ASSERT_TRUE(server.bRegistered);
+    CachedPlaceLibrary places(dir.string() + "/cache/", TestBinDir() + szPlaceHelper);
+    pSettings->SetNumberSettings({"49", ""}, &places);
+    Bauen();
+    const struct {
+        const char* szNummer;
+        std::string strPlace;
+    } aCases[] = {
+        // The first one has the table made, on a thread of its own.
+        {"0891234567", ""},
+        {"0891234568", "\nM\xC3\xBCnchen"},
+        {"004315055555", "\n\xC3\x96sterreich"},
+        {"01701234567", "\nMobilfunk"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szNummer);
+        const size_t nVorher = server.aReceived.size();
+        Anruf(c.szNummer);
+        ASSERT_TRUE(RunUntil([&] { return server.aReceived.size() > nVorher; }));
+        EXPECT_EQ(server.aReceived.back().strBody.toStdString(),
+                  std::string(c.szNummer) + ", Dienst 1, " + ZeitDesAnrufs() + c.strPlace);
+        // Making the table takes seconds in a sanitizer build.
+        ASSERT_TRUE(places.WaitForTable("49", 300000));
     }
+    pSettings->SetNumberSettings({"49", ""}, nullptr);
+}
 
-    TEST_F(DesktopIntegrationTest, AShownNotificationOfTheSameNumberIsReplacedAClosedOneIsNot) {
-        FakeNotificationServer server(false);
-        ASSERT_TRUE(server.bRegistered);
-        Bauen();
-        Anruf("0891234");
-        ASSERT_TRUE(RunUntil([&] { return !server.aIds.empty(); }));
-        const uint nErste = server.aIds.back();
-        Anruf("0401234");
-        ASSERT_TRUE(RunUntil([&] { return server.aReceived.size() >= 2; }));
-        EXPECT_EQ(server.aReceived.back().nReplaces, 0u);
+TEST_F(DesktopIntegrationTest, AShownNotificationOfTheSameNumberIsReplacedAClosedOneIsNot) {
+    FakeNotificationServer server(false);
+    ASSERT_TRUE(server.bRegistered);
+    Bauen();
+    Anruf("0891234");
+    ASSERT_TRUE(RunUntil([&] { return !server.aIds.empty(); }));
+    const uint nErste = server.aIds.back();
+    Anruf("0401234");
+    ASSERT_TRUE(RunUntil([&] { return server.aReceived.size() >= 2; }));
+    EXPECT_EQ(server.aReceived.back().nReplaces, 0u);
 
-        // The answer to the second reaches the window before the third call.
-        QCoreApplication::processEvents();
-        Anruf("0891234");
-        ASSERT_TRUE(RunUntil([&] { return server.aReceived.size() >= 3; }));
-        EXPECT_EQ(server.aReceived.back().nReplaces, nErste);
+    // The answer to the second reaches the window before the third call.
+    QCoreApplication::processEvents();
+    Anruf("0891234");
+    ASSERT_TRUE(RunUntil([&] { return server.aReceived.size() >= 3; }));
+    EXPECT_EQ(server.aReceived.back().nReplaces, nErste);
 
-        // A closed bubble is not replaced: the next one stands on its own. The
-        // round trip after the signal brings the signal in first.
-        server.Close(server.aIds.back());
-        QDBusMessage ping =
-            QDBusMessage::createMethodCall(szService, szPath, szService, "GetCapabilities");
-        QDBusConnection::sessionBus().call(ping, QDBus::BlockWithGui);
-        QCoreApplication::processEvents();
-        Anruf("0891234");
-        ASSERT_TRUE(RunUntil([&] { return server.aReceived.size() >= 4; }));
-        EXPECT_EQ(server.aReceived.back().nReplaces, 0u);
-    }
+    // A closed bubble is not replaced: the next one stands on its own. The
+    // round trip after the signal brings the signal in first.
+    server.Close(server.aIds.back());
+    QDBusMessage ping =
+        QDBusMessage::createMethodCall(szService, szPath, szService, "GetCapabilities");
+    QDBusConnection::sessionBus().call(ping, QDBus::BlockWithGui);
+    QCoreApplication::processEvents();
+    Anruf("0891234");
+    ASSERT_TRUE(RunUntil([&] { return server.aReceived.size() >= 4; }));
+    EXPECT_EQ(server.aReceived.back().nReplaces, 0u);
+}
 
-    TEST_F(DesktopIntegrationTest, TheActionsRestoreTheWindowAndOpenThatCallsNameDialog) {
-        FakeNotificationServer server(false);
-        ASSERT_TRUE(server.bRegistered);
-        Bauen();
-        Anruf("0891234", "5");
-        ASSERT_TRUE(RunUntil([&] { return !server.aIds.empty(); }));
-        const uint nId = server.aIds.back();
-        // Another call and F8 later, the notification still holds its call.
-        Anruf("0401234");
-        pApp->Kommando(CMD_LISTE_LOESCHEN);
+TEST_F(DesktopIntegrationTest, TheActionsRestoreTheWindowAndOpenThatCallsNameDialog) {
+    FakeNotificationServer server(false);
+    ASSERT_TRUE(server.bRegistered);
+    Bauen();
+    Anruf("0891234", "5");
+    ASSERT_TRUE(RunUntil([&] { return !server.aIds.empty(); }));
+    const uint nId = server.aIds.back();
+    // Another call and F8 later, the notification still holds its call.
+    Anruf("0401234");
+    pApp->Kommando(CMD_LISTE_LOESCHEN);
 
-        pApp->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        ASSERT_TRUE(pApp->IsIconic());
-        server.Invoke(nId, "default");
-        EXPECT_TRUE(RunUntil([&] { return !pApp->IsIconic() && pApp->IsVisible(); }));
+    pApp->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(pApp->IsIconic());
+    server.Invoke(nId, "default");
+    EXPECT_TRUE(RunUntil([&] { return !pApp->IsIconic() && pApp->IsVisible(); }));
 
-        pApp->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        ASSERT_TRUE(pApp->IsIconic());
-        std::string strNummerImDialog;
-        BeimOeffnen<AnrufBearbDlg> eintragen([&](AnrufBearbDlg& d) {
-            strNummerImDialog = d.EditNummer.GetText();
-            d.EditName.SetText("Meier");
-            d.Command(IDOK);
-        });
-        server.Invoke(nId, "name");
-        ASSERT_TRUE(RunUntil([&] { return eintragen.bGetan; }));
-        EXPECT_EQ(strNummerImDialog, "0891234");
-        EXPECT_FALSE(pApp->IsIconic());
-        const VerzeichnisEintrag* pEintrag = pSettings->aVerzeichnis.Suche("0891234", 1);
-        ASSERT_NE(pEintrag, nullptr);
-        EXPECT_STREQ(pEintrag->szName, "Meier");
-    }
+    pApp->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(pApp->IsIconic());
+    std::string strNummerImDialog;
+    BeimOeffnen<AnrufBearbDlg> eintragen([&](AnrufBearbDlg& d) {
+        strNummerImDialog = d.EditNummer.GetText();
+        d.EditName.SetText("Meier");
+        d.Command(IDOK);
+    });
+    server.Invoke(nId, "name");
+    ASSERT_TRUE(RunUntil([&] { return eintragen.bGetan; }));
+    EXPECT_EQ(strNummerImDialog, "0891234");
+    EXPECT_FALSE(pApp->IsIconic());
+    const VerzeichnisEintrag* pEintrag = pSettings->aVerzeichnis.Suche("0891234", 1);
+    ASSERT_NE(pEintrag, nullptr);
+    EXPECT_STREQ(pEintrag->szName, "Meier");
+}
 
-    TEST_F(DesktopIntegrationTest, AServerThatNeverAnswersDoesNotHoldTheCallsLine) {
-        FakeNotificationServer server(true);
-        ASSERT_TRUE(server.bRegistered);
-        Bauen();
-        Anruf("0891234");
-        // The line is there when the call's handling returns.
-        ASSERT_EQ(pApp->pListe->GetCount(), 1);
-        EXPECT_EQ(pApp->pListe->GetString(0).substr(0, 7), "0891234");
-        ASSERT_TRUE(RunUntil([&] { return !server.aReceived.empty(); }));
-        Anruf("0401234");
-        EXPECT_EQ(pApp->pListe->GetCount(), 2);
-    }
+TEST_F(DesktopIntegrationTest, AServerThatNeverAnswersDoesNotHoldTheCallsLine) {
+    FakeNotificationServer server(true);
+    ASSERT_TRUE(server.bRegistered);
+    Bauen();
+    Anruf("0891234");
+    // The line is there when the call's handling returns.
+    ASSERT_EQ(pApp->pListe->GetCount(), 1);
+    EXPECT_EQ(pApp->pListe->GetString(0).substr(0, 7), "0891234");
+    ASSERT_TRUE(RunUntil([&] { return !server.aReceived.empty(); }));
+    Anruf("0401234");
+    EXPECT_EQ(pApp->pListe->GetCount(), 2);
+}
 
-    TEST_F(DesktopIntegrationTest, NotificationsSwitchedOffSendNothingUntilSwitchedOn) {
-        FakeNotificationServer server(false);
-        ASSERT_TRUE(server.bRegistered);
-        IniFile ini;
-        ini.Set("Desktop", "Benachrichtigung", "0");
-        ASSERT_TRUE(ini.Write(strProgDir + "Rufwacht.ini"));
-        Bauen();
-        Anruf("0891234");
-        BeimOeffnen<DesktopDialog> an([](DesktopDialog& d) {
-            zCheckBox(&d, 387).Click();
-            d.Command(IDOK);
-        });
-        pApp->Kommando(CMD_DESKTOP);
-        ASSERT_TRUE(an.bGetan);
-        Anruf("0401234");
-        // The first notification the server sees is the second call's.
-        ASSERT_TRUE(RunUntil([&] { return !server.aReceived.empty(); }));
-        EXPECT_EQ(server.aReceived.front().strSummary, "Anruf von 0401234");
-    }
+TEST_F(DesktopIntegrationTest, NotificationsSwitchedOffSendNothingUntilSwitchedOn) {
+    FakeNotificationServer server(false);
+    ASSERT_TRUE(server.bRegistered);
+    IniFile ini;
+    ini.Set("Desktop", "Benachrichtigung", "0");
+    ASSERT_TRUE(ini.Write(strProgDir + "Rufwacht.ini"));
+    Bauen();
+    Anruf("0891234");
+    BeimOeffnen<DesktopDialog> an([](DesktopDialog& d) {
+        zCheckBox(&d, 387).Click();
+        d.Command(IDOK);
+    });
+    pApp->Kommando(CMD_DESKTOP);
+    ASSERT_TRUE(an.bGetan);
+    Anruf("0401234");
+    // The first notification the server sees is the second call's.
+    ASSERT_TRUE(RunUntil([&] { return !server.aReceived.empty(); }));
+    EXPECT_EQ(server.aReceived.front().strSummary, "Anruf von 0401234");
+}
 
-    TEST_F(DesktopIntegrationTest, TheDesktopDialogWritesItsSwitchesAndTheLoginStart) {
-        // A key of another section is kept.
-        IniFile ini;
-        ini.Set("Leitung", "Treiber", "sim");
-        ASSERT_TRUE(ini.Write(strProgDir + "Rufwacht.ini"));
-        Bauen();
-        const std::string strEintrag = AutostartFolder() + "/org.rufwacht.Rufwacht.desktop";
-        EXPECT_FALSE(fs::exists(strEintrag));
+TEST_F(DesktopIntegrationTest, TheDesktopDialogWritesItsSwitchesAndTheLoginStart) {
+    // A key of another section is kept.
+    IniFile ini;
+    ini.Set("Leitung", "Treiber", "sim");
+    ASSERT_TRUE(ini.Write(strProgDir + "Rufwacht.ini"));
+    Bauen();
+    const std::string strEintrag = AutostartFolder() + "/org.rufwacht.Rufwacht.desktop";
+    EXPECT_FALSE(fs::exists(strEintrag));
 
-        BeimOeffnen<DesktopDialog> an([](DesktopDialog& d) {
-            zCheckBox(&d, 387).Click();  // notifications off
-            zCheckBox(&d, 388).Click();  // login start on
-            d.Command(IDOK);
-        });
-        pApp->Kommando(CMD_DESKTOP);
-        ASSERT_TRUE(an.bGetan);
-        IniFile neu;
-        ASSERT_TRUE(neu.Read(strProgDir + "Rufwacht.ini"));
-        EXPECT_EQ(neu.Value("Desktop", "Benachrichtigung"), "0");
-        EXPECT_EQ(neu.Value("Desktop", "Autostart"), "1");
-        EXPECT_EQ(neu.Value("Desktop", "Infobereich"), "1");
-        EXPECT_EQ(neu.Value("Leitung", "Treiber"), "sim");
-        std::ifstream in(strEintrag);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_NE(text.str().find("\nExec=rufwacht -iconic\n"), std::string::npos);
+    BeimOeffnen<DesktopDialog> an([](DesktopDialog& d) {
+        zCheckBox(&d, 387).Click();  // notifications off
+        zCheckBox(&d, 388).Click();  // login start on
+        d.Command(IDOK);
+    });
+    pApp->Kommando(CMD_DESKTOP);
+    ASSERT_TRUE(an.bGetan);
+    IniFile neu;
+    ASSERT_TRUE(neu.Read(strProgDir + "Rufwacht.ini"));
+    EXPECT_EQ(neu.Value("Desktop", "Benachrichtigung"), "0");
+    EXPECT_EQ(neu.Value("Desktop", "Autostart"), "1");
+    EXPECT_EQ(neu.Value("Desktop", "Infobereich"), "1");
+    EXPECT_EQ(neu.Value("Leitung", "Treiber"), "sim");
+    std::ifstream in(strEintrag);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\nExec=rufwacht -iconic\n"), std::string::npos);
 
-        // A new start with the switch off removes the entry.
-        pApp.reset();
-        neu.Set("Desktop", "Autostart", "0");
-        ASSERT_TRUE(neu.Write(strProgDir + "Rufwacht.ini"));
-        Bauen();
-        EXPECT_FALSE(fs::exists(strEintrag));
-    }
+    // A new start with the switch off removes the entry.
+    pApp.reset();
+    neu.Set("Desktop", "Autostart", "0");
+    ASSERT_TRUE(neu.Write(strProgDir + "Rufwacht.ini"));
+    Bauen();
+    EXPECT_FALSE(fs::exists(strEintrag));
+}
 
 }  // namespace
