@@ -1,0 +1,159 @@
+// The intake of calls in the main window.
+#include "app/call_intake.h"
+
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+#include "actions/action_verwaltung.h"
+#include "app/call_alert.h"
+#include "app/command_table.h"
+#include "app/desktop_services.h"
+#include "app/monitor_app.h"
+#include "app/monitor_menue.h"
+#include "capi/leitwerk_base.h"
+#include "desks/desk_services.h"
+#include "monitor/list_line.h"
+#include "monitor/monitor_einstellungen.h"
+#include "monitor/programm_werte.h"
+#include "monitor/rufwachttor.h"
+#include "platform/api/system_services.h"
+#include "platform/api/win_constants.h"
+#include "platform/qt/zlist_box.h"
+#include "platform/qt/zmenu.h"
+
+void CallIntake::Report(const char* szNummer, const char* szEAZ, int16_t nSI, uint16_t& bAbweisen) {
+    const int32_t tZeit = int32_t(std::time(nullptr));
+    if (pSettings->DirectoryPending() || !aWaitingCalls.empty()) {
+        // Decided once the whole directory is in; the call rings meanwhile.
+        WaitingCall c;
+        c.strNummer = szNummer != nullptr ? szNummer : "";
+        c.strEAZ = szEAZ != nullptr ? szEAZ : "";
+        c.nSI = nSI;
+        c.tZeit = tZeit;
+        if (pMonitorLink != nullptr && pMonitorLink->bPLCIValid) {
+            c.dwPLCI = pMonitorLink->dwPLCI;
+            c.wMsgNumber = pMonitorLink->wIndMsgNumber;
+        }
+        aWaitingCalls.push_back(std::move(c));
+        bAbweisen = 0;
+        return;
+    }
+    Decide(szNummer, szEAZ, nSI, tZeit, bAbweisen);
+}
+
+void CallIntake::Ended() {
+    // A call not yet decided ends after it is shown.
+    if (!aWaitingCalls.empty() && !aWaitingCalls.back().bEnded) {
+        aWaitingCalls.back().bEnded = true;
+        return;
+    }
+    if (w.pDesks != nullptr) w.pDesks->CallEnded();
+}
+
+bool CallIntake::DirectoryIn() {
+    if (capi::LeitwerkBase::IsGetAndDispRunning()) return !pSettings->DirectoryPending();
+    if (!pSettings->TakeDirectory(*w.dienste.pMessageBox)) return false;
+    DecideWaitingCalls();
+    return true;
+}
+
+void CallIntake::DecideWaitingCalls() {
+    if (bDecidingCalls) return;
+    bDecidingCalls = true;
+    while (!aWaitingCalls.empty()) {
+        const WaitingCall c = aWaitingCalls.front();
+        aWaitingCalls.erase(aWaitingCalls.begin());
+        uint16_t bAbweisen = 0;
+        Decide(c.strNummer.c_str(), c.strEAZ.c_str(), c.nSI, c.tZeit, bAbweisen);
+        if (c.bEnded) {
+            if (w.pDesks != nullptr) w.pDesks->CallEnded();
+        } else if (bAbweisen && pMonitorLink != nullptr && pMonitorLink->bPLCIValid &&
+                   c.dwPLCI != 0 && pMonitorLink->dwPLCI == c.dwPLCI) {
+            // Still ringing on the link: refused as the link would have at
+            // once, in answer to its CONNECT IND.
+            pMonitorLink->wIndMsgNumber = c.wMsgNumber;
+            pMonitorLink->ConnectResponse(1);
+        }
+    }
+    bDecidingCalls = false;
+    if (pSettings->TakeSettingsChanged()) {
+        // Setting lines that stood among the directory's lines.
+        const MonitorEinstellungen& s = *pSettings;
+        CommandTable::ShowOptionChecks(*w.pMenue, s);
+        if (s.bImmerOben) w.SetTopmost(1);
+        if (w.aAnrufe.GetCount() > 0) w.RebuildList();
+        // The link listens anew with another EAZ mask read, unless a call
+        // holds it.
+        if (pMonitorLink != nullptr && w.wLinkEAZ != s.wLauschEAZ && !pMonitorLink->bPLCIValid) {
+            w.wNeustartAusstehend = CMD_NEU_STARTEN;
+            w.bNeustartMeldung = 0;
+        }
+    }
+    if (bDirectoryDialogWaits) {
+        bDirectoryDialogWaits = false;
+        w.PostMessage(WM_COMMAND, CMD_VERZEICHNIS, 0);
+    }
+}
+
+void CallIntake::Decide(const char* szNummer, const char* szEAZ, int16_t nSI, int32_t tZeit,
+                        uint16_t& bAbweisen) {
+    AnrufEintrag& aktuell = w.AktuellerAnruf;
+    // The call's number after the leading-zero rule, its service and time.
+    aktuell = AnrufEintrag{};
+    NullVoranstellen(szNummer != nullptr ? szNummer : "", pSettings->nNullAbLaenge,
+                     aktuell.szRufNr);
+    aktuell.nSI = int16_t(nSI & 0xFF);
+    aktuell.tZeit = tZeit;
+
+    // The name from the directory, or the unknown caller entered as a
+    // placeholder. The entry is read before a placeholder may be appended.
+    const VerzeichnisEintrag* pEintrag =
+        pSettings->aVerzeichnis.Suche(aktuell.szRufNr, aktuell.nSI);
+    if (pEintrag != nullptr) {
+        bAbweisen = pEintrag->bAbweisen;
+        std::snprintf(aktuell.szName, sizeof aktuell.szName, "%.*s", int(sizeof aktuell.szName - 1),
+                      pEintrag->szName);
+    } else {
+        std::snprintf(aktuell.szName, sizeof aktuell.szName, "%s", szUnbekannt);
+        pSettings->aVerzeichnis.UnbekanntEintragen(aktuell.szRufNr);
+    }
+
+    // The EAZ, and the call appended to the call list.
+    std::snprintf(aktuell.szEAZ, sizeof aktuell.szEAZ, "%s", szEAZ != nullptr ? szEAZ : "");
+    w.aAnrufe.Anhaengen(aktuell);
+
+    // The list line, selected, and the menu after a call.
+    ListZeileArt art;
+    art.bGerufeneEAZ = pSettings->bGerufeneEAZ;
+    art.bDienstAnzeigen = pSettings->bDienstAnzeigen;
+    art.bAbweisen = bAbweisen != 0;
+    art.bLargeMode = bLargeMode;
+    ListZeileFormatieren(aktuell, art, w.szZeitText, w.szListZeile);
+    w.pListe->AddString(w.szListZeile);
+    w.pListe->SetFocus();
+    w.pListe->SetCurSel(w.pListe->GetCount() - 1);
+    w.EnableCallCommands(1);
+
+    // The desktop hears of it before anything can wait: a notification
+    // (sent, never waited for) and the tray's menu.
+    w.pDesktop->Notify(bAbweisen);
+    w.pDesktop->UpdateTray();
+
+    // The log line, the alert, and the call's action.
+    if (pSettings->bAnrufeLoggen) w.log.LogEintragen(w.szListZeile);
+    w.pAlert->Start();
+    w.pAktionen->HandleCall(aktuell);
+    if (w.pDesks != nullptr) w.pDesks->CallShown(aktuell, bAbweisen != 0);
+
+    // The outside notification: posted, never waited for.
+    MeldePufferFuellen(aktuell, w.aMeldePuffer);
+    WindowRegistry& registry = *w.dienste.pServices->pWindowRegistry;
+    if (registry.FindWindow(szWachtEventHandlerBusName))
+        registry.PostMessage(
+            szWachtEventHandlerBusName, WM_COMMAND, CMD_MELDUNG_AUSSEN,
+            std::vector<uint8_t>(w.aMeldePuffer, w.aMeldePuffer + sizeof w.aMeldePuffer));
+
+    // Registration and link anew after every call, if so set.
+    if (pSettings->bInitNachAnruf) w.PostMessage(WM_COMMAND, CMD_NEU_STARTEN, 0);
+}
