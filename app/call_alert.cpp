@@ -15,69 +15,72 @@
 #include "platform/qt/ztray_icon.h"
 
 void CallAlert::SetIcon(zIcon* pIcon) {
-    w.pIconAktuell = pIcon;
-    w.SetIcon(pIcon);
-    zTrayIcon* pTray = w.Infobereich();
+    rWindow.pIconAktuell = pIcon;
+    rWindow.SetIcon(pIcon);
+    zTrayIcon* pTray = rWindow.Infobereich();
     if (pTray != nullptr && pIcon != nullptr) pTray->SetIcon(pIcon);
 }
 
 void CallAlert::Start() {
-    ActionVerwaltung& aktionen = *w.pAktionen;
+    ActionVerwaltung& aktionen = *rWindow.pAktionen;
     nAnzeigeRest = uint16_t(aktionen.nAnzeigeTicks);
-    if (w.IsIconic() || !w.IsVisible()) {
-        w.bAnrufImIcon = 1;
+    if (rWindow.IsIconic() || !rWindow.IsVisible()) {
+        rWindow.bAnrufImIcon = 1;
         if (aktionen.nIconAktion == 0) {
-            if (!w.IsVisible()) w.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-            w.TitelAnrufVon();
+            if (!rWindow.IsVisible()) rWindow.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            rWindow.TitelAnrufVon();
             nAnzeigeRest = uint16_t(aktionen.nAnzeigeTicks);
         } else if (aktionen.nIconAktion == 1 || aktionen.nIconAktion == 2) {
             // Only the program's own window is remembered: a dialog that was
             // active may be gone when the alert ends.
-            w.hVorherAktiv = zWindow::GetActiveWindow() == &w ? &w : nullptr;
-            w.SetFocus();
-            w.pPlacement->Show(SW_RESTORE);
-            w.pListe->SetFocus();
+            rWindow.hVorherAktiv = zWindow::GetActiveWindow() == &rWindow ? &rWindow : nullptr;
+            rWindow.SetFocus();
+            rWindow.pPlacement->Show(SW_RESTORE);
+            rWindow.pListe->SetFocus();
         }
-        if (aktionen.bScrollLockBlinken) w.pLed->bAktiv = 1;
+        if (aktionen.bScrollLockBlinken) rWindow.pLed->bAktiv = 1;
     } else {
-        w.pPane->bFarbAnzeige = aktionen.bFarbAktion;
-        w.bAnrufImIcon = 0;
+        rWindow.pPane->bFarbAnzeige = aktionen.bFarbAktion;
+        rWindow.bAnrufImIcon = 0;
     }
 }
 
 void CallAlert::Step() {
-    ActionVerwaltung& aktionen = *w.pAktionen;
+    ActionVerwaltung& aktionen = *rWindow.pAktionen;
     // The tray's telephone rings for the whole alert, whatever the window.
-    if (zTrayIcon* pTray = w.Infobereich(); pTray != nullptr) {
-        zIcon* apTrayFrames[4] = {w.pIcon100, w.pIcon400, w.pIcon300, w.pIcon200};
+    if (zTrayIcon* pTray = rWindow.Infobereich(); pTray != nullptr) {
+        zIcon* apTrayFrames[4] = {rWindow.pIcon100, rWindow.pIcon400, rWindow.pIcon300,
+                                  rWindow.pIcon200};
         pTray->SetIcon(apTrayFrames[nAnzeigeRest % 4]);
     }
-    if (!w.IsIconic()) {
-        w.pPane->Invalidate(1);
-        w.pPane->Update();
+    if (!rWindow.IsIconic()) {
+        rWindow.pPane->Invalidate(1);
+        rWindow.pPane->Update();
         if (aktionen.bListboxBlinken && nAnzeigeRest % 2 == 0) {
-            if (w.pListe->GetCurSel() != LB_ERR && nAnzeigeRest != 0)
-                w.pListe->SetCurSel(-1);
+            if (rWindow.pListe->GetCurSel() != LB_ERR && nAnzeigeRest != 0)
+                rWindow.pListe->SetCurSel(-1);
             else
-                w.pListe->SetCurSel(w.pListe->GetCount() - 1);
+                rWindow.pListe->SetCurSel(rWindow.pListe->GetCount() - 1);
         }
-        if (nAnzeigeRest == 0 && w.bAnrufImIcon && aktionen.nIconAktion == 2 && !w.bDialogOffen) {
-            w.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, CMD_MELDUNG_AUSSEN);
-            w.TitelAnrufVon();
+        if (nAnzeigeRest == 0 && rWindow.bAnrufImIcon && aktionen.nIconAktion == 2 &&
+            !rWindow.bDialogOffen) {
+            rWindow.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, CMD_MELDUNG_AUSSEN);
+            rWindow.TitelAnrufVon();
             // An icon is never made the active window: the desktop would
             // restore it.
-            if (w.hVorherAktiv != nullptr && !w.IsIconic()) w.hVorherAktiv->Activate();
+            if (rWindow.hVorherAktiv != nullptr && !rWindow.IsIconic())
+                rWindow.hVorherAktiv->Activate();
         }
         return;
     }
-    if (aktionen.bUnsichtbar && nAnzeigeRest == 0 && w.GetTitle() != szMonitorTitle)
-        w.pPlacement->Show(SW_HIDE);
-    if (nAnzeigeRest == aktionen.nAnzeigeTicks - 1 && w.IsIconic()) {
-        w.TitelAnrufVon();
-        w.SetFocus();
+    if (aktionen.bUnsichtbar && nAnzeigeRest == 0 && rWindow.GetTitle() != szMonitorTitle)
+        rWindow.pPlacement->Show(SW_HIDE);
+    if (nAnzeigeRest == aktionen.nAnzeigeTicks - 1 && rWindow.IsIconic()) {
+        rWindow.TitelAnrufVon();
+        rWindow.SetFocus();
     }
-    zIcon* apFrames[4] = {w.pIcon100, w.pIcon400, w.pIcon300, w.pIcon200};
+    zIcon* apFrames[4] = {rWindow.pIcon100, rWindow.pIcon400, rWindow.pIcon300, rWindow.pIcon200};
     SetIcon(apFrames[nAnzeigeRest % 4]);
-    w.Invalidate(0);
-    w.Update();
+    rWindow.Invalidate(0);
+    rWindow.Update();
 }

@@ -11,7 +11,7 @@ class zIcon;
 
 class CallAlert {
 public:
-    explicit CallAlert(MonitorApp& w) : w(w) {}
+    explicit CallAlert(MonitorApp& rOwner) : rWindow(rOwner) {}
 
     // The start of an alert for the call just recorded, and one step of it.
     void Start();
@@ -20,5 +20,5 @@ public:
     void SetIcon(zIcon* pIcon);
 
 private:
-    MonitorApp& w;
+    MonitorApp& rWindow;
 };

@@ -48,12 +48,12 @@ void CallIntake::Ended() {
         aWaitingCalls.back().bEnded = true;
         return;
     }
-    if (w.pDesks != nullptr) w.pDesks->CallEnded();
+    if (rWindow.pDesks != nullptr) rWindow.pDesks->CallEnded();
 }
 
 bool CallIntake::DirectoryIn() {
     if (capi::LeitwerkBase::IsGetAndDispRunning()) return !pSettings->DirectoryPending();
-    if (!pSettings->TakeDirectory(*w.dienste.pMessageBox)) return false;
+    if (!pSettings->TakeDirectory(*rWindow.dienste.pMessageBox)) return false;
     DecideWaitingCalls();
     return true;
 }
@@ -67,7 +67,7 @@ void CallIntake::DecideWaitingCalls() {
         uint16_t bAbweisen = 0;
         Decide(c.strNummer.c_str(), c.strEAZ.c_str(), c.nSI, c.tZeit, bAbweisen);
         if (c.bEnded) {
-            if (w.pDesks != nullptr) w.pDesks->CallEnded();
+            if (rWindow.pDesks != nullptr) rWindow.pDesks->CallEnded();
         } else if (bAbweisen && pMonitorLink != nullptr && pMonitorLink->bPLCIValid &&
                    c.dwPLCI != 0 && pMonitorLink->dwPLCI == c.dwPLCI) {
             // Still ringing on the link: refused as the link would have at
@@ -80,25 +80,26 @@ void CallIntake::DecideWaitingCalls() {
     if (pSettings->TakeSettingsChanged()) {
         // Setting lines that stood among the directory's lines.
         const MonitorEinstellungen& s = *pSettings;
-        CommandTable::ShowOptionChecks(*w.pMenue, s);
-        if (s.bImmerOben) w.SetTopmost(1);
-        if (w.aAnrufe.GetCount() > 0) w.RebuildList();
+        CommandTable::ShowOptionChecks(*rWindow.pMenue, s);
+        if (s.bImmerOben) rWindow.SetTopmost(1);
+        if (rWindow.aAnrufe.GetCount() > 0) rWindow.RebuildList();
         // The link listens anew with another EAZ mask read, unless a call
         // holds it.
-        if (pMonitorLink != nullptr && w.wLinkEAZ != s.wLauschEAZ && !pMonitorLink->bPLCIValid) {
-            w.wNeustartAusstehend = CMD_NEU_STARTEN;
-            w.bNeustartMeldung = 0;
+        if (pMonitorLink != nullptr && rWindow.wLinkEAZ != s.wLauschEAZ &&
+            !pMonitorLink->bPLCIValid) {
+            rWindow.wNeustartAusstehend = CMD_NEU_STARTEN;
+            rWindow.bNeustartMeldung = 0;
         }
     }
     if (bDirectoryDialogWaits) {
         bDirectoryDialogWaits = false;
-        w.PostMessage(WM_COMMAND, CMD_VERZEICHNIS, 0);
+        rWindow.PostMessage(WM_COMMAND, CMD_VERZEICHNIS, 0);
     }
 }
 
 void CallIntake::Decide(const char* szNummer, const char* szEAZ, int16_t nSI, int32_t tZeit,
                         uint16_t& bAbweisen) {
-    AnrufEintrag& aktuell = w.AktuellerAnruf;
+    AnrufEintrag& aktuell = rWindow.AktuellerAnruf;
     // The call's number after the leading-zero rule, its service and time.
     aktuell = AnrufEintrag{};
     NullVoranstellen(szNummer != nullptr ? szNummer : "", pSettings->nNullAbLaenge,
@@ -121,7 +122,7 @@ void CallIntake::Decide(const char* szNummer, const char* szEAZ, int16_t nSI, in
 
     // The EAZ, and the call appended to the call list.
     std::snprintf(aktuell.szEAZ, sizeof aktuell.szEAZ, "%s", szEAZ != nullptr ? szEAZ : "");
-    w.aAnrufe.Anhaengen(aktuell);
+    rWindow.aAnrufe.Anhaengen(aktuell);
 
     // The list line, selected, and the menu after a call.
     ListZeileArt art;
@@ -129,31 +130,32 @@ void CallIntake::Decide(const char* szNummer, const char* szEAZ, int16_t nSI, in
     art.bDienstAnzeigen = pSettings->bDienstAnzeigen;
     art.bAbweisen = bAbweisen != 0;
     art.bLargeMode = bLargeMode;
-    ListZeileFormatieren(aktuell, art, w.szZeitText, w.szListZeile);
-    w.pListe->AddString(w.szListZeile);
-    w.pListe->SetFocus();
-    w.pListe->SetCurSel(w.pListe->GetCount() - 1);
-    w.EnableCallCommands(1);
+    ListZeileFormatieren(aktuell, art, rWindow.szZeitText, rWindow.szListZeile);
+    rWindow.pListe->AddString(rWindow.szListZeile);
+    rWindow.pListe->SetFocus();
+    rWindow.pListe->SetCurSel(rWindow.pListe->GetCount() - 1);
+    rWindow.EnableCallCommands(1);
 
     // The desktop hears of it before anything can wait: a notification
     // (sent, never waited for) and the tray's menu.
-    w.pDesktop->Notify(bAbweisen);
-    w.pDesktop->UpdateTray();
+    rWindow.pDesktop->Notify(bAbweisen);
+    rWindow.pDesktop->UpdateTray();
 
     // The log line, the alert, and the call's action.
-    if (pSettings->bAnrufeLoggen) w.log.LogEintragen(w.szListZeile);
-    w.pAlert->Start();
-    w.pAktionen->HandleCall(aktuell);
-    if (w.pDesks != nullptr) w.pDesks->CallShown(aktuell, bAbweisen != 0);
+    if (pSettings->bAnrufeLoggen) rWindow.log.LogEintragen(rWindow.szListZeile);
+    rWindow.pAlert->Start();
+    rWindow.pAktionen->HandleCall(aktuell);
+    if (rWindow.pDesks != nullptr) rWindow.pDesks->CallShown(aktuell, bAbweisen != 0);
 
     // The outside notification: posted, never waited for.
-    MeldePufferFuellen(aktuell, w.aMeldePuffer);
-    WindowRegistry& registry = *w.dienste.pServices->pWindowRegistry;
+    MeldePufferFuellen(aktuell, rWindow.aMeldePuffer);
+    WindowRegistry& registry = *rWindow.dienste.pServices->pWindowRegistry;
     if (registry.FindWindow(szWachtEventHandlerBusName))
         registry.PostMessage(
             szWachtEventHandlerBusName, WM_COMMAND, CMD_MELDUNG_AUSSEN,
-            std::vector<uint8_t>(w.aMeldePuffer, w.aMeldePuffer + sizeof w.aMeldePuffer));
+            std::vector<uint8_t>(rWindow.aMeldePuffer,
+                                 rWindow.aMeldePuffer + sizeof rWindow.aMeldePuffer));
 
     // Registration and link anew after every call, if so set.
-    if (pSettings->bInitNachAnruf) w.PostMessage(WM_COMMAND, CMD_NEU_STARTEN, 0);
+    if (pSettings->bInitNachAnruf) rWindow.PostMessage(WM_COMMAND, CMD_NEU_STARTEN, 0);
 }

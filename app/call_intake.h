@@ -16,7 +16,7 @@ class MonitorApp;
 
 class CallIntake {
 public:
-    explicit CallIntake(MonitorApp& w) : w(w) {}
+    explicit CallIntake(MonitorApp& rOwner) : rWindow(rOwner) {}
 
     // AnrufMelden's work: decided at once, or waiting for the directory.
     void Report(const char* szNummer, const char* szEAZ, int16_t nSI, uint16_t& bAbweisen);
@@ -51,7 +51,7 @@ private:
     // the directory changed, then a directory dialog asked for meanwhile.
     void DecideWaitingCalls();
 
-    MonitorApp& w;
+    MonitorApp& rWindow;
     std::vector<WaitingCall> aWaitingCalls;
     bool bDecidingCalls = false;
     bool bDirectoryDialogWaits = false;

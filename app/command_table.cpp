@@ -85,8 +85,8 @@ int CommandTable::Run(uint32_t nCommand) {
         if (t.nCommand != nCommand) continue;
         uint16_t& bSetting = pSettings->*t.pSetting;
         bSetting = !bSetting;
-        w.pMenue->CheckItem(nCommand, bSetting);
-        if (nCommand == CMD_IMMER_OBEN && bSetting) w.SetTopmost(1);
+        rWindow.pMenue->CheckItem(nCommand, bSetting);
+        if (nCommand == CMD_IMMER_OBEN && bSetting) rWindow.SetTopmost(1);
         return 1;
     }
     for (const Handler& h : aHandlers)
@@ -95,61 +95,62 @@ int CommandTable::Run(uint32_t nCommand) {
 }
 
 int CommandTable::Quit() {
-    w.SpeichernEinmal();
-    w.Withdraw(*w.dienste.pServices->pWindowRegistry, szMonitorBusName);
+    rWindow.SpeichernEinmal();
+    rWindow.Withdraw(*rWindow.dienste.pServices->pWindowRegistry, szMonitorBusName);
     if (zApp::Instance() != nullptr) zApp::Instance()->PostQuitMessage(0);
     return 1;
 }
 
 int CommandTable::EditCall() {
     nAnzeigeRest = 0;
-    zListBox& liste = *w.pListe;
+    zListBox& liste = *rWindow.pListe;
     int nZeile = liste.GetCurSel();
     if (nZeile == LB_ERR) return 0;
-    w.LedAus();
-    const AnrufEintrag vorher = *w.aAnrufe.Eintrag(uint32_t(nZeile));
+    rWindow.LedAus();
+    const AnrufEintrag vorher = *rWindow.aAnrufe.Eintrag(uint32_t(nZeile));
     AnrufEintrag kopie = vorher;
-    if (!w.RunDialog<AnrufBearbDlg>(kopie)) return 1;
+    if (!rWindow.RunDialog<AnrufBearbDlg>(kopie)) return 1;
     // A command from another program may have changed the list while the
     // dialog was open: the edit goes back only onto the record it was
     // made from.
-    AnrufEintrag* pAnruf =
-        uint32_t(nZeile) < w.aAnrufe.GetCount() ? w.aAnrufe.Eintrag(uint32_t(nZeile)) : nullptr;
+    AnrufEintrag* pAnruf = uint32_t(nZeile) < rWindow.aAnrufe.GetCount()
+                               ? rWindow.aAnrufe.Eintrag(uint32_t(nZeile))
+                               : nullptr;
     if (pAnruf != nullptr && std::memcmp(pAnruf, &vorher, sizeof vorher) == 0) *pAnruf = kopie;
     pSettings->aVerzeichnis.SetzeName(kopie.szRufNr, kopie.szName);
-    w.RebuildList();
+    rWindow.RebuildList();
     liste.SetFocus();
     liste.SetCurSel(nZeile);
     return 1;
 }
 
 int CommandTable::DeleteLine() {
-    zListBox& liste = *w.pListe;
+    zListBox& liste = *rWindow.pListe;
     int nZeile = liste.GetCurSel();
     if (nZeile == LB_ERR) return 0;
-    w.LedAus();
-    w.aAnrufe.RemoveAt(uint32_t(nZeile));
+    rWindow.LedAus();
+    rWindow.aAnrufe.RemoveAt(uint32_t(nZeile));
     liste.DeleteString(nZeile);
     // No line is chosen after a delete: a second Entf or F2 must not act on
     // a line the user never selected.
     liste.SetCurSel(-1);
-    if (w.aAnrufe.GetCount() == 0) w.EnableCallCommands(0);
-    w.pDesktop->UpdateTray();
+    if (rWindow.aAnrufe.GetCount() == 0) rWindow.EnableCallCommands(0);
+    rWindow.pDesktop->UpdateTray();
     return 1;
 }
 
 int CommandTable::EditDirectory() {
     // The dialog shows the whole directory: it opens once that is in.
     if (pSettings->DirectoryPending()) {
-        w.pIntake->OpenDirectoryWhenIn();
+        rWindow.pIntake->OpenDirectoryWhenIn();
         return 1;
     }
     nAnzeigeRest = 0;
-    zListBox& liste = *w.pListe;
+    zListBox& liste = *rWindow.pListe;
     int nZeile = liste.GetCurSel();
-    w.LedAus();
-    if (!w.RunDialog<RufNrNamenDialog>(pSettings->aVerzeichnis, bLargeMode)) return 1;
-    w.RebuildList();
+    rWindow.LedAus();
+    if (!rWindow.RunDialog<RufNrNamenDialog>(pSettings->aVerzeichnis, bLargeMode)) return 1;
+    rWindow.RebuildList();
     if (liste.GetCount() > 0) {
         liste.SetFocus();
         liste.SetCurSel(nZeile);
@@ -159,112 +160,113 @@ int CommandTable::EditDirectory() {
 
 int CommandTable::ClearList() {
     nAnzeigeRest = 0;
-    w.LedAus();
-    w.pListe->ResetContent();
-    w.aAnrufe.RemoveAll();
-    w.EnableCallCommands(0);
-    w.pDesktop->UpdateTray();
-    w.SetFocus();
+    rWindow.LedAus();
+    rWindow.pListe->ResetContent();
+    rWindow.aAnrufe.RemoveAll();
+    rWindow.EnableCallCommands(0);
+    rWindow.pDesktop->UpdateTray();
+    rWindow.SetFocus();
     return 1;
 }
 
 int CommandTable::ResetCapi() {
-    w.RestartLink(1);
+    rWindow.RestartLink(1);
     return 1;
 }
 
 int CommandTable::RestartMonitor() {
-    w.RestartLink(0);
+    rWindow.RestartLink(0);
     return 1;
 }
 
 int CommandTable::ShowHistory() {
-    w.log.HistorieAnzeigen(&w);
+    rWindow.log.HistorieAnzeigen(&rWindow);
     return 1;
 }
 
 int CommandTable::SetDateAndTime() {
     // A line that only observes has no B channel for the query.
-    if (!w.pNetwork->LineCanPlaceCalls()) return 1;
-    w.RunDialog<DatumUhrzeitDialog>(HauptFenster, *w.dienste.pMessageBox,
-                                    *w.dienste.pServices->pClock, *w.dienste.pCapi);
+    if (!rWindow.pNetwork->LineCanPlaceCalls()) return 1;
+    rWindow.RunDialog<DatumUhrzeitDialog>(HauptFenster, *rWindow.dienste.pMessageBox,
+                                          *rWindow.dienste.pServices->pClock,
+                                          *rWindow.dienste.pCapi);
     return 1;
 }
 
 int CommandTable::EditEaz() {
-    w.RunDialog<EAZDialog>(HauptFenster, *w.dienste.pCapi);
+    rWindow.RunDialog<EAZDialog>(HauptFenster, *rWindow.dienste.pCapi);
     return 1;
 }
 
 int CommandTable::EditDde() {
-    w.RunDialog<DDEParaDialog>();
+    rWindow.RunDialog<DDEParaDialog>();
     return 1;
 }
 
 int CommandTable::EditLeadingZero() {
-    w.RunDialog<NullPadDialog>();
+    rWindow.RunDialog<NullPadDialog>();
     return 1;
 }
 
 int CommandTable::EditLine() {
-    return w.pNetwork->EditLine();
+    return rWindow.pNetwork->EditLine();
 }
 
 int CommandTable::EditDesktop() {
-    return w.pDesktop->Edit();
+    return rWindow.pDesktop->Edit();
 }
 
 int CommandTable::EditNetwork() {
-    return w.pNetwork->EditNetwork();
+    return rWindow.pNetwork->EditNetwork();
 }
 
 int CommandTable::EditNumbers() {
-    w.RunDialog<NumberDialog>();
+    rWindow.RunDialog<NumberDialog>();
     return 1;
 }
 
 int CommandTable::EditAlerting() {
-    w.RunDialog<ActionDialog>(*w.pAktionen);
+    rWindow.RunDialog<ActionDialog>(*rWindow.pAktionen);
     return 1;
 }
 
 int CommandTable::EditProgramStart() {
-    w.RunDialog<ProgActionDialog>(*w.pAktionen, bLargeMode);
+    rWindow.RunDialog<ProgActionDialog>(*rWindow.pAktionen, bLargeMode);
     return 1;
 }
 
 int CommandTable::ShowInfo() {
-    w.RunDialog<InfoAboutDialog>();
+    rWindow.RunDialog<InfoAboutDialog>();
     return 1;
 }
 
 int CommandTable::ShowWindow() {
-    w.hVorherAktiv = zWindow::GetActiveWindow() == &w ? &w : nullptr;
+    rWindow.hVorherAktiv = zWindow::GetActiveWindow() == &rWindow ? &rWindow : nullptr;
     // A hidden or minimised window comes back as the monitor itself: its
     // own title and picture, not those of the last call's icon.
-    if (w.IsIconic() || !w.IsVisible()) {
-        w.pAlert->SetIcon(w.pIcon100);
-        w.SetTitle(szMonitorTitle);
+    if (rWindow.IsIconic() || !rWindow.IsVisible()) {
+        rWindow.pAlert->SetIcon(rWindow.pIcon100);
+        rWindow.SetTitle(szMonitorTitle);
     }
-    w.SetFocus();
-    w.pPlacement->Show(SW_RESTORE);
-    w.pListe->SetFocus();
+    rWindow.SetFocus();
+    rWindow.pPlacement->Show(SW_RESTORE);
+    rWindow.pListe->SetFocus();
     return 1;
 }
 
 int CommandTable::PollCapi() {
-    w.pIntake->DirectoryIn();
+    rWindow.pIntake->DirectoryIn();
     capi::LeitwerkBase::GetAndDisp();
     return 1;
 }
 
 int CommandTable::RefreshNames() {
-    zListBox& liste = *w.pListe;
+    zListBox& liste = *rWindow.pListe;
     if (liste.GetCount() == 0) return 0;
     int nZeile = liste.GetCurSel();
-    w.RebuildList();
+    rWindow.RebuildList();
     liste.SetFocus();
     liste.SetCurSel(nZeile);
-    pSettings->Save(&w);
+    pSettings->Save(&rWindow);
     return 1;
 }

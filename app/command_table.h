@@ -13,7 +13,7 @@ class zMenu;
 
 class CommandTable {
 public:
-    explicit CommandTable(MonitorApp& w) : w(w) {}
+    explicit CommandTable(MonitorApp& rOwner) : rWindow(rOwner) {}
 
     // Kommando's work: 1 when the command was handled, 0 when it is not
     // one of the table or could not be carried out now.
@@ -51,5 +51,5 @@ private:
     };
     static const Handler aHandlers[];
 
-    MonitorApp& w;
+    MonitorApp& rWindow;
 };

@@ -18,7 +18,7 @@
 #include "platform/qt/zlist_box.h"
 #include "platform/qt/ztray_icon.h"
 
-DesktopServices::DesktopServices(MonitorApp& w) : w(w) {}
+DesktopServices::DesktopServices(MonitorApp& rOwner) : rWindow(rOwner) {}
 
 DesktopServices::~DesktopServices() = default;
 
@@ -44,13 +44,13 @@ void DesktopServices::SetUpTray() {
     if (pTray != nullptr || !zTrayIcon::Available()) return;
     pTray = std::make_unique<zTrayIcon>();
     pTray->SetTitle(szMonitorTitle);
-    pTray->SetIcon(w.pIconAktuell);
-    pTray->SetActivateHandler([this] { w.Kommando(CMD_ZEIGEN); });
+    pTray->SetIcon(rWindow.pIconAktuell);
+    pTray->SetActivateHandler([this] { rWindow.Kommando(CMD_ZEIGEN); });
     UpdateTray();
     pTray->Show(true);
 }
 
-void DesktopServices::TrayTick(int nTick, bool bCycleEnd) {
+void DesktopServices::TrayTick(bool bCycleEnd) {
     // A panel that starts after the monitor (a start at login) gets the
     // icon within a minute.
     if (bCycleEnd && pTray == nullptr) SetUpTray();
@@ -60,7 +60,7 @@ void DesktopServices::TrayTick(int nTick, bool bCycleEnd) {
 
 std::string DesktopServices::TrayLineText() const {
     std::string strLinie = "Simulierte Leitung";
-    if (w.dienste.pLine != nullptr) w.dienste.pLine->LineState(strLinie);
+    if (rWindow.dienste.pLine != nullptr) rWindow.dienste.pLine->LineState(strLinie);
     return strLinie;
 }
 
@@ -74,28 +74,29 @@ void DesktopServices::UpdateTray() {
     pTray->SetToolTip(strTip);
 
     std::vector<zTrayIcon::Item> aItems;
-    aItems.push_back({"Anzeigen", [this] { w.Kommando(CMD_ZEIGEN); }});
+    aItems.push_back({"Anzeigen", [this] { rWindow.Kommando(CMD_ZEIGEN); }});
     // The last five list lines, newest first; each holds its call.
-    const uint32_t nAnzahl = w.aAnrufe.GetCount();
+    const uint32_t nAnzahl = rWindow.aAnrufe.GetCount();
     const uint32_t nZeilen = nAnzahl < 5 ? nAnzahl : 5;
     if (nZeilen > 0) aItems.push_back({"", nullptr});
     for (uint32_t i = 0; i < nZeilen; ++i) {
         const int nZeile = int(nAnzahl - 1 - i);
-        const AnrufEintrag anruf = *w.aAnrufe.Eintrag(uint32_t(nZeile));
-        aItems.push_back({w.pListe->GetString(nZeile), [this, anruf] { EnterCallerName(anruf); }});
+        const AnrufEintrag anruf = *rWindow.aAnrufe.Eintrag(uint32_t(nZeile));
+        aItems.push_back(
+            {rWindow.pListe->GetString(nZeile), [this, anruf] { EnterCallerName(anruf); }});
     }
     aItems.push_back({"", nullptr});
-    aItems.push_back({"Beenden", [this] { w.Kommando(CMD_BEENDEN); }});
+    aItems.push_back({"Beenden", [this] { rWindow.Kommando(CMD_BEENDEN); }});
     pTray->SetMenu(aItems);
 }
 
 void DesktopServices::Notify(uint16_t bAbweisen) {
-    const AnrufEintrag& aktuell = w.AktuellerAnruf;
+    const AnrufEintrag& aktuell = rWindow.AktuellerAnruf;
     const std::string strOrt = PlaceOfUnknownCaller(aktuell, pSettings->GetNumberForm());
     DesktopNotification n = DesktopNotificationText(aktuell, bAbweisen != 0, strOrt);
     // The tray's tooltip names the last call also without notifications.
     strLastCall = n.strSummary;
-    DesktopNotifier* pNotifier = w.dienste.pServices->pNotifier.get();
+    DesktopNotifier* pNotifier = rWindow.dienste.pServices->pNotifier.get();
     if (pNotifier == nullptr || !desktop.bBenachrichtigung) return;
     const AnrufEintrag anruf = aktuell;
     std::weak_ptr<int> alive = pAlive;
@@ -104,28 +105,28 @@ void DesktopServices::Notify(uint16_t bAbweisen) {
         if (strAction == "name")
             EnterCallerName(anruf);
         else
-            w.Kommando(CMD_ZEIGEN);
+            rWindow.Kommando(CMD_ZEIGEN);
     });
 }
 
 void DesktopServices::EnterCallerName(const AnrufEintrag& anruf) {
-    w.Kommando(CMD_ZEIGEN);
-    if (w.bDialogOffen) return;
+    rWindow.Kommando(CMD_ZEIGEN);
+    if (rWindow.bDialogOffen) return;
     nAnzeigeRest = 0;
-    w.LedAus();
+    rWindow.LedAus();
     AnrufEintrag kopie = anruf;
-    if (!w.RunDialog<AnrufBearbDlg>(kopie)) return;
+    if (!rWindow.RunDialog<AnrufBearbDlg>(kopie)) return;
     // Every line of that number gets the name, as the directory does.
     pSettings->aVerzeichnis.SetzeName(kopie.szRufNr, kopie.szName);
-    const int nZeile = w.pListe->GetCurSel();
-    w.RebuildList();
-    w.pListe->SetFocus();
-    if (nZeile != LB_ERR) w.pListe->SetCurSel(nZeile);
+    const int nZeile = rWindow.pListe->GetCurSel();
+    rWindow.RebuildList();
+    rWindow.pListe->SetFocus();
+    if (nZeile != LB_ERR) rWindow.pListe->SetCurSel(nZeile);
 }
 
 int DesktopServices::Edit() {
     DesktopSettings neu = desktop;
-    if (!w.RunDialog<DesktopDialog>(neu)) return 1;
+    if (!rWindow.RunDialog<DesktopDialog>(neu)) return 1;
     desktop = neu;
     desktop.Save(strProgDir + "Rufwacht.ini");
     Apply();

@@ -17,7 +17,7 @@ class zTrayIcon;
 
 class DesktopServices {
 public:
-    explicit DesktopServices(MonitorApp& w);
+    explicit DesktopServices(MonitorApp& rOwner);
     ~DesktopServices();
 
     // Reads [Desktop] and applies it.
@@ -31,9 +31,9 @@ public:
     void RemoveTray();
     // The tray's tooltip and menu after a change of the list.
     void UpdateTray();
-    // A tick of the timer (nTick): the tray made when a panel came late
+    // A tick of the timer: the tray made when a panel came late
     // (every 400th cycle), the tooltip following the line's state.
-    void TrayTick(int nTick, bool bCycleEnd);
+    void TrayTick(bool bCycleEnd);
     // The notification of the call just recorded.
     void Notify(uint16_t bAbweisen);
     // The call-name dialog for a call that a notification or the tray's
@@ -49,7 +49,7 @@ private:
     // The line's state as the tooltip names it.
     std::string TrayLineText() const;
 
-    MonitorApp& w;
+    MonitorApp& rWindow;
     DesktopSettings desktop;           // [Desktop] of Rufwacht.ini
     std::unique_ptr<zTrayIcon> pTray;  // the notification area's icon
     std::string strLastCall;           // the tooltip's last call

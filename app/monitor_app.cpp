@@ -230,7 +230,7 @@ void MonitorApp::Tick() {
 
     const bool bCycleEnd = ++nZyklus >= 400;
     if (bCycleEnd) nZyklus = 0;
-    pDesktop->TrayTick(nTick, bCycleEnd);
+    pDesktop->TrayTick(bCycleEnd);
     if (nZyklus <= 30 && nZyklus % 5 == 0) {
         if (pMonitorLink == nullptr && !capi::LeitwerkBase::IsGetAndDispRunning() &&
             CapiInstalled())

@@ -16,14 +16,14 @@
 #include "platform/api/tcp_connection_probe.h"
 #include "platform/qt/zmenu.h"
 
-NetworkDialogs::NetworkDialogs(MonitorApp& w, const MonitorAppServices& dienste)
-    : w(w),
+NetworkDialogs::NetworkDialogs(MonitorApp& rOwner, const MonitorAppServices& dienste)
+    : rWindow(rOwner),
       strNetworkPassword(dienste.strPassword),
       bKeyring(dienste.bKeyring),
       bKeyringAsked(dienste.bKeyringAsked) {}
 
 void NetworkDialogs::RestartLine() {
-    const MonitorAppServices& dienste = w.dienste;
+    const MonitorAppServices& dienste = rWindow.dienste;
     if (dienste.pLine == nullptr) return;
     dienste.pLine->Choose(
         LineOfThisRun(dienste.strLineSpec, strProgDir, nullptr, strNetworkPassword));
@@ -31,46 +31,46 @@ void NetworkDialogs::RestartLine() {
 }
 
 bool NetworkDialogs::LineCanPlaceCalls() const {
-    capi::LineLoader* pLine = w.dienste.pLine;
+    capi::LineLoader* pLine = rWindow.dienste.pLine;
     return pLine == nullptr || (pLine->Features() & kLineCanPlaceCalls) != 0;
 }
 
 void NetworkDialogs::ShowLineFeatures() {
-    if (w.pMenue == nullptr) return;
-    w.pMenue->EnableItem(CMD_DATUM_UHRZEIT, LineCanPlaceCalls() ? 1 : 0);
-    w.DrawMenuBar();
+    if (rWindow.pMenue == nullptr) return;
+    rWindow.pMenue->EnableItem(CMD_DATUM_UHRZEIT, LineCanPlaceCalls() ? 1 : 0);
+    rWindow.DrawMenuBar();
 }
 
 int NetworkDialogs::EditLine() {
     nAnzeigeRest = 0;
-    w.LedAus();
+    rWindow.LedAus();
     TcpConnectionProbe probe;
     AnschlussDialogServices d;
-    d.pLine = w.dienste.pLine;
+    d.pLine = rWindow.dienste.pLine;
     d.pProbe = &probe;
     d.strIniPath = LineIniPath(strProgDir);
-    d.strRunSpec = w.dienste.strLineSpec;
-    if (!w.RunDialog<AnschlussDialog>(d)) return 1;
+    d.strRunSpec = rWindow.dienste.strLineSpec;
+    if (!rWindow.RunDialog<AnschlussDialog>(d)) return 1;
     // The line starts anew with what was stored, as Reset CAPI does.
-    w.RestartLink(1, 0);
+    rWindow.RestartLink(1, 0);
     return 1;
 }
 
 void NetworkDialogs::StartNetwork() {
     IniFile ini;
     ini.Read(strProgDir + "Rufwacht.ini");
-    if (w.pDesks == nullptr)
-        w.pDesks = new desks::DeskServices([this](const std::string& s) {
-            if (w.pTraceAusgabe != nullptr) w.pTraceAusgabe->PrintText(s.c_str());
+    if (rWindow.pDesks == nullptr)
+        rWindow.pDesks = new desks::DeskServices([this](const std::string& s) {
+            if (rWindow.pTraceAusgabe != nullptr) rWindow.pTraceAusgabe->PrintText(s.c_str());
         });
     // The name of the line the calls come on, for the payload; calls of the
     // mqtt line are not published again.
-    w.pDesks->Start(desks::NetSettings::Read(ini, desks::HostName()), strNetworkPassword,
-                    LineOfThisRun(w.dienste.strLineSpec, strProgDir).strName);
+    rWindow.pDesks->Start(desks::NetSettings::Read(ini, desks::HostName()), strNetworkPassword,
+                          LineOfThisRun(rWindow.dienste.strLineSpec, strProgDir).strName);
 }
 
 int NetworkDialogs::EditNetwork() {
-    const MonitorAppServices& dienste = w.dienste;
+    const MonitorAppServices& dienste = rWindow.dienste;
     IniFile ini;
     ini.Read(strProgDir + "Rufwacht.ini");
     desks::NetSettings s = desks::NetSettings::Read(ini, desks::HostName());
@@ -82,21 +82,21 @@ int NetworkDialogs::EditNetwork() {
         bKeyringAsked = true;
     }
     std::string strPasswort = strNetworkPassword;
-    if (!w.RunDialog<NetzDialog>(s, strPasswort, bKeyring)) return 1;
+    if (!rWindow.RunDialog<NetzDialog>(s, strPasswort, bKeyring)) return 1;
     // The password goes to the keyring; where none answers it holds for this
     // run only, and the dialog says so the next time.
     if (strPasswort != strNetworkPassword && dienste.pPasswords != nullptr)
         bKeyring = dienste.pPasswords->Write(strPasswort);
     s.Write(ini);
     if (!ini.Write(strProgDir + "Rufwacht.ini"))
-        w.ShowMeldung("Die Datei 'Rufwacht.ini' konnte nicht geschrieben werden.",
-                      "Fataler Fehler");
+        rWindow.ShowMeldung("Die Datei 'Rufwacht.ini' konnte nicht geschrieben werden.",
+                            "Fataler Fehler");
     strNetworkPassword = strPasswort;
     StartNetwork();
     // The mqtt line connects with this monitor's user, password and TLS:
     // it starts anew with them.
     if (dienste.pLine != nullptr &&
         LineOfThisRun(dienste.strLineSpec, strProgDir).strName == "mqtt")
-        w.RestartLink(1, 0);
+        rWindow.RestartLink(1, 0);
     return 1;
 }

@@ -14,7 +14,7 @@ struct MonitorAppServices;
 class NetworkDialogs {
 public:
     // The password and the keyring's answer as the start-up read them.
-    explicit NetworkDialogs(MonitorApp& w, const MonitorAppServices& dienste);
+    explicit NetworkDialogs(MonitorApp& rOwner, const MonitorAppServices& dienste);
 
     // The line chosen anew (RUFWACHT_LINE or Rufwacht.ini) and its driver
     // unloaded, so that the next registration starts it.
@@ -30,7 +30,7 @@ public:
     int EditNetwork();
 
 private:
-    MonitorApp& w;
+    MonitorApp& rWindow;
     std::string strNetworkPassword;  // the MQTT password of this run
     bool bKeyring = false;           // whether the keyring answered last
     bool bKeyringAsked = false;      // whether it was asked in this run

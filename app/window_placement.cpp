@@ -13,59 +13,59 @@
 void WindowPlacement::Show(int nModus) {
     int bVorher = bEigeneAnzeige;
     bEigeneAnzeige = 1;
-    w.Show(nModus);
+    rWindow.Show(nModus);
     bEigeneAnzeige = bVorher;
 }
 
 void WindowPlacement::Remember(int& nLinks, int& nOben) const {
     zRect rc;
-    if (w.GetWindowRect(rc)) {
+    if (rWindow.GetWindowRect(rc)) {
         nLinks = rc.left;
         nOben = rc.top;
     }
 }
 
 void WindowPlacement::ShowAsIcon(int nModus) {
-    w.bMinimierung = 1;
-    w.SetTitle("");
+    rWindow.bMinimierung = 1;
+    rWindow.SetTitle("");
     int16_t nX = pSettings->nIconX;
     int16_t nY = pSettings->nIconY;
     if (nModus != SW_HIDE) Show(nModus);
     pSettings->nIconX = nX;
     pSettings->nIconY = nY;
-    w.bMinimierung = 0;
-    w.SetTitle(szMonitorTitle);
-    w.Invalidate(1);
+    rWindow.bMinimierung = 0;
+    rWindow.SetTitle(szMonitorTitle);
+    rWindow.Invalidate(1);
 }
 
 void WindowPlacement::Place() {
-    ScreenMetrics& metrics = *w.dienste.pServices->pScreenMetrics;
+    ScreenMetrics& metrics = *rWindow.dienste.pServices->pScreenMetrics;
     zRect rcClient;
-    w.GetClientRect(rcClient);
+    rWindow.GetClientRect(rcClient);
     int cx = rcClient.Width() + 1;
     int cy = rcClient.Height() + metrics.GetSystemMetrics(SM_CYMENU) +
              metrics.GetSystemMetrics(SM_CYCAPTION) + 1;
     Show(SW_HIDE);
-    w.MoveWindow(pSettings->nFensterX, pSettings->nFensterY, cx, cy);
+    rWindow.MoveWindow(pSettings->nFensterX, pSettings->nFensterY, cx, cy);
 
     if (nStartShow == SW_SHOWMINIMIZED || nStartShow == SW_SHOWMINNOACTIVE) {
         // A minimised window is never moved here: the icon position is only
         // kept in the settings. In invisible mode the icon is never mapped:
         // a window mapped and unmapped at once may still be mapped by the
         // window manager, which takes the map request after the unmap.
-        ShowAsIcon(w.pAktionen->bUnsichtbar ? SW_HIDE : SW_SHOWMINNOACTIVE);
+        ShowAsIcon(rWindow.pAktionen->bUnsichtbar ? SW_HIDE : SW_SHOWMINNOACTIVE);
     } else {
         Show(SW_SHOWNORMAL);
-        w.pListe->SetFocus();
+        rWindow.pListe->SetFocus();
     }
 }
 
 void WindowPlacement::Moved() {
     // A minimised window keeps its normal place here: an icon has no place
     // of its own to record.
-    if (!w.IsVisible() || w.IsIconic()) return;
+    if (!rWindow.IsVisible() || rWindow.IsIconic()) return;
     zRect rc;
-    if (w.GetWindowRect(rc)) {
+    if (rWindow.GetWindowRect(rc)) {
         pSettings->nFensterX = int16_t(rc.left);
         pSettings->nFensterY = int16_t(rc.top);
     }
@@ -73,16 +73,16 @@ void WindowPlacement::Moved() {
 
 bool WindowPlacement::Restore() {
     // The stored icon place stays: the platform reports none.
-    w.pAlert->SetIcon(w.pIcon100);
-    w.SetTitle(szMonitorTitle);
+    rWindow.pAlert->SetIcon(rWindow.pIcon100);
+    rWindow.SetTitle(szMonitorTitle);
     Show(SW_SHOWNORMAL);
-    w.pListe->SetFocus();
+    rWindow.pListe->SetFocus();
     int nFX = pSettings->nFensterX;
     int nFY = pSettings->nFensterY;
     Remember(nFX, nFY);
     pSettings->nFensterX = int16_t(nFX);
     pSettings->nFensterY = int16_t(nFY);
-    w.LedAus();
+    rWindow.LedAus();
     return true;
 }
 
@@ -99,7 +99,7 @@ bool WindowPlacement::NormalPlace(bool& bIkone, int& nLinks, int& nOben) const {
     // A minimised or hidden window reports its normal place, which is no
     // icon place: the stored values stay.
     zRect rc;
-    if (w.IsIconic() || !w.IsVisible() || !w.GetWindowRect(rc)) return false;
+    if (rWindow.IsIconic() || !rWindow.IsVisible() || !rWindow.GetWindowRect(rc)) return false;
     bIkone = false;
     nLinks = rc.left;
     nOben = rc.top;

@@ -12,7 +12,7 @@ class MonitorApp;
 
 class WindowPlacement {
 public:
-    explicit WindowPlacement(MonitorApp& w) : w(w) {}
+    explicit WindowPlacement(MonitorApp& rOwner) : rWindow(rOwner) {}
 
     // Shows, hides or minimises the window (the kit's show operation).
     void Show(int nModus);
@@ -32,6 +32,6 @@ private:
     // Minimised (nModus), keeping the stored icon place and the title.
     void ShowAsIcon(int nModus);
 
-    MonitorApp& w;
+    MonitorApp& rWindow;
     int bEigeneAnzeige = 0;  // Show is changing the window's state
 };
