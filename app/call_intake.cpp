@@ -22,15 +22,15 @@
 #include "platform/qt/zlist_box.h"
 #include "platform/qt/zmenu.h"
 
-void CallIntake::Report(const char* szNummer, const char* szEAZ, int16_t nSI, uint16_t& bAbweisen) {
-    const int32_t tZeit = int32_t(std::time(nullptr));
+void CallIntake::Report(const char* szNumber, const char* szEAZ, int16_t nSI, uint16_t& bAbweisen) {
+    const int32_t tTime = int32_t(std::time(nullptr));
     if (pSettings->DirectoryPending() || !aWaitingCalls.empty()) {
         // Decided once the whole directory is in; the call rings meanwhile.
         WaitingCall c;
-        c.strNummer = szNummer != nullptr ? szNummer : "";
+        c.strNumber = szNumber != nullptr ? szNumber : "";
         c.strEAZ = szEAZ != nullptr ? szEAZ : "";
         c.nSI = nSI;
-        c.tZeit = tZeit;
+        c.tTime = tTime;
         if (pMonitorLink != nullptr && pMonitorLink->bPLCIValid) {
             c.dwPLCI = pMonitorLink->dwPLCI;
             c.wMsgNumber = pMonitorLink->wIndMsgNumber;
@@ -39,7 +39,7 @@ void CallIntake::Report(const char* szNummer, const char* szEAZ, int16_t nSI, ui
         bAbweisen = 0;
         return;
     }
-    Decide(szNummer, szEAZ, nSI, tZeit, bAbweisen);
+    Decide(szNumber, szEAZ, nSI, tTime, bAbweisen);
 }
 
 void CallIntake::Ended() {
@@ -65,7 +65,7 @@ void CallIntake::DecideWaitingCalls() {
         const WaitingCall c = aWaitingCalls.front();
         aWaitingCalls.erase(aWaitingCalls.begin());
         uint16_t bAbweisen = 0;
-        Decide(c.strNummer.c_str(), c.strEAZ.c_str(), c.nSI, c.tZeit, bAbweisen);
+        Decide(c.strNumber.c_str(), c.strEAZ.c_str(), c.nSI, c.tTime, bAbweisen);
         if (c.bEnded) {
             if (rWindow.pDesks != nullptr) rWindow.pDesks->CallEnded();
         } else if (bAbweisen && pMonitorLink != nullptr && pMonitorLink->bPLCIValid &&
@@ -97,15 +97,15 @@ void CallIntake::DecideWaitingCalls() {
     }
 }
 
-void CallIntake::Decide(const char* szNummer, const char* szEAZ, int16_t nSI, int32_t tZeit,
+void CallIntake::Decide(const char* szNumber, const char* szEAZ, int16_t nSI, int32_t tTime,
                         uint16_t& bAbweisen) {
     AnrufEintrag& aktuell = rWindow.AktuellerAnruf;
     // The call's number after the leading-zero rule, its service and time.
     aktuell = AnrufEintrag{};
-    NullVoranstellen(szNummer != nullptr ? szNummer : "", pSettings->nNullAbLaenge,
+    NullVoranstellen(szNumber != nullptr ? szNumber : "", pSettings->nNullAbLaenge,
                      aktuell.szRufNr);
     aktuell.nSI = int16_t(nSI & 0xFF);
-    aktuell.tZeit = tZeit;
+    aktuell.tZeit = tTime;
 
     // The name from the directory, or the unknown caller entered as a
     // placeholder. The entry is read before a placeholder may be appended.

@@ -19,7 +19,7 @@ public:
     explicit CallIntake(MonitorApp& rOwner) : rWindow(rOwner) {}
 
     // AnrufMelden's work: decided at once, or waiting for the directory.
-    void Report(const char* szNummer, const char* szEAZ, int16_t nSI, uint16_t& bAbweisen);
+    void Report(const char* szNumber, const char* szEAZ, int16_t nSI, uint16_t& bAbweisen);
     // The call last reported has ended.
     void Ended();
     // Whether the directory is in: one still read on its own thread is taken
@@ -36,16 +36,16 @@ private:
     // link handed over, when, and the link's PLCI and message number, so
     // that a caller to be refused can still be refused while it rings.
     struct WaitingCall {
-        std::string strNummer;
+        std::string strNumber;
         std::string strEAZ;
         int16_t nSI = 0;
-        int32_t tZeit = 0;
+        int32_t tTime = 0;
         uint32_t dwPLCI = 0;
         uint16_t wMsgNumber = 0;
         bool bEnded = false;  // its DISCONNECT IND came before the decision
     };
     // The call recorded and handled on the directory.
-    void Decide(const char* szNummer, const char* szEAZ, int16_t nSI, int32_t tZeit,
+    void Decide(const char* szNumber, const char* szEAZ, int16_t nSI, int32_t tTime,
                 uint16_t& bAbweisen);
     // The waiting calls in their order, then what setting lines read with
     // the directory changed, then a directory dialog asked for meanwhile.

@@ -109,12 +109,12 @@ void DesktopServices::Notify(uint16_t bAbweisen) {
     });
 }
 
-void DesktopServices::EnterCallerName(const AnrufEintrag& anruf) {
+void DesktopServices::EnterCallerName(const AnrufEintrag& rCall) {
     rWindow.Kommando(CMD_ZEIGEN);
     if (rWindow.bDialogOffen) return;
     nAnzeigeRest = 0;
     rWindow.LedAus();
-    AnrufEintrag kopie = anruf;
+    AnrufEintrag kopie = rCall;
     if (!rWindow.RunDialog<AnrufBearbDlg>(kopie)) return;
     // Every line of that number gets the name, as the directory does.
     pSettings->aVerzeichnis.SetzeName(kopie.szRufNr, kopie.szName);

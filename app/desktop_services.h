@@ -39,7 +39,7 @@ public:
     // The call-name dialog for a call that a notification or the tray's
     // menu holds; while a dialog of the window is open, the window is only
     // restored.
-    void EnterCallerName(const AnrufEintrag& anruf);
+    void EnterCallerName(const AnrufEintrag& rCall);
     // The dialog "Desktop" (command 385).
     int Edit();
     // The icon in the notification area, or null where none is shown.

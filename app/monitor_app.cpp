@@ -426,8 +426,8 @@ bool MonitorApp::FensterLage(bool& bIkone, int& nLinks, int& nOben) const {
     return pPlacement->NormalPlace(bIkone, nLinks, nOben);
 }
 
-void MonitorApp::EnterCallerName(const AnrufEintrag& anruf) {
-    pDesktop->EnterCallerName(anruf);
+void MonitorApp::EnterCallerName(const AnrufEintrag& rCall) {
+    pDesktop->EnterCallerName(rCall);
 }
 
 zTrayIcon* MonitorApp::Infobereich() const {

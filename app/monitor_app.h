@@ -107,7 +107,7 @@ public:
     // The call-name dialog for a call that a notification or the tray's
     // menu holds (as a double click on its line does); while a dialog of
     // this window is open, the window is only restored.
-    void EnterCallerName(const AnrufEintrag& anruf);
+    void EnterCallerName(const AnrufEintrag& rCall);
     // The icon in the notification area, or null where none is shown.
     zTrayIcon* Infobereich() const;
 

@@ -382,21 +382,21 @@ static uint32_t MoreEntries(uint32_t nCount, size_t nFirst, size_t nHere, size_t
 
 // The setting lines "$0" to "$7", each a reader of its field from the
 // whole line: a text, a number, or the four window places of "$3".
-using SettingFieldReader = void (*)(MonitorEinstellungen& s, std::string_view sZeile);
+using SettingFieldReader = void (*)(MonitorEinstellungen& s, std::string_view sLine);
 
 template <auto pField>
-static void TextField(MonitorEinstellungen& s, std::string_view sZeile) {
-    FeldSetzen(s.*pField, Wert(sZeile));
+static void TextField(MonitorEinstellungen& s, std::string_view sLine) {
+    FeldSetzen(s.*pField, Wert(sLine));
 }
 
 template <auto pField>
-static void NumberField(MonitorEinstellungen& s, std::string_view sZeile) {
-    ZahlLesen(Wert(sZeile), s.*pField);
+static void NumberField(MonitorEinstellungen& s, std::string_view sLine) {
+    ZahlLesen(Wert(sLine), s.*pField);
 }
 
-static void WindowPlaces(MonitorEinstellungen& s, std::string_view sZeile) {
+static void WindowPlaces(MonitorEinstellungen& s, std::string_view sLine) {
     int16_t* apZiel[] = {&s.nIconX, &s.nIconY, &s.nFensterX, &s.nFensterY};
-    ZahlenKette(sZeile, 3, 4, [&](int i, std::string_view sZahl) { ZahlLesen(sZahl, *apZiel[i]); });
+    ZahlenKette(sLine, 3, 4, [&](int i, std::string_view sZahl) { ZahlLesen(sZahl, *apZiel[i]); });
 }
 
 using M = MonitorEinstellungen;
@@ -411,12 +411,12 @@ static constexpr SettingFieldReader aSettingFields[8] = {
     NumberField<&M::nNullAbLaenge>,    // $7
 };
 
-void MonitorEinstellungen::ReadHeaderLine(std::string_view sZeile) {
+void MonitorEinstellungen::ReadHeaderLine(std::string_view sLine) {
     wSettingLines |= 1u << 8;
     int16_t* apZiel[] = {&nAltX, &nAltY, &nAltFlag, nullptr, nullptr, nullptr, nullptr};
     uint16_t* apFlag[] = {nullptr,        nullptr,     nullptr,    &bGerufeneEAZ,
                           &bAnrufeLoggen, &wLauschEAZ, &bImmerOben};
-    ZahlenKette(sZeile, 2, 7, [&](int i, std::string_view s) {
+    ZahlenKette(sLine, 2, 7, [&](int i, std::string_view s) {
         if (apZiel[i])
             ZahlLesen(s, *apZiel[i]);
         else
@@ -424,20 +424,20 @@ void MonitorEinstellungen::ReadHeaderLine(std::string_view sZeile) {
     });
 }
 
-void MonitorEinstellungen::ReadSettingLine(std::string_view sZeile) {
-    if (sZeile.size() < 2) return;
-    const unsigned nFeld = unsigned(sZeile[1] - '0');
+void MonitorEinstellungen::ReadSettingLine(std::string_view sLine) {
+    if (sLine.size() < 2) return;
+    const unsigned nFeld = unsigned(sLine[1] - '0');
     if (nFeld >= std::size(aSettingFields)) return;
     wSettingLines |= uint16_t(1u << nFeld);
-    aSettingFields[nFeld](*this, sZeile);
+    aSettingFields[nFeld](*this, sLine);
 }
 
-bool MonitorEinstellungen::ReadDirectoryLine(std::string_view sZeile, const ZeilenStriche& z,
+bool MonitorEinstellungen::ReadDirectoryLine(std::string_view sLine, const ZeilenStriche& z,
                                              size_t nFirstLine, size_t nHere, size_t nEnd) {
     // A '|' of the line stands before its CR; a CR or NUL inside the line
     // takes the careful copy.
     if (z.n == 0) return false;
-    const bool bSauber = z.nErstesEnde >= sZeile.size();
+    const bool bSauber = z.nErstesEnde >= sLine.size();
     // The slots grow by many at a time while the file is read instead of by
     // their step of ten; the entry is filled in where it lies.
     const uint32_t nAnzahl = aVerzeichnis.GetCount();
@@ -447,11 +447,11 @@ bool MonitorEinstellungen::ReadDirectoryLine(std::string_view sZeile, const Zeil
     if (!pEintrag) return false;
     VerzeichnisEintrag& e = *pEintrag;
     // The positions are inside the line: its parts need no checks.
-    const char* p = sZeile.data();
+    const char* p = sLine.data();
     auto teil = [p](size_t nVon, size_t nBis) { return std::string_view(p + nVon, nBis - nVon); };
     ZeilenFeld(e.szNummer, teil(0, z.a[0]), bSauber);
     if (z.n < 2) {
-        ZeilenFeld(e.szName, teil(z.a[0] + 1, sZeile.size()), bSauber);
+        ZeilenFeld(e.szName, teil(z.a[0] + 1, sLine.size()), bSauber);
         return true;
     }
     ZeilenFeld(e.szName, teil(z.a[0] + 1, z.a[1]), bSauber);
@@ -460,14 +460,14 @@ bool MonitorEinstellungen::ReadDirectoryLine(std::string_view sZeile, const Zeil
     uint16_t bAbweisen = 0;
     const size_t n1 = z.a[1];
     const auto digit = [](char c) { return unsigned(c - '0') <= 9u; };
-    if (z.n == 3 && z.a[2] == n1 + 2 && sZeile.size() == n1 + 4 && digit(p[n1 + 1]) &&
+    if (z.n == 3 && z.a[2] == n1 + 2 && sLine.size() == n1 + 4 && digit(p[n1 + 1]) &&
         digit(p[n1 + 3])) {
         // "|d|d" at the end, as Save writes service and refusal.
         nDienst = int16_t(p[n1 + 1] - '0');
         bAbweisen = uint16_t(p[n1 + 3] - '0');
     } else {
-        ZahlLesen(teil(n1 + 1, sZeile.size()), nDienst);
-        if (z.n == 3) ZahlLesen(teil(z.a[2] + 1, sZeile.size()), bAbweisen);
+        ZahlLesen(teil(n1 + 1, sLine.size()), nDienst);
+        if (z.n == 3) ZahlLesen(teil(z.a[2] + 1, sLine.size()), bAbweisen);
     }
     e.nDienst = nDienst;
     e.bAbweisen = bAbweisen;
@@ -572,12 +572,12 @@ std::string MonitorEinstellungen::DateiText() const {
     return str;
 }
 
-int MonitorEinstellungen::Save(const MonitorWindow* pFenster) {
+int MonitorEinstellungen::Save(const MonitorWindow* pWindow) {
     // Never a file without the entries that are still being read.
     FinishReadingDirectory();
     bool bIkone = false;
     int nLinks = 0, nOben = 0;
-    if (pFenster && pFenster->FensterLage(bIkone, nLinks, nOben)) {
+    if (pWindow && pWindow->FensterLage(bIkone, nLinks, nOben)) {
         if (bIkone) {
             nIconX = int16_t(nLinks);
             nIconY = int16_t(nOben);

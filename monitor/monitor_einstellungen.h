@@ -82,7 +82,7 @@ public:
     // window is given (and the directory still being read, once it is in).
     // Non-zero when the file was written; a failed write
     // leaves the old file whole and returns 0 without a report.
-    int Save(const MonitorWindow* pFenster);
+    int Save(const MonitorWindow* pWindow);
 
     // The file content as Save writes it, CR LF line ends, placeholders left out.
     std::string DateiText() const;
@@ -127,9 +127,9 @@ private:
     // positions z; the directory reader grows the slots by the lines still
     // to come (from nHere to nEnd, judged by those since nFirstLine) and
     // returns true for a line of the old format.
-    void ReadHeaderLine(std::string_view sZeile);
-    void ReadSettingLine(std::string_view sZeile);
-    bool ReadDirectoryLine(std::string_view sZeile, const ZeilenStriche& z, size_t nFirstLine,
+    void ReadHeaderLine(std::string_view sLine);
+    void ReadSettingLine(std::string_view sLine);
+    bool ReadDirectoryLine(std::string_view sLine, const ZeilenStriche& z, size_t nFirstLine,
                            size_t nHere, size_t nEnd);
 
     // Which setting lines TextEinlesen read: bit n for "$n", bit 8 for the
