@@ -1,7 +1,7 @@
 // The main window's client pane.
 #include "app/zwacht_pane.h"
 
-#include "app/ui_bilder.h"
+#include "app/ui_pictures.h"
 #include "monitor/programm_werte.h"
 #include "platform/qt/zbitmap.h"
 #include "platform/qt/zdc.h"
