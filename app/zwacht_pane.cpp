@@ -6,7 +6,7 @@
 #include "platform/qt/zbitmap.h"
 #include "platform/qt/zdc.h"
 
-zWachtPane::zWachtPane(zAppFrame* pFrame) : zPane(pFrame) {
+zWachtPane::zWachtPane(zAppFrame* pFrameP) : zPane(pFrameP) {
     for (int i = 0; i < 4; ++i) {
         UiBild bild = BitmapBild(100 * (i + 1));
         apBitmaps[i] = new zBitmap(bild.pDaten, bild.nLaenge);
