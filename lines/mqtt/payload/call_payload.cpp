@@ -3,6 +3,7 @@
 // limit for values it passes over.
 #include "lines/mqtt/payload/call_payload.h"
 
+#include <chrono>
 #include <cstdio>
 #include <set>
 
@@ -15,35 +16,21 @@ namespace {
 // Nested arrays and objects a passed-over value may have.
 constexpr int kMaxDepth = 16;
 
-// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + int64_t(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t* py, unsigned* pm, unsigned* pd) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    *pd = doy - (153 * mp + 2) / 5 + 1;
-    *pm = mp < 10 ? mp + 3 : mp - 9;
-    *py = int64_t(yoe) + era * 400 + (*pm <= 2);
-}
-
-bool bLeap(int64_t y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-unsigned DaysInMonth(int64_t y, unsigned m) {
-    static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && bLeap(y) ? 29 : kDays[m - 1];
+// The civil date of a day counted from 1970-01-01. The Gregorian calendar
+// repeats every 400 years (146097 days), so the day is brought into the
+// four centuries from 1970 first and any count of days has its date.
+void CivilFromDays(int64_t nDays, int64_t* pnYear, unsigned* pnMonth, unsigned* pnDay) {
+    constexpr int64_t kCycle = 146097;
+    int64_t nCycles = nDays / kCycle;
+    int64_t nRest = nDays % kCycle;
+    if (nRest < 0) {
+        nRest += kCycle;
+        --nCycles;
+    }
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{nRest}}};
+    *pnYear = int64_t(int(date.year())) + nCycles * 400;
+    *pnMonth = unsigned(date.month());
+    *pnDay = unsigned(date.day());
 }
 
 // Digits at s[i..i+n) as a number; false when one is no digit.
@@ -407,8 +394,9 @@ bool ParseCallTime(std::string_view s, int64_t* pnTime, int* pnUtcOffset) {
         s[7] != '-' || !Digits(s, 8, 2, &d) || s[10] != 'T' || !Digits(s, 11, 2, &h) ||
         s[13] != ':' || !Digits(s, 14, 2, &mi) || s[16] != ':' || !Digits(s, 17, 2, &se))
         return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 || se > 59)
-        return false;
+    const std::chrono::year_month_day date{std::chrono::year{int(y)}, std::chrono::month{mo},
+                                           std::chrono::day{d}};
+    if (!date.ok() || h > 23 || mi > 59 || se > 59) return false;
     int nOffset = 0;
     if (s.size() == 20 && s[19] == 'Z') {
         nOffset = 0;
@@ -419,7 +407,8 @@ bool ParseCallTime(std::string_view s, int64_t* pnTime, int* pnUtcOffset) {
             return false;
         nOffset = int(oh * 60 + om) * (s[19] == '-' ? -1 : 1);
     }
-    const int64_t nLocal = DaysFromCivil(y, mo, d) * 86400 + int64_t(h) * 3600 + mi * 60 + se;
+    const int64_t nDays = std::chrono::sys_days{date}.time_since_epoch().count();
+    const int64_t nLocal = nDays * 86400 + int64_t(h) * 3600 + mi * 60 + se;
     *pnTime = nLocal - int64_t(nOffset) * 60;
     *pnUtcOffset = nOffset;
     return true;
