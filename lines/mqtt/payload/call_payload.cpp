@@ -154,8 +154,8 @@ size_t NumberLength(std::string_view s, size_t i) {
 
 // JSON allows numbers beyond a double's range, the library refuses them.
 // Each such number (outside strings) becomes (-)0.0...e0 of the same
-// length in a copy, so that it is read as the fraction it is, which no field
-// takes, is not lengthened by what follows, and every position stays.
+// length in a copy: still a number with a fraction, which no field takes
+// and which nothing after it lengthens, and every position stays.
 std::string_view WithoutHugeNumbers(std::string_view s, std::string* pstrCopy) {
     bool bInString = false;
     for (size_t i = 0; i < s.size(); ++i) {
