@@ -17,9 +17,9 @@
 #include "capi/capi_coding.h"
 #include "sim/call_monitor_feed.h"
 #include "sim/remote_capi_server.h"
-#include "sim/sim_auftrag.h"
-#include "sim/sim_kanal.h"
-#include "sim/sim_rahmen.h"
+#include "wire/frame_channel.h"
+#include "wire/frame_ops.h"
+#include "wire/frame_writer.h"
 
 namespace sim {
 
@@ -74,7 +74,7 @@ constexpr DemoRuf kDemo[] = {
 struct SimServer::Klient {
     int nId = 0;
     int nPid = 0;  // the process behind the connection
-    SimKanal kanal;
+    FrameChannel kanal;
     explicit Klient(int fd) : kanal(fd) {}
 };
 
@@ -118,7 +118,7 @@ int SimServer::Lauf() {
             return 1;
         }
     }
-    fdLausch_ = SimKanal::Lausche(o_.strSocket, &strFehler);
+    fdLausch_ = FrameChannel::Listen(o_.strSocket, &strFehler);
     if (fdLausch_ < 0) {
         std::fprintf(stderr, "isdnsim: %s\n", strFehler.c_str());
         return 1;
@@ -154,7 +154,7 @@ int SimServer::Lauf() {
         aPoll.push_back({fdLausch_, POLLIN, 0});
         for (auto& [n, pk] : mapKlient_) {
             short nEvents = POLLIN;
-            if (pk->kanal.bWillSchreiben()) nEvents |= POLLOUT;
+            if (pk->kanal.bWantsWrite()) nEvents |= POLLOUT;
             aPoll.push_back({pk->kanal.Fd(), nEvents, 0});
             aIds.push_back(n);
         }
@@ -172,13 +172,13 @@ int SimServer::Lauf() {
                 if (it == mapKlient_.end() || !aPoll[i].revents) continue;
                 Klient& k = *it->second;
                 bool bWeg = false;
-                if (aPoll[i].revents & POLLOUT) bWeg = !k.kanal.SchreibeWeiter();
+                if (aPoll[i].revents & POLLOUT) bWeg = !k.kanal.WriteMore();
                 if (aPoll[i].revents & (POLLIN | POLLHUP | POLLERR)) {
-                    bWeg = !k.kanal.LiesVerfuegbar() || bWeg;
-                    while (k.kanal.NaechsterRahmen(aFrame)) Bearbeite(k, aFrame);
-                    if (k.kanal.bKaputt()) bWeg = true;
+                    bWeg = !k.kanal.ReadAvailable() || bWeg;
+                    while (k.kanal.NextFrame(aFrame)) Bearbeite(k, aFrame);
+                    if (k.kanal.bBroken()) bWeg = true;
                 }
-                if (k.kanal.bWillSchreiben() && !k.kanal.SchreibeWeiter()) bWeg = true;
+                if (k.kanal.bWantsWrite() && !k.kanal.WriteMore()) bWeg = true;
                 if (bWeg) {
                     int nId = k.nId;
                     mapKlient_.erase(it);
@@ -198,7 +198,7 @@ int SimServer::Lauf() {
         if (!aWaits_.empty()) AnswerWaits();
         for (auto it = mapKlient_.begin(); it != mapKlient_.end();) {
             // Output that piles up belongs to a client that stopped reading.
-            if (it->second->kanal.bKaputt()) {
+            if (it->second->kanal.bBroken()) {
                 int nId = it->first;
                 it = mapKlient_.erase(it);
                 v_.KlientWeg(nId);
@@ -215,7 +215,7 @@ void SimServer::Annehmen() {
         int fd = accept4(fdLausch_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
         int nPid = 0;
-        if (!SimKanal::PeerIstEigener(fd, &nPid)) {
+        if (!FrameChannel::bPeerIsOwnUser(fd, &nPid)) {
             close(fd);  // only this user's programs may use the line
             continue;
         }
@@ -233,7 +233,7 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
     if (!r.bOk()) return;
     // The line answers the drivers nothing (a wait is no driver entry).
     if (cOp < kOpCall && cOp != kOpWait && v_.bDown()) return;
-    SimRahmen a(kOpAntwort, dwSeq);
+    FrameWriter a(kOpReply, dwSeq);
     const uint8_t* pFrame = aFrame.data();
     switch (cOp) {
         case kOpInstalled:
@@ -259,9 +259,9 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
             break;
         case kOpPut: {
             uint16_t wId = r.GetWord();
-            SimBlock msg = LiesBlock(r, pFrame);
+            FrameBlock msg = ReadBlock(r, pFrame);
             uint8_t cDaten = r.GetByte();
-            SimBlock data = LiesBlock(r, pFrame);
+            FrameBlock data = ReadBlock(r, pFrame);
             if (!r.bOk()) return;
             a.Word(v_.Put(k.nId, wId, msg.pData, msg.nLen, cDaten, data.pData, data.nLen));
             break;
@@ -298,23 +298,23 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
         }
         case kOpCall: {
             Vermittlung::Anrufwunsch w;
-            w.nrVon.bDa = r.GetByte() != 0;
-            w.nrVon.cTyp = r.GetByte();
-            SimBlock von = LiesBlock(r, pFrame);
+            w.nrVon.bPresent = r.GetByte() != 0;
+            w.nrVon.cType = r.GetByte();
+            FrameBlock von = ReadBlock(r, pFrame);
             w.cEAZ = r.GetByte();
             w.cSI = r.GetByte();
             w.cASI = r.GetByte();
             w.nRingMs = int(r.GetDword());
             w.nHaltMs = int(r.GetDword());
             if (!r.bOk()) return;
-            w.nrVon.strZiffern.assign(reinterpret_cast<const char*>(von.pData), von.nLen);
+            w.nrVon.strDigits.assign(reinterpret_cast<const char*>(von.pData), von.nLen);
             mapTicketSeq_[v_.Anruf(w, k.nId)] = dwSeq;
             Ergebnisse();
             return;  // answered when the call ends
         }
         case kOpDate: {
             uint8_t cOrtszeit = r.GetByte();
-            SimBlock text = LiesBlock(r, pFrame);
+            FrameBlock text = ReadBlock(r, pFrame);
             if (!r.bOk()) return;
             if (cOrtszeit)
                 v_.DatumOrtszeit();
@@ -332,28 +332,28 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
             uint32_t dwWert = r.GetDword();
             if (!r.bOk()) return;
             switch (cArt) {
-                case kFehlerListenInfo:
+                case kFaultListenInfo:
                     v_.FehlerListenInfo(uint16_t(dwWert));
                     break;
-                case kFehlerRegisterZero:
+                case kFaultRegisterZero:
                     v_.FehlerRegisterZero(dwWert);
                     break;
-                case kFehlerLoseNext:
+                case kFaultLoseNext:
                     v_.FehlerLoseNext();
                     break;
-                case kFehlerDown:
+                case kFaultDown:
                     v_.FehlerDown(int(dwWert));
                     break;
-                case kFehlerDropTcp:
+                case kFaultDropTcp:
                     if (pFeed_) pFeed_->DropClients();
                     if (pRemote_) pRemote_->DropClients();
                     break;
-                case kFehlerRefuseTcp:
+                case kFaultRefuseTcp:
                     if (pFeed_) pFeed_->Refuse(JetztMs(), int(dwWert));
                     break;
                 default:
                     a.Word(1);
-                    k.kanal.Schicke(a.Data(), a.Size());
+                    k.kanal.Queue(a.Data(), a.Size());
                     return;
             }
             a.Word(0);
@@ -362,7 +362,7 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
         default:
             return;
     }
-    if (a.bOk()) k.kanal.Schicke(a.Data(), a.Size());
+    if (a.bOk()) k.kanal.Queue(a.Data(), a.Size());
 }
 
 void SimServer::AnswerWaits() {
@@ -373,10 +373,10 @@ void SimServer::AnswerWaits() {
         uint32_t nQueued = 0;
         const bool bThere = v_.QueuedCount(w.wApplId, nOwner, nQueued);
         if (bThere && nQueued == w.nSeen) return false;
-        SimRahmen a(kOpAntwort, w.dwSeq);
+        FrameWriter a(kOpReply, w.dwSeq);
         a.Word(bThere ? 0 : kInfoApplId);
         a.Dword(nQueued);
-        it->second->kanal.Schicke(a.Data(), a.Size());
+        it->second->kanal.Queue(a.Data(), a.Size());
         return true;
     });
 }
@@ -389,10 +389,10 @@ void SimServer::Ergebnisse() {
         mapTicketSeq_.erase(itSeq);
         auto it = mapKlient_.find(e.nKlient);
         if (it == mapKlient_.end()) continue;
-        SimRahmen a(kOpAntwort, dwSeq);
+        FrameWriter a(kOpReply, dwSeq);
         a.Word(0);
         a.Text(e.strErgebnis);
-        it->second->kanal.Schicke(a.Data(), a.Size());
+        it->second->kanal.Queue(a.Data(), a.Size());
     }
 }
 
@@ -406,9 +406,9 @@ void SimServer::Demo() {
     tDemo_ = t + o_.nDemoMs;
     const DemoRuf& d = kDemo[nDemo_++ % (sizeof kDemo / sizeof kDemo[0])];
     Vermittlung::Anrufwunsch w;
-    w.nrVon.bDa = d.pszVon[0] != 0;
-    w.nrVon.cTyp = 0x21;
-    w.nrVon.strZiffern = d.pszVon;
+    w.nrVon.bPresent = d.pszVon[0] != 0;
+    w.nrVon.cType = 0x21;
+    w.nrVon.strDigits = d.pszVon;
     w.cEAZ = d.cEAZ;
     w.cSI = d.cSI;
     w.nRingMs = o_.nDemoMs * 2 / 3;

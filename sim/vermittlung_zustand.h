@@ -41,7 +41,7 @@ struct Vermittlung::Appl {
     uint16_t wId = 0;
     int nKlient = -1;
     AnmeldeDaten d;
-    const NachrichtenFormat* pFmt = nullptr;
+    const MessageLayout* pFmt = nullptr;
     bool bListen = false;
     uint32_t dwController = 0;
     uint32_t dwInfoMask = 0;
@@ -83,8 +83,8 @@ struct Vermittlung::Ruf {
     uint16_t wAnrufer = 0;   // PLCI of the application that placed it, 0 = the network
     int nKlient = -1;        // the command line that offered it (-1: none or demo)
     bool bFernende = false;  // placed to another number: the far end is simulated
-    Nummer nrVon;
-    Nummer nrGewaehlt;
+    PartyNumber nrVon;
+    PartyNumber nrGewaehlt;
     uint8_t cEAZ = 0;
     uint8_t cSI = 0;
     uint8_t cASI = 0;

@@ -1,5 +1,5 @@
 // Test heap that fails after a set number of allocations.
-#include "util/failing_heap.h"
+#include "testing/failing_heap.h"
 
 #include <cstdlib>
 

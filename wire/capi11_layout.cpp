@@ -2,22 +2,22 @@
 // message too short for its command's fields, or a structure running past
 // its end, is refused), confirmations and indications are written with the
 // fields of the standard.
-#include "sim/format_capi11.h"
+#include "wire/capi11_layout.h"
 
 #include "capi/capi_coding.h"
-#include "sim/nummer_coding.h"
-#include "sim/sim_auftrag.h"
+#include "wire/frame_ops.h"
+#include "wire/number_coding.h"
 
-namespace sim {
+namespace wire {
 
-uint16_t FormatCapi11::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
+uint16_t Capi11Layout::Read(const uint8_t* p, size_t nLen, Request& a) const {
     capi::CodingReader r(p, nLen);
     r.Skip(2);
     a.wApplId = r.GetWord();
-    a.cBefehl = r.GetByte();
+    a.cCommand = r.GetByte();
     a.cSub = r.GetByte();
     a.wMsgNr = r.GetWord();
-    const uint8_t c = a.cBefehl;
+    const uint8_t c = a.cCommand;
     const uint8_t s = a.cSub;
     bool bBekannt = true;
     if (s == kSubReq) {
@@ -29,7 +29,7 @@ uint16_t FormatCapi11::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
                 a.cSI = r.GetByte();
                 a.cASI = r.GetByte();
                 a.cEAZ = r.GetByte();
-                a.nrGerufen = LiesNummer(r.GetStruct());
+                a.nrCalled = ReadNumber(r.GetStruct());
                 break;
             case kCmdDisconnect:
                 a.wId = r.GetWord();
@@ -112,15 +112,15 @@ uint16_t FormatCapi11::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
     return 0;
 }
 
-size_t FormatCapi11::Schreibe(const Meldung& m, uint8_t* p) const {
+size_t Capi11Layout::Write(const Message& m, uint8_t* p) const {
     capi::CodingWriter w(p, kMaxMsgLen);
     w.PutWord(0);
     w.PutWord(m.wApplId);
-    w.PutByte(m.cBefehl);
+    w.PutByte(m.cCommand);
     w.PutByte(m.cSub);
     w.PutWord(m.wMsgNr);
     const bool bConf = m.cSub == kSubConf;
-    switch (m.cBefehl) {
+    switch (m.cCommand) {
         case kCmdListen:
             w.PutByte(uint8_t(m.dwController));
             w.PutWord(m.wInfo);
@@ -134,12 +134,12 @@ size_t FormatCapi11::Schreibe(const Meldung& m, uint8_t* p) const {
                 w.PutByte(m.cSI);
                 w.PutByte(m.cASI);
                 w.PutByte(m.cEAZ);
-                SchreibeNummer(w, m.nrRufend);
+                WriteNumber(w, m.nrCalling);
             }
             break;
         case kCmdConnectActive:
             w.PutWord(m.wPLCI);
-            SchreibeNummer(w, m.nrVerbunden);
+            WriteNumber(w, m.nrConnected);
             break;
         case kCmdInfo:
             w.PutWord(m.wPLCI);
@@ -205,34 +205,34 @@ size_t FormatCapi11::Schreibe(const Meldung& m, uint8_t* p) const {
     return w.Pos();
 }
 
-uint16_t FormatCapi11::Grund(Ende e, uint8_t cCause) const {
+uint16_t Capi11Layout::Reason(CallEnd e, uint8_t cCause) const {
     switch (e) {
-        case Ende::Selbst:
+        case CallEnd::Self:
             return 0;
-        case Ende::Normal:
+        case CallEnd::Normal:
             return uint16_t(0x3480 | cCause);
-        case Ende::Besetzt:
+        case CallEnd::Busy:
             return 0x34BB;
-        case Ende::KeineAntwort:
+        case CallEnd::NoAnswer:
             return 0x34BA;
-        case Ende::Unerreichbar:
+        case CallEnd::Unreachable:
             return 0x34B5;
-        case Ende::Abgelehnt:
+        case CallEnd::Refused:
             return 0x34BE;
-        case Ende::KeinKanal:
+        case CallEnd::NoChannel:
             return 0x348A;
-        case Ende::Vergeben:
+        case CallEnd::TakenElsewhere:
             return 0x3480;
-        case Ende::Ursache:
+        case CallEnd::Cause:
             return 0x34BE;  // the cause values of CAPI 2.0 have no 1.1 counterpart
     }
     return 0x3480;
 }
 
-Antwort FormatCapi11::Reject(uint16_t wReject, Ende* pEnde, uint8_t*) const {
-    if (wReject == 0) return Antwort::Annehmen;
-    *pEnde = Ende::Besetzt;
-    return Antwort::Abweisen;
+RejectAnswer Capi11Layout::Reject(uint16_t wReject, CallEnd* pEnde, uint8_t*) const {
+    if (wReject == 0) return RejectAnswer::Accept;
+    *pEnde = CallEnd::Busy;
+    return RejectAnswer::Reject;
 }
 
-}  // namespace sim
+}  // namespace wire

@@ -1,18 +1,18 @@
 // The CAPI 1.1 layouts of the messages the line reads and sends.
 #pragma once
 
-#include "sim/nachrichten_format.h"
+#include "wire/message_layout.h"
 
-namespace sim {
+namespace wire {
 
-class FormatCapi11 : public NachrichtenFormat {
+class Capi11Layout : public MessageLayout {
 public:
-    uint16_t Lies(const uint8_t* p, size_t nLen, Auftrag& a) const override;
-    size_t Schreibe(const Meldung& m, uint8_t* p) const override;
+    uint16_t Read(const uint8_t* p, size_t nLen, Request& a) const override;
+    size_t Write(const Message& m, uint8_t* p) const override;
     size_t DataPointerOffset() const override { return 8 + 4; }
-    uint16_t Grund(Ende e, uint8_t cCause) const override;
-    Antwort Reject(uint16_t wReject, Ende* pEnde, uint8_t* pcCause) const override;
+    uint16_t Reason(CallEnd e, uint8_t cCause) const override;
+    RejectAnswer Reject(uint16_t wReject, CallEnd* pEnde, uint8_t* pcCause) const override;
     bool bCAPI20() const override { return false; }
 };
 
-}  // namespace sim
+}  // namespace wire

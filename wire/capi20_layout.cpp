@@ -3,13 +3,13 @@
 // subcommand is taken by its low two bits, INFO is also taken as command
 // 0x07, and fields are read only within the message's length (missing
 // trailing fields count as 0 or empty). Messages sent are in the 2.0 form.
-#include "sim/format_capi20.h"
+#include "wire/capi20_layout.h"
 
 #include "capi/capi_coding.h"
-#include "sim/nummer_coding.h"
-#include "sim/sim_auftrag.h"
+#include "wire/frame_ops.h"
+#include "wire/number_coding.h"
 
-namespace sim {
+namespace wire {
 
 namespace {
 
@@ -32,16 +32,16 @@ struct Lenient {
 
 // Calling or connected number: type octet, presentation octet (allowed,
 // not screened), digits.
-void SchreibeRufend(capi::CodingWriter& w, const Nummer& nr) {
-    if (!nr.bDa) {
+void SchreibeRufend(capi::CodingWriter& w, const PartyNumber& nr) {
+    if (!nr.bPresent) {
         w.PutByte(0);
         return;
     }
     uint8_t a[256];
-    size_t n = nr.strZiffern.size() > 253 ? 253 : nr.strZiffern.size();
-    a[0] = uint8_t(nr.cTyp & 0x7F);
+    size_t n = nr.strDigits.size() > 253 ? 253 : nr.strDigits.size();
+    a[0] = uint8_t(nr.cType & 0x7F);
     a[1] = 0x80;
-    for (size_t i = 0; i < n; ++i) a[2 + i] = uint8_t(nr.strZiffern[i]);
+    for (size_t i = 0; i < n; ++i) a[2 + i] = uint8_t(nr.strDigits[i]);
     w.PutStruct(a, n + 2);
 }
 
@@ -64,7 +64,7 @@ uint8_t Befehl20(uint8_t c) {
 
 }  // namespace
 
-uint16_t FormatCapi20::CIPausSI(uint8_t cSI) {
+uint16_t Capi20Layout::CIPausSI(uint8_t cSI) {
     switch (cSI) {
         case 1:
             return 1;
@@ -79,7 +79,7 @@ uint16_t FormatCapi20::CIPausSI(uint8_t cSI) {
     }
 }
 
-uint8_t FormatCapi20::SIausCIP(uint16_t wCIP) {
+uint8_t Capi20Layout::SIausCIP(uint16_t wCIP) {
     switch (wCIP) {
         case 1:
         case 16:
@@ -96,7 +96,7 @@ uint8_t FormatCapi20::SIausCIP(uint16_t wCIP) {
     }
 }
 
-uint16_t FormatCapi20::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
+uint16_t Capi20Layout::Read(const uint8_t* p, size_t nLen, Request& a) const {
     capi::CodingReader r(p, nLen);
     Lenient f{r};
     r.Skip(2);
@@ -112,22 +112,22 @@ uint16_t FormatCapi20::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
     // An NCCI field: its number from the high word, and the PLCI part.
     auto NCCI = [&]() {
         uint32_t dw = f.Dword();
-        a.wPLCIdesNCCI = uint16_t((dw >> 8) & 0xFF);
+        a.wPLCIofNCCI = uint16_t((dw >> 8) & 0xFF);
         return uint16_t(dw >> 16);
     };
     switch (cWire) {
         case 0x01:  // ALERT
             if (!bReq) return kInfoCommand;
-            a.cBefehl = kCmdAlert;
+            a.cCommand = kCmdAlert;
             a.wId = PLCI();
             break;
         case 0x02:
-            a.cBefehl = kCmdConnect;
+            a.cCommand = kCmdConnect;
             if (bReq) {
                 a.dwController = f.Dword();
                 a.wCIP = f.Word();
                 a.cSI = SIausCIP(a.wCIP);
-                a.nrGerufen = LiesNummer(f.Struct());
+                a.nrCalled = ReadNumber(f.Struct());
             } else {
                 a.wId = PLCI();
                 a.wReject = f.Word();
@@ -135,37 +135,37 @@ uint16_t FormatCapi20::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
             break;
         case 0x03:
             if (!bResp) return kInfoCommand;
-            a.cBefehl = kCmdConnectActive;
+            a.cCommand = kCmdConnectActive;
             a.wId = PLCI();
             break;
         case 0x04:
-            a.cBefehl = kCmdDisconnect;
+            a.cCommand = kCmdDisconnect;
             a.wId = PLCI();
             break;
         case 0x05:
             if (!bReq) return kInfoCommand;
-            a.cBefehl = kCmdListen;
+            a.cCommand = kCmdListen;
             a.dwController = f.Dword();
             a.dwInfoMask = f.Dword();
             a.dwCIPMask = f.Dword();
             break;
         case 0x07:
         case 0x08:
-            a.cBefehl = kCmdInfo;
+            a.cCommand = kCmdInfo;
             a.wId = PLCI();
             break;
         case 0x41:
             if (!bReq) return kInfoCommand;
-            a.cBefehl = kCmdSelectB;
+            a.cCommand = kCmdSelectB;
             a.wId = PLCI();
             break;
         case 0x80:
-            a.cBefehl = kCmdFacility;
+            a.cCommand = kCmdFacility;
             a.wId = PLCI();
             a.wSelector = f.Word();
             break;
         case 0x82:
-            a.cBefehl = kCmdConnectB3;
+            a.cCommand = kCmdConnectB3;
             if (bReq) {
                 a.wId = PLCI();
             } else {
@@ -176,15 +176,15 @@ uint16_t FormatCapi20::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
         case 0x83:
         case 0x88:  // CONNECT_B3_T90_ACTIVE
             if (!bResp) return kInfoCommand;
-            a.cBefehl = kCmdConnectB3Active;
+            a.cCommand = kCmdConnectB3Active;
             a.wId = NCCI();
             break;
         case 0x84:
-            a.cBefehl = kCmdDisconnectB3;
+            a.cCommand = kCmdDisconnectB3;
             a.wId = NCCI();
             break;
         case 0x86:
-            a.cBefehl = kCmdDataB3;
+            a.cCommand = kCmdDataB3;
             a.wId = NCCI();
             if (bReq) {
                 a.dwData = f.Dword();
@@ -196,7 +196,7 @@ uint16_t FormatCapi20::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
             }
             break;
         case 0x87:
-            a.cBefehl = kCmdResetB3;
+            a.cCommand = kCmdResetB3;
             a.wId = NCCI();
             break;
         default:
@@ -205,17 +205,17 @@ uint16_t FormatCapi20::Lies(const uint8_t* p, size_t nLen, Auftrag& a) const {
     return 0;
 }
 
-size_t FormatCapi20::Schreibe(const Meldung& m, uint8_t* p) const {
+size_t Capi20Layout::Write(const Message& m, uint8_t* p) const {
     capi::CodingWriter w(p, kMaxMsgLen);
     w.PutWord(0);
     w.PutWord(m.wApplId);
-    w.PutByte(Befehl20(m.cBefehl));
+    w.PutByte(Befehl20(m.cCommand));
     w.PutByte(uint8_t(0x80 | m.cSub));
     w.PutWord(m.wMsgNr);
     const bool bConf = m.cSub == kSubConf;
     const uint32_t dwPLCI = PLCIWert(m.wPLCI);
     const uint32_t dwNCCI = NCCIWert(m.wNCCI, m.wPLCI);
-    switch (m.cBefehl) {
+    switch (m.cCommand) {
         case kCmdListen:
             w.PutDword(m.dwController);
             w.PutWord(m.wInfo);
@@ -226,14 +226,14 @@ size_t FormatCapi20::Schreibe(const Meldung& m, uint8_t* p) const {
                 w.PutWord(m.wInfo);
             } else {
                 w.PutWord(CIPausSI(m.cSI));
-                SchreibeNummer(w, m.nrGerufen, 0x80);
-                SchreibeRufend(w, m.nrRufend);
+                WriteNumber(w, m.nrCalled, 0x80);
+                SchreibeRufend(w, m.nrCalling);
                 for (int i = 0; i < 6; ++i) w.PutByte(0);  // subaddresses, BC, LLC, HLC, info
             }
             break;
         case kCmdConnectActive:
             w.PutDword(dwPLCI);
-            SchreibeRufend(w, m.nrVerbunden);
+            SchreibeRufend(w, m.nrConnected);
             w.PutByte(0);
             w.PutByte(0);
             break;
@@ -301,55 +301,55 @@ size_t FormatCapi20::Schreibe(const Meldung& m, uint8_t* p) const {
     return w.Pos();
 }
 
-uint16_t FormatCapi20::Grund(Ende e, uint8_t cCause) const {
+uint16_t Capi20Layout::Reason(CallEnd e, uint8_t cCause) const {
     switch (e) {
-        case Ende::Selbst:
+        case CallEnd::Self:
             return 0;
-        case Ende::Normal:
+        case CallEnd::Normal:
             return 0x3490;
-        case Ende::Besetzt:
+        case CallEnd::Busy:
             return 0x3491;
-        case Ende::KeineAntwort:
+        case CallEnd::NoAnswer:
             return 0x3493;
-        case Ende::Unerreichbar:
+        case CallEnd::Unreachable:
             return 0x3492;
-        case Ende::Abgelehnt:
+        case CallEnd::Refused:
             return 0x34D8;
-        case Ende::KeinKanal:
+        case CallEnd::NoChannel:
             return 0x34A2;
-        case Ende::Vergeben:
+        case CallEnd::TakenElsewhere:
             return 0x349A;
-        case Ende::Ursache:
+        case CallEnd::Cause:
             return uint16_t(0x3480 | (cCause & 0x7F));
     }
     return 0x3490;
 }
 
-Antwort FormatCapi20::Reject(uint16_t wReject, Ende* pEnde, uint8_t* pcCause) const {
+RejectAnswer Capi20Layout::Reject(uint16_t wReject, CallEnd* pEnde, uint8_t* pcCause) const {
     switch (wReject) {
         case 0:
-            return Antwort::Annehmen;
+            return RejectAnswer::Accept;
         case 1:
-            return Antwort::Ignorieren;
+            return RejectAnswer::Ignore;
         case 2:
-            *pEnde = Ende::Normal;
-            return Antwort::Abweisen;
+            *pEnde = CallEnd::Normal;
+            return RejectAnswer::Reject;
         case 3:
-            *pEnde = Ende::Besetzt;
-            return Antwort::Abweisen;
+            *pEnde = CallEnd::Busy;
+            return RejectAnswer::Reject;
         case 4:
-            *pEnde = Ende::KeinKanal;
-            return Antwort::Abweisen;
+            *pEnde = CallEnd::NoChannel;
+            return RejectAnswer::Reject;
         case 5:  // facility rejected
         case 6:  // channel unacceptable
         case 8:  // destination out of order
-            *pEnde = Ende::Ursache;
+            *pEnde = CallEnd::Cause;
             *pcCause = wReject == 5 ? 29 : wReject == 6 ? 6 : 27;
-            return Antwort::Abweisen;
+            return RejectAnswer::Reject;
         default:  // 7 and above: incompatible destination
-            *pEnde = Ende::Abgelehnt;
-            return Antwort::Abweisen;
+            *pEnde = CallEnd::Refused;
+            return RejectAnswer::Reject;
     }
 }
 
-}  // namespace sim
+}  // namespace wire

@@ -1,17 +1,17 @@
 // The CAPI 2.0 layouts of the messages the line reads and sends.
 #pragma once
 
-#include "sim/nachrichten_format.h"
+#include "wire/message_layout.h"
 
-namespace sim {
+namespace wire {
 
-class FormatCapi20 : public NachrichtenFormat {
+class Capi20Layout : public MessageLayout {
 public:
-    uint16_t Lies(const uint8_t* p, size_t nLen, Auftrag& a) const override;
-    size_t Schreibe(const Meldung& m, uint8_t* p) const override;
+    uint16_t Read(const uint8_t* p, size_t nLen, Request& a) const override;
+    size_t Write(const Message& m, uint8_t* p) const override;
     size_t DataPointerOffset() const override { return 8 + 4; }
-    uint16_t Grund(Ende e, uint8_t cCause) const override;
-    Antwort Reject(uint16_t wReject, Ende* pEnde, uint8_t* pcCause) const override;
+    uint16_t Reason(CallEnd e, uint8_t cCause) const override;
+    RejectAnswer Reject(uint16_t wReject, CallEnd* pEnde, uint8_t* pcCause) const override;
     bool bCAPI20() const override { return true; }
 
     // The CIP value of a 1.1 service indicator and back.
@@ -25,4 +25,4 @@ public:
     }
 };
 
-}  // namespace sim
+}  // namespace wire

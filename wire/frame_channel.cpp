@@ -1,5 +1,5 @@
 // The socket of the simulated line: path rule, same-user checks, framing.
-#include "sim/sim_kanal.h"
+#include "wire/frame_channel.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,9 +13,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "sim/sim_auftrag.h"
+#include "wire/frame_ops.h"
 
-namespace sim {
+namespace wire {
 
 namespace {
 
@@ -40,18 +40,18 @@ int64_t JetztMs() {
 
 }  // namespace
 
-SimKanal::~SimKanal() {
-    Schliesse();
+FrameChannel::~FrameChannel() {
+    Close();
 }
 
-void SimKanal::Schliesse() {
+void FrameChannel::Close() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     aEin_.clear();
     aAus_.clear();
 }
 
-std::string SimKanal::StandardPfad() {
+std::string FrameChannel::DefaultPath() {
     const char* psz = std::getenv("ISDNSIM_SOCKET");
     if (psz && *psz) return psz;
     psz = std::getenv("XDG_RUNTIME_DIR");
@@ -59,7 +59,7 @@ std::string SimKanal::StandardPfad() {
     return "/tmp/isdnsim-" + std::to_string(geteuid()) + ".sock";
 }
 
-bool SimKanal::PeerIstEigener(int fd, int* pnPid) {
+bool FrameChannel::bPeerIsOwnUser(int fd, int* pnPid) {
     ucred cred{};
     socklen_t n = sizeof cred;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &n) != 0) return false;
@@ -67,7 +67,7 @@ bool SimKanal::PeerIstEigener(int fd, int* pnPid) {
     return cred.uid == geteuid();
 }
 
-int SimKanal::Verbinde(const std::string& strPfad, std::string* pstrFehler) {
+int FrameChannel::Connect(const std::string& strPfad, std::string* pstrFehler) {
     sockaddr_un addr;
     if (!FuelleAdresse(strPfad, addr, pstrFehler)) return -1;
     struct stat st;
@@ -89,7 +89,7 @@ int SimKanal::Verbinde(const std::string& strPfad, std::string* pstrFehler) {
         close(fd);
         return -1;
     }
-    if (!PeerIstEigener(fd)) {
+    if (!bPeerIsOwnUser(fd)) {
         if (pstrFehler) *pstrFehler = "the exchange at " + strPfad + " runs as another user";
         close(fd);
         return -1;
@@ -97,7 +97,7 @@ int SimKanal::Verbinde(const std::string& strPfad, std::string* pstrFehler) {
     return fd;
 }
 
-int SimKanal::Lausche(const std::string& strPfad, std::string* pstrFehler) {
+int FrameChannel::Listen(const std::string& strPfad, std::string* pstrFehler) {
     sockaddr_un addr;
     if (!FuelleAdresse(strPfad, addr, pstrFehler)) return -1;
     struct stat st;
@@ -107,7 +107,7 @@ int SimKanal::Lausche(const std::string& strPfad, std::string* pstrFehler) {
             return -1;
         }
         std::string strEgal;
-        int fdAlt = Verbinde(strPfad, &strEgal);
+        int fdAlt = Connect(strPfad, &strEgal);
         if (fdAlt >= 0) {
             close(fdAlt);
             if (pstrFehler) *pstrFehler = "an exchange already serves " + strPfad;
@@ -131,8 +131,8 @@ int SimKanal::Lausche(const std::string& strPfad, std::string* pstrFehler) {
     return fd;
 }
 
-bool SimKanal::Sende(const uint8_t* pData, size_t nLen, int nTimeoutMs) {
-    if (fd_ < 0 || nLen > kMaxRahmen) return false;
+bool FrameChannel::Send(const uint8_t* pData, size_t nLen, int nTimeoutMs) {
+    if (fd_ < 0 || nLen > kMaxFrame) return false;
     std::vector<uint8_t> a(4 + nLen);
     a[0] = uint8_t(nLen);
     a[1] = uint8_t(nLen >> 8);
@@ -153,7 +153,7 @@ bool SimKanal::Sende(const uint8_t* pData, size_t nLen, int nTimeoutMs) {
             if (nRest <= 0) {
                 // Part of a frame is out: the peer would read the next frame
                 // from the middle of this one, so the channel ends here.
-                if (nFertig > 0) Schliesse();
+                if (nFertig > 0) Close();
                 return false;
             }
             pollfd p{fd_, POLLOUT, 0};
@@ -165,23 +165,23 @@ bool SimKanal::Sende(const uint8_t* pData, size_t nLen, int nTimeoutMs) {
     return true;
 }
 
-int SimKanal::Empfange(std::vector<uint8_t>& aFrame, int nTimeoutMs) {
+int FrameChannel::Receive(std::vector<uint8_t>& aFrame, int nTimeoutMs) {
     if (fd_ < 0) return -1;
     int64_t tEnde = JetztMs() + nTimeoutMs;
     for (;;) {
-        if (NaechsterRahmen(aFrame)) return 1;
-        if (bKaputt_) return -1;
+        if (NextFrame(aFrame)) return 1;
+        if (bBroken_) return -1;
         int nRest = int(tEnde - JetztMs());
         if (nRest < 0) nRest = 0;
         pollfd p{fd_, POLLIN, 0};
         int nRc = poll(&p, 1, nRest);
         if (nRc < 0 && errno == EINTR) continue;
         if (nRc == 0) return 0;
-        if (nRc < 0 || !LiesVerfuegbar()) return -1;
+        if (nRc < 0 || !ReadAvailable()) return -1;
     }
 }
 
-bool SimKanal::LiesVerfuegbar() {
+bool FrameChannel::ReadAvailable() {
     uint8_t a[8192];
     for (;;) {
         ssize_t n = recv(fd_, a, sizeof a, MSG_DONTWAIT);
@@ -196,12 +196,12 @@ bool SimKanal::LiesVerfuegbar() {
     }
 }
 
-bool SimKanal::NaechsterRahmen(std::vector<uint8_t>& aFrame) {
+bool FrameChannel::NextFrame(std::vector<uint8_t>& aFrame) {
     if (aEin_.size() < 4) return false;
     uint32_t n = uint32_t(aEin_[0]) | (uint32_t(aEin_[1]) << 8) | (uint32_t(aEin_[2]) << 16) |
                  (uint32_t(aEin_[3]) << 24);
-    if (n > kMaxRahmen) {
-        bKaputt_ = true;
+    if (n > kMaxFrame) {
+        bBroken_ = true;
         return false;
     }
     if (aEin_.size() < 4 + size_t(n)) return false;
@@ -210,15 +210,15 @@ bool SimKanal::NaechsterRahmen(std::vector<uint8_t>& aFrame) {
     return true;
 }
 
-void SimKanal::Schicke(const uint8_t* pData, size_t nLen) {
+void FrameChannel::Queue(const uint8_t* pData, size_t nLen) {
     if (fd_ < 0) return;
     uint8_t aLen[4] = {uint8_t(nLen), uint8_t(nLen >> 8), uint8_t(nLen >> 16), uint8_t(nLen >> 24)};
     aAus_.insert(aAus_.end(), aLen, aLen + 4);
     aAus_.insert(aAus_.end(), pData, pData + nLen);
-    if (!SchreibeWeiter() || aAus_.size() > kMaxAusgabe) bKaputt_ = true;
+    if (!WriteMore() || aAus_.size() > kMaxAusgabe) bBroken_ = true;
 }
 
-bool SimKanal::SchreibeWeiter() {
+bool FrameChannel::WriteMore() {
     while (!aAus_.empty()) {
         ssize_t n = send(fd_, aAus_.data(), aAus_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
@@ -232,4 +232,4 @@ bool SimKanal::SchreibeWeiter() {
     return true;
 }
 
-}  // namespace sim
+}  // namespace wire

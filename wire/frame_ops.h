@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-namespace sim {
+namespace wire {
 
-enum SimOp : uint8_t {
+enum FrameOp : uint8_t {
     // from a driver library
     kOpInstalled = 1,
     kOpRegister = 2,
@@ -26,28 +26,28 @@ enum SimOp : uint8_t {
     kOpStatus = 22,
     kOpFault = 23,
     // every reply: the sequence number, a 16-bit result, then the fields
-    kOpAntwort = 0x80,
+    kOpReply = 0x80,
 };
 
 // Kinds of injected faults (kOpFault).
-enum SimFehler : uint8_t {
-    kFehlerListenInfo = 1,    // the next LISTEN CONF carries the value
-    kFehlerRegisterZero = 2,  // the next n registrations are refused
-    kFehlerLoseNext = 3,      // the next message for an application is lost
-    kFehlerDown = 4,          // drivers get no answer for the value in ms
-    kFehlerDropTcp = 5,       // every TCP client of the call monitor is closed
-    kFehlerRefuseTcp = 6,     // new TCP connections are refused for the value in ms
+enum FaultKind : uint8_t {
+    kFaultListenInfo = 1,    // the next LISTEN CONF carries the value
+    kFaultRegisterZero = 2,  // the next n registrations are refused
+    kFaultLoseNext = 3,      // the next message for an application is lost
+    kFaultDown = 4,          // drivers get no answer for the value in ms
+    kFaultDropTcp = 5,       // every TCP client of the call monitor is closed
+    kFaultRefuseTcp = 6,     // new TCP connections are refused for the value in ms
 };
 
 // The data block that rides with a DATA_B3 REQ (kOpPut).
-enum SimDaten : uint8_t {
-    kDatenKeine = 0,
-    kDatenDa = 1,
-    kDatenUnlesbar = 2,  // the pointer in the message reaches no readable memory
-    kDatenZuLang = 3,    // longer than the registration's data block length
+enum DataBlockState : uint8_t {
+    kDataNone = 0,
+    kDataPresent = 1,
+    kDataUnreadable = 2,  // the pointer in the message reaches no readable memory
+    kDataTooLong = 3,     // longer than the registration's data block length
 };
 
-inline constexpr uint32_t kMaxRahmen = 16384;
+inline constexpr uint32_t kMaxFrame = 16384;
 inline constexpr uint16_t kMaxMsgLen = 180;
 inline constexpr uint16_t kMaxDataLen = 4096;
 
@@ -62,4 +62,4 @@ inline constexpr uint16_t kInfoMsgLost = 0x1007;
 inline constexpr uint16_t kInfoPLCI = 0x2002;
 inline constexpr uint16_t kInfoNCCI = 0x2003;
 
-}  // namespace sim
+}  // namespace wire

@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "capi/capi_coding.h"
-#include "sim/sim_auftrag.h"
+#include "wire/frame_ops.h"
 
-namespace sim {
+namespace wire {
 
-class SimRahmen {
+class FrameWriter {
 public:
-    SimRahmen(uint8_t cOp, uint32_t dwSeq) : writer_(aBuf_.data(), aBuf_.size()) {
+    FrameWriter(uint8_t cOp, uint32_t dwSeq) : writer_(aBuf_.data(), aBuf_.size()) {
         writer_.PutByte(cOp);
         writer_.PutDword(dwSeq);
     }
@@ -36,20 +36,20 @@ public:
     bool bOk() const { return writer_.bOk(); }
 
 private:
-    std::array<uint8_t, kMaxRahmen> aBuf_{};
+    std::array<uint8_t, kMaxFrame> aBuf_{};
     capi::CodingWriter writer_;
 };
 
-// Reads a 16-bit-length block written by SimRahmen::Block from a frame
+// Reads a 16-bit-length block written by FrameWriter::Block from a frame
 // whose bytes start at pFrame; the block is empty and the reader not ok
 // when the length runs past the frame.
-struct SimBlock {
+struct FrameBlock {
     const uint8_t* pData = nullptr;
     uint16_t nLen = 0;
 };
 
-inline SimBlock LiesBlock(capi::CodingReader& r, const uint8_t* pFrame) {
-    SimBlock b;
+inline FrameBlock ReadBlock(capi::CodingReader& r, const uint8_t* pFrame) {
+    FrameBlock b;
     uint16_t n = r.GetWord();
     if (!r.bOk() || n > r.Remaining()) {
         r.Skip(r.Remaining() + 1);  // marks the reader not ok
@@ -61,4 +61,4 @@ inline SimBlock LiesBlock(capi::CodingReader& r, const uint8_t* pFrame) {
     return b;
 }
 
-}  // namespace sim
+}  // namespace wire

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace sim {
+namespace wire {
 
 // Commands in CAPI 1.1 numbering; the CAPI 2.0 codes are mapped onto them,
 // and the 2.0-only commands get numbers of their own above 0xEF.
@@ -39,21 +39,21 @@ enum : uint8_t { kSubReq = 0, kSubConf = 1, kSubInd = 2, kSubResp = 3 };
 
 // A party number: the type octet and the digits as bytes; bDa 0 is the
 // empty structure (no number).
-struct Nummer {
-    bool bDa = false;
-    uint8_t cTyp = 0;
-    std::string strZiffern;
+struct PartyNumber {
+    bool bPresent = false;
+    uint8_t cType = 0;
+    std::string strDigits;
 };
 
 // A request or response as the line reads it from an application.
-struct Auftrag {
-    uint8_t cBefehl = 0;
+struct Request {
+    uint8_t cCommand = 0;
     uint8_t cSub = 0;
     uint16_t wApplId = 0;
     uint16_t wMsgNr = 0;
     uint32_t dwController = 0;  // as written, echoed in the confirmation
     uint16_t wId = 0;           // PLCI or NCCI number of the line
-    uint16_t wPLCIdesNCCI = 0;  // CAPI 2.0: the PLCI part of an NCCI
+    uint16_t wPLCIofNCCI = 0;   // CAPI 2.0: the PLCI part of an NCCI
     uint32_t dwInfoMask = 0;
     uint16_t wEAZMask = 0;
     uint16_t wSIMask = 0;
@@ -62,7 +62,7 @@ struct Auftrag {
     uint8_t cASI = 0;
     uint8_t cEAZ = 0;
     uint16_t wCIP = 0;
-    Nummer nrGerufen;
+    PartyNumber nrCalled;
     uint16_t wReject = 0;
     uint8_t cCause = 0;
     uint8_t cB2 = 0;
@@ -75,8 +75,8 @@ struct Auftrag {
 };
 
 // A confirmation or indication that the line sends to an application.
-struct Meldung {
-    uint8_t cBefehl = 0;
+struct Message {
+    uint8_t cCommand = 0;
     uint8_t cSub = 0;
     uint16_t wApplId = 0;
     uint16_t wMsgNr = 0;
@@ -87,9 +87,9 @@ struct Meldung {
     uint8_t cSI = 0;
     uint8_t cASI = 0;
     uint8_t cEAZ = 0;
-    Nummer nrRufend;
-    Nummer nrGerufen;
-    Nummer nrVerbunden;
+    PartyNumber nrCalling;
+    PartyNumber nrCalled;
+    PartyNumber nrConnected;
     uint16_t wInfoNr = 0;
     std::string strElement;
     uint16_t wDataLen = 0;
@@ -100,40 +100,40 @@ struct Meldung {
 };
 
 // How an offer or a call ended, for the reason word of DISCONNECT IND.
-enum class Ende : uint8_t {
-    Selbst,        // the application cleared it itself
-    Normal,        // the other side cleared with cause cCause
-    Besetzt,       // refused: user busy
-    KeineAntwort,  // nobody answered in the ring time
-    Unerreichbar,  // nobody listens for the call
-    Abgelehnt,     // the far end does not take this service
-    KeinKanal,     // both B channels are in use
-    Vergeben,      // another application took the call
-    Ursache,       // refused with the network cause value cCause
+enum class CallEnd : uint8_t {
+    Self,            // the application cleared it itself
+    Normal,          // the other side cleared with cause cCause
+    Busy,            // refused: user busy
+    NoAnswer,        // nobody answered in the ring time
+    Unreachable,     // nobody listens for the call
+    Refused,         // the far end does not take this service
+    NoChannel,       // both B channels are in use
+    TakenElsewhere,  // another application took the call
+    Cause,           // refused with the network cause value cCause
 };
 
 // What a reject value of CONNECT RESP asks for.
-enum class Antwort : uint8_t { Annehmen, Ignorieren, Abweisen };
+enum class RejectAnswer : uint8_t { Accept, Ignore, Reject };
 
-class NachrichtenFormat {
+class MessageLayout {
 public:
-    virtual ~NachrichtenFormat() = default;
+    virtual ~MessageLayout() = default;
 
     // Reads the nLen bytes at p (8 <= nLen <= 180); 0, or the info code
     // that refuses the message (0x1003 too short, 0x1004 unknown command or
     // subcommand).
-    virtual uint16_t Lies(const uint8_t* p, size_t nLen, Auftrag& a) const = 0;
+    virtual uint16_t Read(const uint8_t* p, size_t nLen, Request& a) const = 0;
     // Writes the message into p (180 bytes); its length, 0 when it has no
     // form in this version.
-    virtual size_t Schreibe(const Meldung& m, uint8_t* p) const = 0;
+    virtual size_t Write(const Message& m, uint8_t* p) const = 0;
     // Offset of the 32-bit data pointer in DATA_B3 IND.
     virtual size_t DataPointerOffset() const = 0;
 
-    virtual uint16_t Grund(Ende e, uint8_t cCause) const = 0;
+    virtual uint16_t Reason(CallEnd e, uint8_t cCause) const = 0;
     // A refusal also gives how the call ends for the others (*pEnde, and
-    // for Ende::Ursache the cause value *pcCause).
-    virtual Antwort Reject(uint16_t wReject, Ende* pEnde, uint8_t* pcCause) const = 0;
+    // for CallEnd::Cause the cause value *pcCause).
+    virtual RejectAnswer Reject(uint16_t wReject, CallEnd* pEnde, uint8_t* pcCause) const = 0;
     virtual bool bCAPI20() const = 0;
 };
 
-}  // namespace sim
+}  // namespace wire

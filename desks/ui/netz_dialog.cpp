@@ -1,13 +1,13 @@
 // The dialog "Netz (MQTT)" and its template.
-#include "monitor/ui/netz_dialog.h"
+#include "desks/ui/netz_dialog.h"
 
 #include "desks/call_publisher.h"
-#include "lines/mqtt/payload/windows_1252.h"
 #include "monitor/ui/eingabe_pruefung.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/ztimer.h"
 #include "ui/dialog_vorlagen.h"
 #include "ui/meldung_cls.h"
+#include "wire/mqtt/windows_1252.h"
 
 namespace {
 
@@ -70,11 +70,11 @@ const char szKeinSchluessel[] =
     "Verbindung wird ohne Passwort aufgebaut.";
 
 std::string Utf8(const std::string& s) {
-    return lines::Windows1252ToUtf8(s);
+    return wire::Windows1252ToUtf8(s);
 }
 
 std::string Ansi(const std::string& s) {
-    return lines::Utf8ToWindows1252(s);
+    return wire::Utf8ToWindows1252(s);
 }
 
 // A decimal number in [nMin, 65535], else -1.

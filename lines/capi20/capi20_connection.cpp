@@ -19,9 +19,9 @@
 #include "capi/capi_coding.h"
 #include "lines/capi20/helper_protocol.h"
 #include "lines/line_driver/capi_face.h"
-#include "sim/format_capi11.h"
-#include "sim/sim_auftrag.h"
-#include "sim/sim_rahmen.h"
+#include "wire/capi11_layout.h"
+#include "wire/frame_ops.h"
+#include "wire/frame_writer.h"
 
 extern char** environ;
 
@@ -29,7 +29,7 @@ namespace lines {
 
 namespace {
 
-const sim::FormatCapi11 kFormat11;
+const wire::Capi11Layout kLayout11;
 
 std::string Hex(uint16_t w) {
     char a[8];
@@ -92,9 +92,9 @@ void Capi20Connection::EndStaleCalls(LineEvents& ev) {
         if (bB3) continue;  // a connection that carries data is no ringing call
         ev.Trace("\n\n==> CAPI 2.0: Anruf " + std::to_string(w) +
                  " zu lange ohne Nachricht, als beendet gemeldet");
-        sim::Meldung m;
-        m.cBefehl = sim::kCmdDisconnect;
-        m.cSub = sim::kSubInd;
+        wire::Message m;
+        m.cCommand = wire::kCmdDisconnect;
+        m.cSub = wire::kSubInd;
         m.wApplId = c.wAppl;
         m.wPLCI = w;
         m.wInfo = 0x3480;
@@ -152,12 +152,12 @@ bool Capi20Connection::Spawn(std::string* pstrReason) {
         return false;
     }
     pidHelper_ = pid;
-    kanal_.Setze(aFd[0]);
+    kanal_.Adopt(aFd[0]);
     return true;
 }
 
 void Capi20Connection::Stop() {
-    kanal_.Schliesse();  // the helper releases its registrations and ends
+    kanal_.Close();  // the helper releases its registrations and ends
     if (pidHelper_ > 0) {
         int nStatus;
         bool bGone = false;
@@ -182,14 +182,14 @@ void Capi20Connection::Stop() {
 }
 
 bool Capi20Connection::Send(const uint8_t* p, size_t n) {
-    return kanal_.Sende(p, n, 1000);
+    return kanal_.Send(p, n, 1000);
 }
 
 void Capi20Connection::SendRegister(uint16_t wAppl) {
     auto regs = face_.Registrations();
     auto it = regs.find(wAppl);
     if (it == regs.end()) return;
-    sim::SimRahmen f(kHelperRegister, 0);
+    wire::FrameWriter f(kHelperRegister, 0);
     f.Word(wAppl);
     f.Word(it->second.nLevel3);
     f.Word(it->second.nDataBlocks);
@@ -202,10 +202,10 @@ void Capi20Connection::Put20(uint16_t wAppl, Message20 m, const std::vector<uint
     auto it = mapAppl20_.find(wAppl);
     if (it == mapAppl20_.end() || it->second == 0) return;
     m.wApplId = it->second;
-    uint8_t a[sim::kMaxMsgLen];
+    uint8_t a[wire::kMaxMsgLen];
     size_t n = Capi20Translation::Write(m, a, sizeof a);
     if (n == 0) return;
-    sim::SimRahmen f(kHelperPut, 0);
+    wire::FrameWriter f(kHelperPut, 0);
     f.Word(it->second);
     f.Block(a, n);
     f.Block(aData.data(), aData.size());
@@ -231,19 +231,19 @@ void Capi20Connection::SendListens(uint16_t wAppl, uint16_t wMsgNr, uint8_t cCon
     }
 }
 
-void Capi20Connection::Deliver(uint16_t wAppl, const sim::Meldung& m,
+void Capi20Connection::Deliver(uint16_t wAppl, const wire::Message& m,
                                const std::vector<uint8_t>& aData) {
-    uint8_t a[sim::kMaxMsgLen];
-    size_t n = kFormat11.Schreibe(m, a);
+    uint8_t a[wire::kMaxMsgLen];
+    size_t n = kLayout11.Write(m, a);
     if (n == 0) return;
     face_.Deliver(wAppl, std::vector<uint8_t>(a, a + n), aData);
 }
 
 void Capi20Connection::Confirm(uint16_t wAppl, uint8_t cCmd, uint16_t wMsgNr, uint16_t wId,
                                uint16_t wInfo, uint16_t wNCCI, uint16_t wBlock) {
-    sim::Meldung m;
-    m.cBefehl = cCmd;
-    m.cSub = sim::kSubConf;
+    wire::Message m;
+    m.cCommand = cCmd;
+    m.cSub = wire::kSubConf;
     m.wApplId = wAppl;
     m.wMsgNr = wMsgNr;
     m.wPLCI = wId;
@@ -310,9 +310,9 @@ void Capi20Connection::EndCalls() {
     // The connection is gone, and with it every call: the program hears
     // the end of each one it holds.
     for (auto& [w, n] : mapNcci_) {
-        sim::Meldung m;
-        m.cBefehl = sim::kCmdDisconnectB3;
-        m.cSub = sim::kSubInd;
+        wire::Message m;
+        m.cCommand = wire::kCmdDisconnectB3;
+        m.cSub = wire::kSubInd;
         m.wApplId = n.wAppl;
         m.wNCCI = w;
         m.wInfo = 0x3301;
@@ -320,9 +320,9 @@ void Capi20Connection::EndCalls() {
     }
     for (auto& [w, c] : mapCall_) {
         if (c.bOwn || c.bEnded) continue;
-        sim::Meldung m;
-        m.cBefehl = sim::kCmdDisconnect;
-        m.cSub = sim::kSubInd;
+        wire::Message m;
+        m.cCommand = wire::kCmdDisconnect;
+        m.cSub = wire::kSubInd;
         m.wApplId = c.wAppl;
         m.wPLCI = w;
         m.wInfo = 0x3480;
@@ -345,7 +345,7 @@ void Capi20Connection::DoWork(Capi20Face::Work& w, LineEvents& ev) {
             auto it = mapAppl20_.find(w.wApplId);
             if (it != mapAppl20_.end()) {
                 if (it->second) {
-                    sim::SimRahmen f(kHelperRelease, 0);
+                    wire::FrameWriter f(kHelperRelease, 0);
                     f.Word(it->second);
                     Send(f.Data(), f.Size());
                     mapAppl11_.erase(it->second);
@@ -372,8 +372,8 @@ void Capi20Connection::DoWork(Capi20Face::Work& w, LineEvents& ev) {
 
 void Capi20Connection::FromProgram(uint16_t wAppl, const std::vector<uint8_t>& aMsg,
                                    const std::vector<uint8_t>& aData, LineEvents& ev) {
-    sim::Auftrag a;
-    const uint16_t wRc = kFormat11.Lies(aMsg.data(), aMsg.size(), a);
+    wire::Request a;
+    const uint16_t wRc = kLayout11.Read(aMsg.data(), aMsg.size(), a);
     if (wRc) {
         ev.Trace("\n\n==> CAPI 2.0: Message nicht lesbar (" + Hex(wRc) + ")");
         return;
@@ -386,85 +386,85 @@ void Capi20Connection::FromProgram(uint16_t wAppl, const std::vector<uint8_t>& a
     Ncci* pNcci = itN != mapNcci_.end() && itN->second.wAppl == wAppl ? &itN->second : nullptr;
     Message20 m;
     m.wMsgNr = a.wMsgNr;
-    m.cSub = a.cSub == sim::kSubReq ? k20Req : k20Resp;
-    if (a.cSub == sim::kSubReq) {
-        switch (a.cBefehl) {
-            case sim::kCmdListen:
+    m.cSub = a.cSub == wire::kSubReq ? k20Req : k20Resp;
+    if (a.cSub == wire::kSubReq) {
+        switch (a.cCommand) {
+            case wire::kCmdListen:
                 mapListen_[wAppl] = Listen{a.dwInfoMask, a.wEAZMask, a.wSIMask};
                 SendListens(wAppl, a.wMsgNr, uint8_t(a.dwController), false);
                 return;
-            case sim::kCmdConnect:
+            case wire::kCmdConnect:
                 m.cCmd = k20Connect;
                 m.dwId = a.dwController + 1;  // 1.1 counts controllers from 0
                 m.wCIP = Capi20Translation::CIP(a.cSI);
-                m.nrCalled = a.nrGerufen;
-                m.nrCalled.cTyp = a.nrGerufen.cTyp & 0x7F;
+                m.nrCalled = a.nrCalled;
+                m.nrCalled.cType = a.nrCalled.cType & 0x7F;
                 if (!mapListenWait_.empty()) {
                     aHeldCalls_.push_back({wAppl, m});
                     return;
                 }
                 break;
-            case sim::kCmdDisconnect:
-                if (!pCall) return Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, sim::kInfoPLCI);
+            case wire::kCmdDisconnect:
+                if (!pCall) return Confirm(wAppl, a.cCommand, a.wMsgNr, a.wId, wire::kInfoPLCI);
                 m.cCmd = k20Disconnect;
                 m.dwId = pCall->dwPLCI;
                 break;
-            case sim::kCmdSelectB2:
-            case sim::kCmdSelectB3:
+            case wire::kCmdSelectB2:
+            case wire::kCmdSelectB3:
                 // CAPI 2.0 takes the B protocols with CONNECT RESP.
-                if (!pCall) return Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, sim::kInfoPLCI);
-                if (a.cBefehl == sim::kCmdSelectB2)
+                if (!pCall) return Confirm(wAppl, a.cCommand, a.wMsgNr, a.wId, wire::kInfoPLCI);
+                if (a.cCommand == wire::kCmdSelectB2)
                     pCall->cB2 = a.cB2;
                 else
                     pCall->cB3 = a.cB3;
-                return Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, 0);
-            case sim::kCmdListenB3:
-            case sim::kCmdInfo:
+                return Confirm(wAppl, a.cCommand, a.wMsgNr, a.wId, 0);
+            case wire::kCmdListenB3:
+            case wire::kCmdInfo:
                 // CAPI 2.0 offers B3 connections and information elements
                 // without asking.
-                return Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, pCall ? 0 : sim::kInfoPLCI);
-            case sim::kCmdConnectB3:
-                if (!pCall) return Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, sim::kInfoPLCI);
+                return Confirm(wAppl, a.cCommand, a.wMsgNr, a.wId, pCall ? 0 : wire::kInfoPLCI);
+            case wire::kCmdConnectB3:
+                if (!pCall) return Confirm(wAppl, a.cCommand, a.wMsgNr, a.wId, wire::kInfoPLCI);
                 m.cCmd = k20ConnectB3;
                 m.dwId = pCall->dwPLCI;
                 break;
-            case sim::kCmdDisconnectB3:
-            case sim::kCmdResetB3:
-            case sim::kCmdDataB3:
+            case wire::kCmdDisconnectB3:
+            case wire::kCmdResetB3:
+            case wire::kCmdDataB3:
                 if (!pNcci)
-                    return Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, sim::kInfoNCCI, a.wId,
+                    return Confirm(wAppl, a.cCommand, a.wMsgNr, a.wId, wire::kInfoNCCI, a.wId,
                                    a.wBlock);
-                m.cCmd = a.cBefehl == sim::kCmdDataB3    ? k20DataB3
-                         : a.cBefehl == sim::kCmdResetB3 ? k20ResetB3
-                                                         : k20DisconnectB3;
+                m.cCmd = a.cCommand == wire::kCmdDataB3    ? k20DataB3
+                         : a.cCommand == wire::kCmdResetB3 ? k20ResetB3
+                                                           : k20DisconnectB3;
                 m.dwId = pNcci->dwNCCI;
-                if (a.cBefehl == sim::kCmdDataB3) {
+                if (a.cCommand == wire::kCmdDataB3) {
                     m.wDataLen = uint16_t(aData.size());
                     m.wHandle = a.wBlock;
                     m.wFlags = a.wFlags;
                 }
                 break;
             default:
-                return Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, 0x3203, 0, a.wBlock);
+                return Confirm(wAppl, a.cCommand, a.wMsgNr, a.wId, 0x3203, 0, a.wBlock);
         }
         return Put20(wAppl, m, aData);
     }
     // Responses: to indications of calls this registration holds.
-    switch (a.cBefehl) {
-        case sim::kCmdConnect:
+    switch (a.cCommand) {
+        case wire::kCmdConnect:
             if (!pCall) return;
             m.cCmd = k20Connect;
             m.dwId = pCall->dwPLCI;
             m.wInfo = Capi20Translation::Reject(a.wReject);
             if (m.wInfo == 0) Capi20Translation::BProtocol(pCall->cB2, pCall->cB3, m);
             break;
-        case sim::kCmdConnectActive:
-        case sim::kCmdInfo:
+        case wire::kCmdConnectActive:
+        case wire::kCmdInfo:
             if (!pCall) return;
-            m.cCmd = a.cBefehl == sim::kCmdInfo ? k20Info : k20ConnectActive;
+            m.cCmd = a.cCommand == wire::kCmdInfo ? k20Info : k20ConnectActive;
             m.dwId = pCall->dwPLCI;
             break;
-        case sim::kCmdDisconnect: {
+        case wire::kCmdDisconnect: {
             if (!pCall) return;
             m.cCmd = k20Disconnect;
             m.dwId = pCall->dwPLCI;
@@ -476,21 +476,21 @@ void Capi20Connection::FromProgram(uint16_t wAppl, const std::vector<uint8_t>& a
             if (bGivenUp) return;
             break;
         }
-        case sim::kCmdConnectB3:
-        case sim::kCmdConnectB3Active:
-        case sim::kCmdDisconnectB3:
-        case sim::kCmdResetB3:
-        case sim::kCmdDataB3:
+        case wire::kCmdConnectB3:
+        case wire::kCmdConnectB3Active:
+        case wire::kCmdDisconnectB3:
+        case wire::kCmdResetB3:
+        case wire::kCmdDataB3:
             if (!pNcci) return;
             m.dwId = pNcci->dwNCCI;
-            if (a.cBefehl == sim::kCmdConnectB3) {
+            if (a.cCommand == wire::kCmdConnectB3) {
                 m.cCmd = k20ConnectB3;
                 m.wInfo = a.wReject ? 2 : 0;
-            } else if (a.cBefehl == sim::kCmdConnectB3Active) {
+            } else if (a.cCommand == wire::kCmdConnectB3Active) {
                 m.cCmd = k20ConnectB3Active;
-            } else if (a.cBefehl == sim::kCmdResetB3) {
+            } else if (a.cCommand == wire::kCmdResetB3) {
                 m.cCmd = k20ResetB3;
-            } else if (a.cBefehl == sim::kCmdDataB3) {
+            } else if (a.cCommand == wire::kCmdDataB3) {
                 m.cCmd = k20DataB3;
                 const uint32_t dwKey = (uint32_t(a.wId) << 8) | (a.wBlock & 0xFF);
                 auto itH = mapHandle_.find(dwKey);
@@ -520,10 +520,10 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
         return;
     }
     const bool bConf = m.cSub == k20Conf;
-    sim::Meldung o;
+    wire::Message o;
     o.wApplId = wAppl;
     o.wMsgNr = m.wMsgNr;
-    o.cSub = bConf ? sim::kSubConf : sim::kSubInd;
+    o.cSub = bConf ? wire::kSubConf : wire::kSubInd;
     o.wInfo = m.wInfo;
     // Answers the driver gives itself, to indications the program never sees.
     auto Answer = [&](uint8_t cCmd) {
@@ -555,7 +555,7 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
                     Put20(h.wAppl, h.m);  // a released registration puts nothing
             }
             if (!lw.bSilent) {
-                o.cBefehl = sim::kCmdListen;
+                o.cCommand = wire::kCmdListen;
                 o.dwController = lw.cController;
                 o.wInfo = lw.wFirst;
                 o.wMsgNr = lw.wMsgNr;
@@ -567,7 +567,7 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
             return;
         }
         case k20Connect:
-            o.cBefehl = sim::kCmdConnect;
+            o.cCommand = wire::kCmdConnect;
             if (bConf) {
                 o.wPLCI = m.wInfo == 0 ? PLCI11(m.dwId, wAppl, false) : 0;
             } else {
@@ -583,21 +583,21 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
                 o.dwController = (m.dwId & 0x7F) ? (m.dwId & 0x7F) - 1 : 0;
                 o.cSI = Capi20Translation::SI(m.wCIP);
                 o.cEAZ = cEAZ;
-                o.nrRufend = m.nrCalling;
-                if (o.nrRufend.strZiffern.size() > 160) o.nrRufend.strZiffern.resize(160);
+                o.nrCalling = m.nrCalling;
+                if (o.nrCalling.strDigits.size() > 160) o.nrCalling.strDigits.resize(160);
             }
             break;
         case k20ConnectActive:
             if (!pCall) return;
             if (pCall->bOwn) return Answer(m.cCmd);
-            o.cBefehl = sim::kCmdConnectActive;
+            o.cCommand = wire::kCmdConnectActive;
             o.wPLCI = wPLCI;
-            o.nrVerbunden = m.nrConnected;
+            o.nrConnected = m.nrConnected;
             break;
         case k20Disconnect:
             if (bConf) {
                 if (!pCall) return;
-                o.cBefehl = sim::kCmdDisconnect;
+                o.cCommand = wire::kCmdDisconnect;
                 o.wPLCI = wPLCI;
                 break;
             }
@@ -608,14 +608,14 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
                 }
                 return Answer(m.cCmd);
             }
-            o.cBefehl = sim::kCmdDisconnect;
+            o.cCommand = wire::kCmdDisconnect;
             o.wPLCI = wPLCI;
             o.wInfo = Capi20Translation::Reason(m.wInfo);
             pCall->bEnded = true;
             break;
         case k20Info:
             if (!pCall || (pCall->bOwn && !bConf)) return bConf ? void() : Answer(m.cCmd);
-            o.cBefehl = sim::kCmdInfo;
+            o.cCommand = wire::kCmdInfo;
             o.wPLCI = wPLCI;
             o.wInfoNr = m.wInfoNr;
             o.strElement = m.strElement;
@@ -627,7 +627,7 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
         case k20SelectB:
             return;
         case k20ConnectB3: {
-            o.cBefehl = sim::kCmdConnectB3;
+            o.cCommand = wire::kCmdConnectB3;
             if (bConf && m.wInfo) {
                 auto itC = mapPLCI_.find(m.dwId & 0xFFFF);
                 o.wPLCI = itC == mapPLCI_.end() ? 0 : itC->second;
@@ -651,7 +651,7 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
             o.wNCCI = itN->second;
             o.wPLCI = mapNcci_[o.wNCCI].wPLCI;
             if (m.cCmd == k20DataB3) {
-                o.cBefehl = sim::kCmdDataB3;
+                o.cCommand = wire::kCmdDataB3;
                 if (bConf) {
                     o.wBlock = m.wHandle & 0xFF;
                 } else {
@@ -659,8 +659,8 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
                     o.wBlock = m.wHandle & 0xFF;
                     o.wFlags = m.wFlags;
                     mapHandle_[(uint32_t(o.wNCCI) << 8) | o.wBlock] = m.wHandle;
-                    uint8_t a[sim::kMaxMsgLen];
-                    size_t n = kFormat11.Schreibe(o, a);
+                    uint8_t a[wire::kMaxMsgLen];
+                    size_t n = kLayout11.Write(o, a);
                     if (n == 0 || !face_.Deliver(wAppl, std::vector<uint8_t>(a, a + n), aData)) {
                         // No room for the block: it is given back at once.
                         ev.Trace("\n\n==> CAPI 2.0: Datenblock verworfen (kein Platz)");
@@ -670,11 +670,11 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
                     return;
                 }
             } else if (m.cCmd == k20DisconnectB3) {
-                o.cBefehl = sim::kCmdDisconnectB3;
+                o.cCommand = wire::kCmdDisconnectB3;
             } else if (m.cCmd == k20ResetB3) {
-                o.cBefehl = sim::kCmdResetB3;
+                o.cCommand = wire::kCmdResetB3;
             } else {
-                o.cBefehl = sim::kCmdConnectB3Active;
+                o.cCommand = wire::kCmdConnectB3Active;
             }
             break;
         }
@@ -691,7 +691,7 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
     // Only this thread delivers, and only while it runs.
     face_.SetTrace([&ev](const std::string& str) { ev.Trace(str); });
     {
-        sim::SimRahmen f(kHelperStart, 0);
+        wire::FrameWriter f(kHelperStart, 0);
         f.Text(Host(s));
         f.Word(Host(s).empty() ? 0 : Port(s));
         Send(f.Data(), f.Size());
@@ -723,8 +723,8 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
             break;
         }
         bool bGone = false;
-        if (aPoll[0].revents) bGone = !kanal_.LiesVerfuegbar();
-        while (kanal_.NaechsterRahmen(aFrame)) {
+        if (aPoll[0].revents) bGone = !kanal_.ReadAvailable();
+        while (kanal_.NextFrame(aFrame)) {
             capi::CodingReader r(aFrame.data(), aFrame.size());
             const uint8_t cOp = r.GetByte();
             r.GetDword();
@@ -754,10 +754,10 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
                     ev.Trace("\n\n==> CAPI 2.0: Registrierung abgelehnt (" + Hex(wInfo) + ")");
                     // The requests that waited get their confirmation.
                     for (auto& w : mapWaiting_[wAppl]) {
-                        sim::Auftrag a;
-                        if (kFormat11.Lies(w.aMsg.data(), w.aMsg.size(), a) == 0 &&
-                            a.cSub == sim::kSubReq)
-                            Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, wInfo ? wInfo : 0x1001);
+                        wire::Request a;
+                        if (kLayout11.Read(w.aMsg.data(), w.aMsg.size(), a) == 0 &&
+                            a.cSub == wire::kSubReq)
+                            Confirm(wAppl, a.cCommand, a.wMsgNr, a.wId, wInfo ? wInfo : 0x1001);
                     }
                     mapWaiting_.erase(wAppl);
                     mapAppl20_.erase(it);
@@ -771,8 +771,8 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
                 for (auto& w : waiting) FromProgram(wAppl, w.aMsg, w.aData, ev);
             } else if (cOp == kHelperMessage) {
                 uint16_t wAppl20 = r.GetWord();
-                sim::SimBlock msg = sim::LiesBlock(r, aFrame.data());
-                sim::SimBlock data = sim::LiesBlock(r, aFrame.data());
+                wire::FrameBlock msg = wire::ReadBlock(r, aFrame.data());
+                wire::FrameBlock data = wire::ReadBlock(r, aFrame.data());
                 if (!r.bOk()) continue;
                 FromLine(wAppl20, std::vector<uint8_t>(msg.pData, msg.pData + msg.nLen),
                          std::vector<uint8_t>(data.pData, data.pData + data.nLen), ev);
@@ -782,7 +782,7 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
                 (void)wAppl20;
                 ev.Trace("\n\n==> CAPI 2.0: PutMessage abgelehnt (" + Hex(wInfo) + ")");
             } else if (cOp == kHelperLost) {
-                sim::SimBlock text = sim::LiesBlock(r, aFrame.data());
+                wire::FrameBlock text = wire::ReadBlock(r, aFrame.data());
                 strReason.assign(reinterpret_cast<const char*>(text.pData), text.nLen);
                 if (strReason.empty()) strReason = "Verbindung verloren";
                 bGone = true;
@@ -798,7 +798,7 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
                 ev.Connected();
             }
         }
-        if (bGone || kanal_.bKaputt()) {
+        if (bGone || kanal_.bBroken()) {
             if (strReason.empty()) strReason = "Hilfsprozess beendet";
             break;
         }

@@ -1,14 +1,14 @@
 // The call payload's JSON: written field by field, read by a small strict
 // reader whose every step is bounded by the payload's length and a depth
 // limit for values it passes over.
-#include "lines/mqtt/payload/call_payload.h"
+#include "wire/mqtt/call_payload.h"
 
 #include <cstdio>
 #include <set>
 
-#include "lines/mqtt/payload/windows_1252.h"
+#include "wire/mqtt/windows_1252.h"
 
-namespace lines {
+namespace wire {
 
 namespace {
 
@@ -544,4 +544,4 @@ bool DecodeCallPayload(std::string_view strJson, CallPayload* pPayload, std::str
     return true;
 }
 
-}  // namespace lines
+}  // namespace wire

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lines {
+namespace wire {
 
 struct CallPayload {
     enum class Event { Incoming, Refused };
@@ -71,4 +71,4 @@ std::string FormatCallTime(int64_t nTime, int nUtcOffset);
 // The reverse; false when the text is no such time.
 bool ParseCallTime(std::string_view s, int64_t* pnTime, int* pnUtcOffset);
 
-}  // namespace lines
+}  // namespace wire

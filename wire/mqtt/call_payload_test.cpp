@@ -1,6 +1,6 @@
 // The call payload: written as the other desks and Home Assistant read it,
 // read back strictly, texts between UTF-8 and Windows-1252.
-#include "lines/mqtt/payload/call_payload.h"
+#include "wire/mqtt/call_payload.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 namespace {
 
-using lines::CallPayload;
-using lines::DecodeCallPayload;
-using lines::EncodeCallPayload;
+using wire::CallPayload;
+using wire::DecodeCallPayload;
+using wire::EncodeCallPayload;
 
 // 2026-12-20 09:15:00 UTC
 constexpr int64_t kTime = 1797758100;
@@ -79,13 +79,13 @@ TEST(CallPayload, ListsOfTheLastCalls) {
     b.strNumber = "0301";
     b.strId = "rufwacht_pc1-1-2";
     const std::string aPayloads[] = {EncodeCallPayload(a), EncodeCallPayload(b)};
-    const std::string strList = lines::EncodeCallList(aPayloads, 2);
+    const std::string strList = wire::EncodeCallList(aPayloads, 2);
     EXPECT_EQ(strList, "[" + aPayloads[0] + "," + aPayloads[1] + "]");
     std::vector<CallPayload> aCalls;
     std::string strWhy;
-    ASSERT_TRUE(lines::DecodeCallList(strList, &aCalls, &strWhy)) << strWhy;
+    ASSERT_TRUE(wire::DecodeCallList(strList, &aCalls, &strWhy)) << strWhy;
     EXPECT_EQ(aCalls, (std::vector<CallPayload>{a, b}));
-    ASSERT_TRUE(lines::DecodeCallList(" [ ] ", &aCalls, &strWhy)) << strWhy;
+    ASSERT_TRUE(wire::DecodeCallList(" [ ] ", &aCalls, &strWhy)) << strWhy;
     EXPECT_TRUE(aCalls.empty());
 
     std::vector<std::string> aMany(CallPayload::kMaxRecent + 1, aPayloads[0]);
@@ -99,11 +99,11 @@ TEST(CallPayload, ListsOfTheLastCalls) {
         {"[" + aPayloads[0] + "]x", "kein g\xFCltiges JSON"},
         {"[" + aPayloads[0] + ",{\"number\":\"1\"}]", "Anruf 2: \"event_type\" fehlt"},
         {"[1]", "Anruf 1: kein JSON-Objekt"},
-        {lines::EncodeCallList(aMany.data(), aMany.size()), "mehr als 20 Anrufe"},
+        {wire::EncodeCallList(aMany.data(), aMany.size()), "mehr als 20 Anrufe"},
         {std::string(CallPayload::kMaxRecentPayload + 1, ' '), "l\xE4nger als 81984 Bytes"},
     };
     for (const Case& c : aCases) {
-        EXPECT_FALSE(lines::DecodeCallList(c.strJson, &aCalls, &strWhy)) << c.strJson;
+        EXPECT_FALSE(wire::DecodeCallList(c.strJson, &aCalls, &strWhy)) << c.strJson;
         EXPECT_EQ(strWhy, c.strWhy) << c.strJson.substr(0, 80);
     }
 }
@@ -202,10 +202,10 @@ TEST(CallPayload, TimesKeepTheirOffsetAndDate) {
         {4102444800, 0, "2100-01-01T00:00:00+00:00"},
     };
     for (const Case& c : aCases) {
-        EXPECT_EQ(lines::FormatCallTime(c.nTime, c.nOffset), c.strText);
+        EXPECT_EQ(wire::FormatCallTime(c.nTime, c.nOffset), c.strText);
         int64_t nTime = -1;
         int nOffset = -1;
-        ASSERT_TRUE(lines::ParseCallTime(c.strText, &nTime, &nOffset)) << c.strText;
+        ASSERT_TRUE(wire::ParseCallTime(c.strText, &nTime, &nOffset)) << c.strText;
         EXPECT_EQ(nTime, c.nTime);
         EXPECT_EQ(nOffset, c.nOffset);
     }

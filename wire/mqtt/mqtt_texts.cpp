@@ -1,11 +1,11 @@
 // The German reasons for what libmosquitto and the broker answer.
-#include "lines/mqtt/texts/mqtt_texts.h"
+#include "wire/mqtt/mqtt_texts.h"
 
 #include <mosquitto.h>
 
-#include "lines/line_driver/line_texts.h"
+#include "util/errno_reason.h"
 
-namespace lines {
+namespace wire {
 
 std::string MosquittoReason(int nRc, int nErr) {
     switch (nRc) {
@@ -51,4 +51,4 @@ std::string RefusedReason(int nRc) {
     }
 }
 
-}  // namespace lines
+}  // namespace wire

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace lines {
+namespace wire {
 
 // With MOSQ_ERR_TLS: the server's certificate was not confirmed.
 inline constexpr int kTlsVerifyFailed = 1;
@@ -16,4 +16,4 @@ std::string MosquittoReason(int nRc, int nErr);
 // The broker's answer to CONNECT (MQTT 3.1.1 return codes).
 std::string RefusedReason(int nRc);
 
-}  // namespace lines
+}  // namespace wire

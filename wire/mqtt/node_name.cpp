@@ -1,7 +1,7 @@
 // The monitor's node name.
-#include "lines/mqtt/payload/node_name.h"
+#include "wire/mqtt/node_name.h"
 
-namespace lines {
+namespace wire {
 
 std::string NodeName(const std::string& strHostName) {
     std::string r = "rufwacht_";
@@ -12,4 +12,4 @@ std::string NodeName(const std::string& strHostName) {
     return r;
 }
 
-}  // namespace lines
+}  // namespace wire

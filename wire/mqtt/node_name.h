@@ -6,8 +6,8 @@
 
 #include <string>
 
-namespace lines {
+namespace wire {
 
 std::string NodeName(const std::string& strHostName);
 
-}  // namespace lines
+}  // namespace wire

@@ -1,8 +1,8 @@
 // Windows-1252 and Unicode: the code page's table for 0x80..0x9F, Latin-1
 // for the rest.
-#include "lines/mqtt/payload/windows_1252.h"
+#include "wire/mqtt/windows_1252.h"
 
-namespace lines {
+namespace wire {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::string Windows1252ToUtf8(std::string_view s) {
     return r;
 }
 
-}  // namespace lines
+}  // namespace wire

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace lines {
+namespace wire {
 
 // The Unicode code point of a Windows-1252 byte; 0 for the five bytes the
 // code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D).
@@ -22,4 +22,4 @@ std::string Windows1252ToUtf8(std::string_view s);
 // Appends the UTF-8 of one code point (at most U+10FFFF, no surrogate).
 void AppendUtf8(std::string& str, char32_t c);
 
-}  // namespace lines
+}  // namespace wire
