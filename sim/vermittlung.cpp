@@ -12,6 +12,7 @@
 #include "wire/capi11_layout.h"
 #include "wire/capi20_layout.h"
 #include "wire/frame_ops.h"
+#include "wire/si_cip.h"
 
 namespace sim {
 
@@ -668,7 +669,7 @@ void Vermittlung::Biete(Ruf& r) {
         if (!app.bListen) continue;
         bool bPasst;
         if (app.pFmt->bCAPI20()) {
-            uint16_t wCIP = Capi20Layout::CIPausSI(r.cSI);
+            uint16_t wCIP = CipOfSi(r.cSI, SiCipSide::Exchange);
             bPasst = (app.dwCIPMask & 1) || (wCIP < 32 && ((app.dwCIPMask >> wCIP) & 1));
         } else {
             bPasst =

@@ -229,9 +229,9 @@ uint16_t Capi11Layout::Reason(CallEnd e, uint8_t cCause) const {
     return 0x3480;
 }
 
-RejectAnswer Capi11Layout::Reject(uint16_t wReject, CallEnd* pEnde, uint8_t*) const {
+RejectAnswer Capi11Layout::Reject(uint16_t wReject, CallEnd* pEnd, uint8_t*) const {
     if (wReject == 0) return RejectAnswer::Accept;
-    *pEnde = CallEnd::Busy;
+    *pEnd = CallEnd::Busy;
     return RejectAnswer::Reject;
 }
 

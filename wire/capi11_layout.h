@@ -11,7 +11,7 @@ public:
     size_t Write(const Message& m, uint8_t* p) const override;
     size_t DataPointerOffset() const override { return 8 + 4; }
     uint16_t Reason(CallEnd e, uint8_t cCause) const override;
-    RejectAnswer Reject(uint16_t wReject, CallEnd* pEnde, uint8_t* pcCause) const override;
+    RejectAnswer Reject(uint16_t wReject, CallEnd* pEnd, uint8_t* pcCause) const override;
     bool bCAPI20() const override { return false; }
 };
 

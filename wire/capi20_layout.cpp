@@ -8,6 +8,7 @@
 #include "capi/capi_coding.h"
 #include "wire/frame_ops.h"
 #include "wire/number_coding.h"
+#include "wire/si_cip.h"
 
 namespace wire {
 
@@ -32,7 +33,7 @@ struct Lenient {
 
 // Calling or connected number: type octet, presentation octet (allowed,
 // not screened), digits.
-void SchreibeRufend(capi::CodingWriter& w, const PartyNumber& nr) {
+void WriteCalling(capi::CodingWriter& w, const PartyNumber& nr) {
     if (!nr.bPresent) {
         w.PutByte(0);
         return;
@@ -45,7 +46,7 @@ void SchreibeRufend(capi::CodingWriter& w, const PartyNumber& nr) {
     w.PutStruct(a, n + 2);
 }
 
-uint8_t Befehl20(uint8_t c) {
+uint8_t Command20(uint8_t c) {
     switch (c) {
         case kCmdAlert:
             return 0x01;
@@ -63,38 +64,6 @@ uint8_t Befehl20(uint8_t c) {
 }
 
 }  // namespace
-
-uint16_t Capi20Layout::CIPausSI(uint8_t cSI) {
-    switch (cSI) {
-        case 1:
-            return 1;
-        case 7:
-            return 2;
-        case 2:
-            return 4;
-        case 4:
-            return 18;
-        default:
-            return 0;
-    }
-}
-
-uint8_t Capi20Layout::SIausCIP(uint16_t wCIP) {
-    switch (wCIP) {
-        case 1:
-        case 16:
-            return 1;
-        case 2:
-        case 3:
-            return 7;
-        case 4:
-            return 2;
-        case 18:
-            return 4;
-        default:
-            return 0;
-    }
-}
 
 uint16_t Capi20Layout::Read(const uint8_t* p, size_t nLen, Request& a) const {
     capi::CodingReader r(p, nLen);
@@ -126,7 +95,7 @@ uint16_t Capi20Layout::Read(const uint8_t* p, size_t nLen, Request& a) const {
             if (bReq) {
                 a.dwController = f.Dword();
                 a.wCIP = f.Word();
-                a.cSI = SIausCIP(a.wCIP);
+                a.cSI = SiOfCip(a.wCIP, SiCipSide::Exchange);
                 a.nrCalled = ReadNumber(f.Struct());
             } else {
                 a.wId = PLCI();
@@ -209,12 +178,12 @@ size_t Capi20Layout::Write(const Message& m, uint8_t* p) const {
     capi::CodingWriter w(p, kMaxMsgLen);
     w.PutWord(0);
     w.PutWord(m.wApplId);
-    w.PutByte(Befehl20(m.cCommand));
+    w.PutByte(Command20(m.cCommand));
     w.PutByte(uint8_t(0x80 | m.cSub));
     w.PutWord(m.wMsgNr);
     const bool bConf = m.cSub == kSubConf;
-    const uint32_t dwPLCI = PLCIWert(m.wPLCI);
-    const uint32_t dwNCCI = NCCIWert(m.wNCCI, m.wPLCI);
+    const uint32_t dwPLCI = PlciValue(m.wPLCI);
+    const uint32_t dwNCCI = NcciValue(m.wNCCI, m.wPLCI);
     switch (m.cCommand) {
         case kCmdListen:
             w.PutDword(m.dwController);
@@ -225,15 +194,15 @@ size_t Capi20Layout::Write(const Message& m, uint8_t* p) const {
             if (bConf) {
                 w.PutWord(m.wInfo);
             } else {
-                w.PutWord(CIPausSI(m.cSI));
+                w.PutWord(CipOfSi(m.cSI, SiCipSide::Exchange));
                 WriteNumber(w, m.nrCalled, 0x80);
-                SchreibeRufend(w, m.nrCalling);
+                WriteCalling(w, m.nrCalling);
                 for (int i = 0; i < 6; ++i) w.PutByte(0);  // subaddresses, BC, LLC, HLC, info
             }
             break;
         case kCmdConnectActive:
             w.PutDword(dwPLCI);
-            SchreibeRufend(w, m.nrConnected);
+            WriteCalling(w, m.nrConnected);
             w.PutByte(0);
             w.PutByte(0);
             break;
@@ -325,29 +294,29 @@ uint16_t Capi20Layout::Reason(CallEnd e, uint8_t cCause) const {
     return 0x3490;
 }
 
-RejectAnswer Capi20Layout::Reject(uint16_t wReject, CallEnd* pEnde, uint8_t* pcCause) const {
+RejectAnswer Capi20Layout::Reject(uint16_t wReject, CallEnd* pEnd, uint8_t* pcCause) const {
     switch (wReject) {
         case 0:
             return RejectAnswer::Accept;
         case 1:
             return RejectAnswer::Ignore;
         case 2:
-            *pEnde = CallEnd::Normal;
+            *pEnd = CallEnd::Normal;
             return RejectAnswer::Reject;
         case 3:
-            *pEnde = CallEnd::Busy;
+            *pEnd = CallEnd::Busy;
             return RejectAnswer::Reject;
         case 4:
-            *pEnde = CallEnd::NoChannel;
+            *pEnd = CallEnd::NoChannel;
             return RejectAnswer::Reject;
         case 5:  // facility rejected
         case 6:  // channel unacceptable
         case 8:  // destination out of order
-            *pEnde = CallEnd::Cause;
+            *pEnd = CallEnd::Cause;
             *pcCause = wReject == 5 ? 29 : wReject == 6 ? 6 : 27;
             return RejectAnswer::Reject;
         default:  // 7 and above: incompatible destination
-            *pEnde = CallEnd::Refused;
+            *pEnd = CallEnd::Refused;
             return RejectAnswer::Reject;
     }
 }

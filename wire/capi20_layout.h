@@ -1,4 +1,5 @@
-// The CAPI 2.0 layouts of the messages the line reads and sends.
+// The CAPI 2.0 layouts of the messages the line reads and sends (the
+// service indicator and CIP value by the table of wire/si_cip.h).
 #pragma once
 
 #include "wire/message_layout.h"
@@ -11,17 +12,14 @@ public:
     size_t Write(const Message& m, uint8_t* p) const override;
     size_t DataPointerOffset() const override { return 8 + 4; }
     uint16_t Reason(CallEnd e, uint8_t cCause) const override;
-    RejectAnswer Reject(uint16_t wReject, CallEnd* pEnde, uint8_t* pcCause) const override;
+    RejectAnswer Reject(uint16_t wReject, CallEnd* pEnd, uint8_t* pcCause) const override;
     bool bCAPI20() const override { return true; }
 
-    // The CIP value of a 1.1 service indicator and back.
-    static uint16_t CIPausSI(uint8_t cSI);
-    static uint8_t SIausCIP(uint16_t wCIP);
     // A PLCI (number 1..255 in bits 8-15, controller 1) and an NCCI (its
     // number in the high word).
-    static uint32_t PLCIWert(uint16_t wPLCI) { return (uint32_t(wPLCI & 0xFF) << 8) | 1; }
-    static uint32_t NCCIWert(uint16_t wNCCI, uint16_t wPLCI) {
-        return (uint32_t(wNCCI) << 16) | PLCIWert(wPLCI);
+    static uint32_t PlciValue(uint16_t wPLCI) { return (uint32_t(wPLCI & 0xFF) << 8) | 1; }
+    static uint32_t NcciValue(uint16_t wNCCI, uint16_t wPLCI) {
+        return (uint32_t(wNCCI) << 16) | PlciValue(wPLCI);
     }
 };
 

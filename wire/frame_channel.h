@@ -21,15 +21,15 @@ public:
     // /tmp/isdnsim-<uid>.sock.
     static std::string DefaultPath();
 
-    // Connects to the exchange at strPfad when the socket belongs to this
+    // Connects to the exchange at strPath when the socket belongs to this
     // user and the process behind it runs as this user; the descriptor or -1
-    // with the reason in *pstrFehler.
-    static int Connect(const std::string& strPfad, std::string* pstrFehler);
+    // with the reason in *pstrError.
+    static int Connect(const std::string& strPath, std::string* pstrError);
 
     // Creates the exchange's listening socket with mode 0600. A stale socket
     // of this user that nobody answers on is replaced; anything else at the
     // path is left alone and reported.
-    static int Listen(const std::string& strPfad, std::string* pstrFehler);
+    static int Listen(const std::string& strPath, std::string* pstrError);
 
     // The peer of a connected socket runs as this user.
     static bool bPeerIsOwnUser(int fd, int* pnPid = nullptr);
@@ -63,12 +63,12 @@ public:
     void Queue(const uint8_t* pData, size_t nLen);
     // Writes more of the output buffer; false when the peer has gone.
     bool WriteMore();
-    bool bWantsWrite() const { return !aAus_.empty(); }
+    bool bWantsWrite() const { return !aOut_.empty(); }
 
 private:
     int fd_ = -1;
-    std::vector<uint8_t> aEin_;
-    std::vector<uint8_t> aAus_;
+    std::vector<uint8_t> aIn_;
+    std::vector<uint8_t> aOut_;
     bool bBroken_ = false;
 };
 

@@ -130,9 +130,9 @@ public:
     virtual size_t DataPointerOffset() const = 0;
 
     virtual uint16_t Reason(CallEnd e, uint8_t cCause) const = 0;
-    // A refusal also gives how the call ends for the others (*pEnde, and
+    // A refusal also gives how the call ends for the others (*pEnd, and
     // for CallEnd::Cause the cause value *pcCause).
-    virtual RejectAnswer Reject(uint16_t wReject, CallEnd* pEnde, uint8_t* pcCause) const = 0;
+    virtual RejectAnswer Reject(uint16_t wReject, CallEnd* pEnd, uint8_t* pcCause) const = 0;
     virtual bool bCAPI20() const = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "capi/capi_coding.h"
 #include "wire/number_coding.h"
+#include "wire/si_cip.h"
 
 namespace lines {
 
@@ -202,27 +203,15 @@ size_t Capi20Translation::Write(const Message20& m, uint8_t* p, size_t nCap) {
 }
 
 uint32_t Capi20Translation::CIPMask(uint16_t wSIMask) {
-    uint32_t dw = 0;
-    if (wSIMask & (1u << 1)) dw |= (1u << 1) | (1u << 4) | (1u << 16);  // telephony
-    if (wSIMask & (1u << 4)) dw |= 1u << 4;
-    if (wSIMask & ((1u << 5) | (1u << 7))) dw |= (1u << 2) | (1u << 3);  // data
-    return dw;
+    return wire::CipMaskOfSiMask(wSIMask);
 }
 
 uint8_t Capi20Translation::SI(uint16_t wCIP) {
-    return wCIP == 2 || wCIP == 3 ? 7 : 1;
+    return wire::SiOfCip(wCIP, wire::SiCipSide::Line);
 }
 
 uint16_t Capi20Translation::CIP(uint8_t cSI) {
-    switch (cSI) {
-        case 7:
-        case 5:
-            return 2;
-        case 4:
-            return 4;
-        default:
-            return 16;
-    }
+    return wire::CipOfSi(cSI, wire::SiCipSide::Line);
 }
 
 uint16_t Capi20Translation::Reject(uint16_t wReject11) {

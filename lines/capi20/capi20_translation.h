@@ -66,7 +66,8 @@ public:
     // the command has no such message or it does not fit.
     static size_t Write(const Message20& m, uint8_t* p, size_t nCap);
 
-    // LISTEN: the CIP mask for a 1.1 SI mask.
+    // The service indicator and CIP value as a real line translates them
+    // (wire/si_cip.h). LISTEN: the CIP mask for a 1.1 SI mask.
     static uint32_t CIPMask(uint16_t wSIMask);
     // CONNECT IND: the 1.1 service indicator of a CIP value.
     static uint8_t SI(uint16_t wCIP);
