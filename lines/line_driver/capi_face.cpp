@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "capi/capi_coding.h"
+#include "lines/line_driver/message_slots.h"
 #include "platform/api/steady_monotonic_clock.h"
 #include "wire/capi11_layout.h"
 #include "wire/frame_ops.h"
@@ -79,29 +80,14 @@ uint16_t CapiFace::SetSignal(uint16_t wApplId, void (*pfnSignal)(void)) {
 }
 
 uint16_t CapiFace::Get(uint16_t wApplId, void** ppMsg) {
-    if (!ppMsg) return wire::kInfoMsgLen;
-    std::lock_guard<std::mutex> lock(mtx_);
-    auto it = mapReg_.find(wApplId);
-    if (it == mapReg_.end()) return wire::kInfoApplId;
-    EndStaleCallsLocked();
-    Registration& reg = it->second;
-    if (reg.queue.empty()) return wire::kInfoQueueEmpty;
-    // The messages take turns in the message slots at the buffer's start,
-    // so each stays valid at least until the next GET_MESSAGE.
-    uint8_t* pSlot = reg.pBase + uint32_t(reg.iNext) * wire::kMaxMsgLen;
-    reg.iNext = uint16_t((reg.iNext + 1) % reg.nMessages);
-    const std::vector<uint8_t>& aMsg = reg.queue.front();
-    std::memcpy(pSlot, aMsg.data(), aMsg.size());
-    reg.queue.pop_front();
-    *ppMsg = pSlot;
-    // The place just freed goes to the oldest waiting message.
-    if (!reg.backlog.empty()) {
-        reg.queue.push_back(std::move(reg.backlog.front()));
-        reg.backlog.pop_front();
-        if (reg.pfnSignal) reg.pfnSignal();
-        UpdateHoldBackLocked();
-    }
-    return 0;
+    return GetMessage(
+        mtx_, mapReg_, wApplId, ppMsg, [this](Registration&) { EndStaleCallsLocked(); },
+        [this](Registration& reg) {
+            reg.queue.push_back(std::move(reg.backlog.front()));
+            reg.backlog.pop_front();
+            if (reg.pfnSignal) reg.pfnSignal();
+            UpdateHoldBackLocked();
+        });
 }
 
 void CapiFace::Queue(uint16_t, Registration& reg, std::vector<uint8_t> aMsg) {
