@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "util/windows_1252.h"
 #include "wire/mqtt/mqtt_texts.h"
 #include "wire/mqtt/node_name.h"
-#include "wire/mqtt/windows_1252.h"
 
 namespace desks {
 
@@ -172,7 +172,7 @@ std::string CallPublisher::SensorConfig(const PublisherSettings& s) {
 }
 
 std::string CallPublisher::Target() const {
-    return wire::Utf8ToWindows1252(s_.strServer) + ":" + std::to_string(s_.wPort);
+    return Utf8ToWindows1252(s_.strServer) + ":" + std::to_string(s_.wPort);
 }
 
 void CallPublisher::SetState(const std::string& strState, bool bTrace) {
@@ -192,7 +192,7 @@ bool CallPublisher::Start(const PublisherSettings& s) {
     if (s_.strTopic.empty() ||
         mosquitto_pub_topic_check2(strCall.c_str(), strCall.size()) != MOSQ_ERR_SUCCESS ||
         mosquitto_validate_utf8(strCall.c_str(), int(strCall.size())) != MOSQ_ERR_SUCCESS) {
-        SetState("MQTT nicht eingerichtet (Thema " + wire::Utf8ToWindows1252(s_.strTopic) +
+        SetState("MQTT nicht eingerichtet (Thema " + Utf8ToWindows1252(s_.strTopic) +
                      " ist ung\xFCltig)",
                  true);
         return false;
@@ -222,9 +222,8 @@ bool CallPublisher::Start(const PublisherSettings& s) {
         mosquitto_tls_set(pMosq_, s_.strCa.empty() ? nullptr : s_.strCa.c_str(),
                           s_.strCa.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr,
                           nullptr) != MOSQ_ERR_SUCCESS)
-        strWhy = s_.strCa.empty()
-                     ? std::string("TLS nicht einzurichten")
-                     : "CA-Datei " + wire::Utf8ToWindows1252(s_.strCa) + " nicht lesbar";
+        strWhy = s_.strCa.empty() ? std::string("TLS nicht einzurichten")
+                                  : "CA-Datei " + Utf8ToWindows1252(s_.strCa) + " nicht lesbar";
     if (!strWhy.empty()) {
         mosquitto_destroy(pMosq_);
         pMosq_ = nullptr;

@@ -1,16 +1,22 @@
 // Windows-1252 and Unicode: the code page's table for 0x80..0x9F, Latin-1
 // for the rest.
-#include "wire/mqtt/windows_1252.h"
-
-namespace wire {
+#include "util/windows_1252.h"
 
 namespace {
 
-// 0x80..0x9F; 0 where the code page defines nothing.
-constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// 0x80..0x9F; an undefined position holds its own number (a C1 control).
+constexpr char32_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The byte of a code point, or -1.
+int ByteOf(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == c) return 0x80 + i;
+    return -1;
+}
 
 }  // namespace
 
@@ -19,11 +25,17 @@ char32_t Windows1252ToCodePoint(uint8_t c) {
     return c;
 }
 
+bool bWindows1252Undefined(uint8_t c) {
+    return c >= 0x80 && c < 0xA0 && kHigh[c - 0x80] == c;
+}
+
 char CodePointToWindows1252(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == c && c != 0) return char(0x80 + i);
-    return '?';
+    const int b = ByteOf(c);
+    return b < 0 ? '?' : char(b);
+}
+
+bool bInWindows1252(char32_t c) {
+    return ByteOf(c) >= 0;
 }
 
 void AppendUtf8(std::string& str, char32_t c) {
@@ -81,11 +93,15 @@ std::string Utf8ToWindows1252(std::string_view s) {
 std::string Windows1252ToUtf8(std::string_view s) {
     std::string r;
     r.reserve(s.size());
-    for (char c : s) {
-        const char32_t u = Windows1252ToCodePoint(uint8_t(c));
-        AppendUtf8(r, u == 0 && c != 0 ? char32_t('?') : u);
-    }
+    for (char c : s) AppendUtf8(r, Windows1252ToCodePoint(uint8_t(c)));
     return r;
 }
 
-}  // namespace wire
+std::string Windows1252ForTerminal(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (char c : s)
+        AppendUtf8(r, bWindows1252Undefined(uint8_t(c)) ? char32_t(0xFFFD)
+                                                        : Windows1252ToCodePoint(uint8_t(c)));
+    return r;
+}

@@ -7,7 +7,7 @@
 #include "platform/qt/ztimer.h"
 #include "ui/dialog_vorlagen.h"
 #include "ui/meldung_cls.h"
-#include "wire/mqtt/windows_1252.h"
+#include "util/windows_1252.h"
 
 namespace {
 
@@ -70,11 +70,11 @@ const char szKeinSchluessel[] =
     "Verbindung wird ohne Passwort aufgebaut.";
 
 std::string Utf8(const std::string& s) {
-    return wire::Windows1252ToUtf8(s);
+    return Windows1252ToUtf8(s);
 }
 
 std::string Ansi(const std::string& s) {
-    return wire::Utf8ToWindows1252(s);
+    return Utf8ToWindows1252(s);
 }
 
 // A decimal number in [nMin, 65535], else -1.

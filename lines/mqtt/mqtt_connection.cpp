@@ -17,10 +17,10 @@
 #include <utility>
 
 #include "lines/line_driver/line_texts.h"
+#include "util/windows_1252.h"
 #include "wire/mqtt/call_payload.h"
 #include "wire/mqtt/mqtt_texts.h"
 #include "wire/mqtt/node_name.h"
-#include "wire/mqtt/windows_1252.h"
 
 namespace lines {
 

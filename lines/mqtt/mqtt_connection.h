@@ -22,10 +22,10 @@
 #include <utility>
 
 #include "lines/line_driver/line_connection.h"
+#include "util/windows_1252.h"
 #include "wire/mqtt/call_payload.h"
 #include "wire/mqtt/mqtt_texts.h"
 #include "wire/mqtt/node_name.h"
-#include "wire/mqtt/windows_1252.h"
 
 namespace lines {
 
@@ -38,7 +38,6 @@ using wire::kTlsVerifyFailed;
 using wire::MosquittoReason;
 using wire::NodeName;
 using wire::RefusedReason;
-using wire::Utf8ToWindows1252;
 
 class MqttConnection : public LineConnection {
 public:

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <set>
 
-#include "wire/mqtt/windows_1252.h"
+#include "util/windows_1252.h"
 
 namespace wire {
 
@@ -62,9 +62,17 @@ std::string Cut(std::string_view s) {
     return std::string(s.substr(0, CallPayload::kMaxText));
 }
 
+// The five bytes Windows-1252 leaves undefined go out as '?'.
+std::string UndefinedAsQuestionMark(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (bWindows1252Undefined(uint8_t(c))) c = '?';
+    return r;
+}
+
 void AppendJsonString(std::string& str, std::string_view sWindows1252) {
     str += '"';
-    for (char c : Windows1252ToUtf8(sWindows1252)) {
+    for (char c : Windows1252ToUtf8(UndefinedAsQuestionMark(sWindows1252))) {
         const uint8_t u = uint8_t(c);
         if (c == '"' || c == '\\') {
             str += '\\';
