@@ -152,12 +152,12 @@ bool Capi20Connection::Spawn(std::string* pstrReason) {
         return false;
     }
     pidHelper_ = pid;
-    kanal_.Adopt(aFd[0]);
+    channel_.Adopt(aFd[0]);
     return true;
 }
 
 void Capi20Connection::Stop() {
-    kanal_.Close();  // the helper releases its registrations and ends
+    channel_.Close();  // the helper releases its registrations and ends
     if (pidHelper_ > 0) {
         int nStatus;
         bool bGone = false;
@@ -182,7 +182,7 @@ void Capi20Connection::Stop() {
 }
 
 bool Capi20Connection::Send(const uint8_t* p, size_t n) {
-    return kanal_.Send(p, n, 1000);
+    return channel_.Send(p, n, 1000);
 }
 
 void Capi20Connection::SendRegister(uint16_t wAppl) {
@@ -704,7 +704,7 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
         // While the program's backlog is full the helper is not read: its
         // pipe and libcapi20's queue hold the rest.
         const bool bHold = face_.bHoldBack();
-        pollfd aPoll[3] = {{kanal_.Fd(), short(bHold ? 0 : POLLIN), 0},
+        pollfd aPoll[3] = {{channel_.Fd(), short(bHold ? 0 : POLLIN), 0},
                            {stop.Fd(), POLLIN, 0},
                            {face_.WorkSignal().Fd(), POLLIN, 0}};
         // Until the helper has started, the program's work waits.
@@ -723,8 +723,8 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
             break;
         }
         bool bGone = false;
-        if (aPoll[0].revents) bGone = !kanal_.ReadAvailable();
-        while (kanal_.NextFrame(aFrame)) {
+        if (aPoll[0].revents) bGone = !channel_.ReadAvailable();
+        while (channel_.NextFrame(aFrame)) {
             capi::CodingReader r(aFrame.data(), aFrame.size());
             const uint8_t cOp = r.GetByte();
             r.GetDword();
@@ -798,7 +798,7 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
                 ev.Connected();
             }
         }
-        if (bGone || kanal_.bBroken()) {
+        if (bGone || channel_.bBroken()) {
             if (strReason.empty()) strReason = "Hilfsprozess beendet";
             break;
         }

@@ -99,7 +99,7 @@ private:
     int64_t nStaleCallMs_;
     std::map<uint16_t, Listen> mapListen_;  // kept across reconnects
 
-    wire::FrameChannel kanal_;
+    wire::FrameChannel channel_;
     pid_t pidHelper_ = 0;
     uint16_t nControllers_ = 1;
     std::map<uint16_t, uint16_t> mapAppl20_;                        // program's id -> libcapi20's

@@ -65,12 +65,12 @@ bool MakeHome(const std::string& strHost, uint16_t wPort) {
 }
 
 struct Helper {
-    wire::FrameChannel kanal{kHelperFd};
+    wire::FrameChannel channel{kHelperFd};
     std::map<unsigned, bool> apps;  // libcapi20's application ids
     std::vector<uint8_t> aOut = std::vector<uint8_t>(lines::kMaxB3DataLen + 64);
 
     void Send(const wire::FrameWriter& f) {
-        if (f.bOk() && !kanal.Send(f.Data(), f.Size(), 5000)) Quit();
+        if (f.bOk() && !channel.Send(f.Data(), f.Size(), 5000)) Quit();
     }
     [[noreturn]] void Quit() {
         for (auto& [w, b] : apps) capi20_release(w);
@@ -216,7 +216,7 @@ struct Helper {
             }
             poll(aPoll.data(), aPoll.size(), 20);
             while (true) {
-                int nRc = kanal.Receive(aFrame, 0);
+                int nRc = channel.Receive(aFrame, 0);
                 if (nRc < 0) Quit();  // the driver has gone
                 if (nRc == 0) break;
                 capi::CodingReader r(aFrame.data(), aFrame.size());
