@@ -1,3 +1,4 @@
+// Public header of the wire layer (wire/: what sim/ and lines/ share).
 // The CAPI 1.1 layouts of the messages the line reads and sends.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Public header of the wire layer (wire/: what sim/ and lines/ share).
 // The Unix socket between the drivers or the command line and the exchange:
 // where it lies, how it is opened only towards the same user, and the
 // framing (a 32-bit little-endian length, then the frame's bytes).

@@ -1,3 +1,4 @@
+// Public header of the wire layer (wire/: what sim/ and lines/ share).
 // The frames between the drivers or the command line and the exchange: the
 // operation codes, the reply marker and the limits. A frame on the socket is
 // a 32-bit little-endian length followed by that many bytes: the operation,

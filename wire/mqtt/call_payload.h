@@ -1,3 +1,4 @@
+// Public header of the wire layer (wire/mqtt/: what lines/mqtt/ and desks/ share).
 // One call as monitors tell each other over MQTT: the UTF-8 JSON object
 //   {"event_type":"incoming","number":"0891234","name":"Meier","eaz":"5",
 //    "si":1,"time":"2026-12-20T10:15:00+01:00","line":"sim",
