@@ -29,12 +29,12 @@ constexpr std::array<Row, 10> kTable{{
     {1, 1, kBoth, kToSi | kMask},   // speech; the line sends telephony (16) for SI 1
     {1, 16, kToSi, kBoth | kMask},  // telephony
     {1, 4, 0, kToSi | kMask},      // 3.1 kHz audio: the line reads it as SI 1, the exchange as SI 2
-    {2, 4, kBoth, 0},              // analog (a/b): the exchange's only
+    {2, 4, kBoth, 0},              // a/b services (analog): the exchange's only
     {4, 4, 0, kToCip | kMask},     // the line sends SI 4 as 3.1 kHz audio, the exchange as 18
-    {4, 18, kBoth, 0},             // the exchange's SI 4
+    {4, 18, kBoth, 0},             // group 4 fax: the exchange's SI 4
     {7, 2, kBoth, kBoth | kMask},  // unrestricted digital data
     {7, 3, kToSi, kToSi | kMask},  // restricted digital data
-    {5, 2, 0, kToCip | kMask},     // SI 5 (data): the line's only
+    {5, 2, 0, kToCip | kMask},     // SI 5 (videotex) as data: the line's only
     {5, 3, 0, kMask},              // SI 5 listens for restricted data too, on the line
 }};
 
