@@ -10,9 +10,9 @@
 
 #include "app/desktop_dialog.h"
 #include "desks/net_settings.h"
+#include "desks/ui/netz_dialog.h"
 #include "monitor/desktop_settings.h"
 #include "monitor/ui/monitor_vorlagen.h"
-#include "monitor/ui/netz_dialog.h"
 #include "monitor/ui/number_dialog.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zdialog_template.h"

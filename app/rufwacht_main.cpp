@@ -9,13 +9,13 @@
 #include "app/rufwacht_start.h"
 #include "app/start_request.h"
 #include "platform/api/desktop_environment.h"
-#include "platform/api/windows1252.h"
 #include "platform/qt/zapp.h"
+#include "util/windows_1252.h"
 
 namespace {
 
 void Print(std::FILE* pFile, const std::string& strText) {
-    const std::string strUtf8 = Windows1252ToUtf8(strText);
+    const std::string strUtf8 = Windows1252ForTerminal(strText);
     std::fwrite(strUtf8.data(), 1, strUtf8.size(), pFile);
 }
 

@@ -88,14 +88,15 @@ endfunction()
 
 # rufwacht_folder_library(NAME LIBS lib... [SOURCES generated...])
 # The folder's library from every .cpp in it that is not a test, a fuzz
-# target, a benchmark or a program's main (*_main.cpp), and from the
+# target, a benchmark, a program's main (*_main.cpp) or a driver library's
+# entry points (*_dll.cpp, built as a library of their own), and from the
 # generated SOURCES; an interface library while the folder has only
 # headers. Sources include each other by path from the project root
 # ("capi/capi_coding.h").
 function(rufwacht_folder_library name)
     cmake_parse_arguments(L "" "" "LIBS;SOURCES" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_bench|_main)\\.cpp$")
+    list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_bench|_main|_dll)\\.cpp$")
     list(APPEND srcs ${L_SOURCES})
     if(srcs)
         add_library(${name} STATIC ${srcs})

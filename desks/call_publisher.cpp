@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "lines/mqtt/payload/node_name.h"
-#include "lines/mqtt/payload/windows_1252.h"
-#include "lines/mqtt/texts/mqtt_texts.h"
+#include "util/windows_1252.h"
+#include "wire/mqtt/mqtt_texts.h"
+#include "wire/mqtt/node_name.h"
 
 namespace desks {
 
@@ -24,9 +24,9 @@ namespace {
 
 const char szTrace[] = "\n\n==> MQTT: ";
 
-using lines::kTlsVerifyFailed;
-using lines::MosquittoReason;
-using lines::RefusedReason;
+using wire::kTlsVerifyFailed;
+using wire::MosquittoReason;
+using wire::RefusedReason;
 
 // A JSON string of UTF-8 text, quoted.
 std::string JsonString(const std::string& s) {
@@ -55,7 +55,7 @@ std::string Device(const PublisherSettings& s) {
 }
 
 // "von 0891234" or "ohne Rufnummer", for the trace.
-std::string Who(const lines::CallPayload& call) {
+std::string Who(const wire::CallPayload& call) {
     return call.strNumber.empty() ? std::string("ohne Rufnummer") : "von " + call.strNumber;
 }
 
@@ -141,7 +141,7 @@ CallPublisher::~CallPublisher() {
 }
 
 std::string CallPublisher::NodeName(const std::string& strHostName) {
-    return lines::NodeName(strHostName);
+    return wire::NodeName(strHostName);
 }
 
 std::string CallPublisher::EventConfigTopic(const PublisherSettings& s) {
@@ -172,7 +172,7 @@ std::string CallPublisher::SensorConfig(const PublisherSettings& s) {
 }
 
 std::string CallPublisher::Target() const {
-    return lines::Utf8ToWindows1252(s_.strServer) + ":" + std::to_string(s_.wPort);
+    return Utf8ToWindows1252(s_.strServer) + ":" + std::to_string(s_.wPort);
 }
 
 void CallPublisher::SetState(const std::string& strState, bool bTrace) {
@@ -192,7 +192,7 @@ bool CallPublisher::Start(const PublisherSettings& s) {
     if (s_.strTopic.empty() ||
         mosquitto_pub_topic_check2(strCall.c_str(), strCall.size()) != MOSQ_ERR_SUCCESS ||
         mosquitto_validate_utf8(strCall.c_str(), int(strCall.size())) != MOSQ_ERR_SUCCESS) {
-        SetState("MQTT nicht eingerichtet (Thema " + lines::Utf8ToWindows1252(s_.strTopic) +
+        SetState("MQTT nicht eingerichtet (Thema " + Utf8ToWindows1252(s_.strTopic) +
                      " ist ung\xFCltig)",
                  true);
         return false;
@@ -222,9 +222,8 @@ bool CallPublisher::Start(const PublisherSettings& s) {
         mosquitto_tls_set(pMosq_, s_.strCa.empty() ? nullptr : s_.strCa.c_str(),
                           s_.strCa.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr,
                           nullptr) != MOSQ_ERR_SUCCESS)
-        strWhy = s_.strCa.empty()
-                     ? std::string("TLS nicht einzurichten")
-                     : "CA-Datei " + lines::Utf8ToWindows1252(s_.strCa) + " nicht lesbar";
+        strWhy = s_.strCa.empty() ? std::string("TLS nicht einzurichten")
+                                  : "CA-Datei " + Utf8ToWindows1252(s_.strCa) + " nicht lesbar";
     if (!strWhy.empty()) {
         mosquitto_destroy(pMosq_);
         pMosq_ = nullptr;
@@ -307,7 +306,7 @@ void CallPublisher::OnConnack(int nRc) {
     // The calls that waited, in the order they came; then the last calls
     // again, for a broker that lost them and a desk that missed some.
     while (!aWaiting_.empty()) {
-        const lines::CallPayload call = aWaiting_.front();
+        const wire::CallPayload call = aWaiting_.front();
         aWaiting_.pop_front();
         SendCall(call);
     }
@@ -343,8 +342,8 @@ bool bTaken(int nRc) {
 
 }  // namespace
 
-void CallPublisher::SendCall(const lines::CallPayload& call) {
-    const std::string strPayload = lines::EncodeCallPayload(call);
+void CallPublisher::SendCall(const wire::CallPayload& call) {
+    const std::string strPayload = wire::EncodeCallPayload(call);
     const std::string strCall = s_.strTopic + "/call";
     const std::string strLast = s_.strTopic + "/last_caller";
     const int nRc = mosquitto_publish(pMosq_, nullptr, strCall.c_str(), int(strPayload.size()),
@@ -352,7 +351,7 @@ void CallPublisher::SendCall(const lines::CallPayload& call) {
     if (!bTaken(nRc)) {
         if (fTrace_)
             fTrace_(std::string(szTrace) + "Anruf " + Who(call) + " vom " +
-                    lines::FormatCallTime(call.nTime, call.nUtcOffset) +
+                    wire::FormatCallTime(call.nTime, call.nUtcOffset) +
                     " nicht ver\xF6"
                     "ffentlicht (" +
                     MosquittoReason(nRc, errno) + ")");
@@ -361,21 +360,21 @@ void CallPublisher::SendCall(const lines::CallPayload& call) {
     mosquitto_publish(pMosq_, nullptr, strLast.c_str(), int(strPayload.size()), strPayload.data(),
                       1, true);
     aRecent_.push_back(strPayload);
-    if (aRecent_.size() > lines::CallPayload::kMaxRecent) aRecent_.pop_front();
+    if (aRecent_.size() > wire::CallPayload::kMaxRecent) aRecent_.pop_front();
 }
 
 void CallPublisher::SendRecent() {
     if (aRecent_.empty()) return;
     const std::vector<std::string> a(aRecent_.begin(), aRecent_.end());
-    const std::string strList = lines::EncodeCallList(a.data(), a.size());
+    const std::string strList = wire::EncodeCallList(a.data(), a.size());
     const std::string strRecent = s_.strTopic + "/recent";
     mosquitto_publish(pMosq_, nullptr, strRecent.c_str(), int(strList.size()), strList.data(), 1,
                       true);
 }
 
-void CallPublisher::Publish(const lines::CallPayload& callIn) {
+void CallPublisher::Publish(const wire::CallPayload& callIn) {
     if (!pMosq_) return;
-    lines::CallPayload call = callIn;
+    wire::CallPayload call = callIn;
     call.strId = NodeName(s_.strHostName) + "-" + std::to_string(nStartTime_) + "-" +
                  std::to_string(++nCount_);
     if (bConnected_) {
@@ -385,10 +384,10 @@ void CallPublisher::Publish(const lines::CallPayload& callIn) {
     }
     aWaiting_.push_back(call);
     if (aWaiting_.size() > kMaxWaiting) {
-        const lines::CallPayload& old = aWaiting_.front();
+        const wire::CallPayload& old = aWaiting_.front();
         if (fTrace_)
             fTrace_(std::string(szTrace) + "Anruf " + Who(old) + " vom " +
-                    lines::FormatCallTime(old.nTime, old.nUtcOffset) + " verworfen (mehr als " +
+                    wire::FormatCallTime(old.nTime, old.nUtcOffset) + " verworfen (mehr als " +
                     std::to_string(kMaxWaiting) + " Anrufe warten auf den Server)");
         aWaiting_.pop_front();
     }

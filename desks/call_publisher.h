@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "lines/mqtt/payload/call_payload.h"
+#include "wire/mqtt/call_payload.h"
 
 struct mosquitto;
 
@@ -60,7 +60,7 @@ public:
     bool Start(const PublisherSettings& s);
     // Publishes one call now, or keeps it until the broker is back; the
     // call's id is given here.
-    void Publish(const lines::CallPayload& call);
+    void Publish(const wire::CallPayload& call);
     // Acts on what libmosquitto's thread queued. Call it often.
     void Poll();
     // A clean end: "offline" published, then disconnected; waits for
@@ -87,7 +87,7 @@ public:
 private:
     void OnConnack(int nRc);
     void OnDisconnected(int nRc, int nErr);
-    void SendCall(const lines::CallPayload& call);
+    void SendCall(const wire::CallPayload& call);
     void SendRecent();
     void SendDiscovery();
     void SetState(const std::string& strState, bool bTrace);
@@ -99,7 +99,7 @@ private:
     mosquitto* pMosq_ = nullptr;
     bool bConnected_ = false;
     bool bRefused_ = false;  // the last try was refused by the broker
-    std::deque<lines::CallPayload> aWaiting_;
+    std::deque<wire::CallPayload> aWaiting_;
     std::deque<std::string> aRecent_;  // the last calls' payloads, oldest first
     const int64_t nStartTime_;
     uint64_t nCount_ = 0;  // calls given an id; never starts again on Start

@@ -131,8 +131,8 @@ PublisherSettings Settings(const TestBroker& broker) {
     return s;
 }
 
-lines::CallPayload Call(const std::string& strNumber, int64_t nTime) {
-    lines::CallPayload p;
+wire::CallPayload Call(const std::string& strNumber, int64_t nTime) {
+    wire::CallPayload p;
     p.strNumber = strNumber;
     p.strName = "M\xFCller";
     p.strEAZ = "5";
@@ -272,9 +272,9 @@ TEST(CallPublisher, CallsWaitWhileTheBrokerIsAwayAndGoOutInOrder) {
     std::string strLine;
     int i = 1;
     for (; std::getline(lines, strLine); ++i) {
-        lines::CallPayload p;
+        wire::CallPayload p;
         std::string strWhy;
-        ASSERT_TRUE(lines::DecodeCallPayload(strLine.substr(strLine.find(' ') + 1), &p, &strWhy))
+        ASSERT_TRUE(wire::DecodeCallPayload(strLine.substr(strLine.find(' ') + 1), &p, &strWhy))
             << strLine;
         // Each with its own id, counted as the calls came.
         const std::string strCount = "-" + std::to_string(i + 1);
@@ -336,7 +336,7 @@ private:
     std::vector<std::string> aOffered_;
 };
 
-lines::CallPayload CallNow(const std::string& strNumber) {
+wire::CallPayload CallNow(const std::string& strNumber) {
     return Call(strNumber, int64_t(std::time(nullptr)));
 }
 

@@ -7,9 +7,9 @@
 
 namespace desks {
 
-lines::CallPayload PayloadOf(const AnrufEintrag& a, bool bRefused, const std::string& strLine) {
-    lines::CallPayload p;
-    p.event = bRefused ? lines::CallPayload::Event::Refused : lines::CallPayload::Event::Incoming;
+wire::CallPayload PayloadOf(const AnrufEintrag& a, bool bRefused, const std::string& strLine) {
+    wire::CallPayload p;
+    p.event = bRefused ? wire::CallPayload::Event::Refused : wire::CallPayload::Event::Incoming;
     p.strNumber.assign(a.szRufNr, strnlen(a.szRufNr, sizeof a.szRufNr));
     const std::string strName(a.szName, strnlen(a.szName, sizeof a.szName));
     if (strName != szUnbekannt) p.strName = strName;

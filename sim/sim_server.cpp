@@ -17,9 +17,9 @@
 #include "capi/capi_coding.h"
 #include "sim/call_monitor_feed.h"
 #include "sim/remote_capi_server.h"
-#include "sim/sim_auftrag.h"
-#include "sim/sim_kanal.h"
-#include "sim/sim_rahmen.h"
+#include "wire/frame_channel.h"
+#include "wire/frame_ops.h"
+#include "wire/frame_writer.h"
 
 namespace sim {
 
@@ -74,7 +74,7 @@ constexpr DemoRuf kDemo[] = {
 struct SimServer::Klient {
     int nId = 0;
     int nPid = 0;  // the process behind the connection
-    SimKanal kanal;
+    FrameChannel kanal;
     explicit Klient(int fd) : kanal(fd) {}
 };
 
@@ -162,7 +162,7 @@ bool SimServer::Open() {
             return false;
         }
     }
-    fdLausch_ = SimKanal::Lausche(o_.strSocket, &strFehler);
+    fdLausch_ = FrameChannel::Listen(o_.strSocket, &strFehler);
     if (fdLausch_ < 0) {
         std::fprintf(stderr, "isdnsim: %s\n", strFehler.c_str());
         return false;
@@ -190,7 +190,7 @@ SimServer::PollSet SimServer::PollFds() const {
     set.aPoll.push_back({fdLausch_, POLLIN, 0});
     for (auto& [n, pk] : mapKlient_) {
         short nEvents = POLLIN;
-        if (pk->kanal.bWillSchreiben()) nEvents |= POLLOUT;
+        if (pk->kanal.bWantsWrite()) nEvents |= POLLOUT;
         set.aPoll.push_back({pk->kanal.Fd(), nEvents, 0});
         set.aIds.push_back(n);
     }
@@ -207,13 +207,13 @@ void SimServer::ServeClients(const PollSet& set, std::vector<uint8_t>& aFrame) {
         if (it == mapKlient_.end() || !set.aPoll[i].revents) continue;
         Klient& k = *it->second;
         bool bWeg = false;
-        if (set.aPoll[i].revents & POLLOUT) bWeg = !k.kanal.SchreibeWeiter();
+        if (set.aPoll[i].revents & POLLOUT) bWeg = !k.kanal.WriteMore();
         if (set.aPoll[i].revents & (POLLIN | POLLHUP | POLLERR)) {
-            bWeg = !k.kanal.LiesVerfuegbar() || bWeg;
-            while (k.kanal.NaechsterRahmen(aFrame)) Bearbeite(k, aFrame);
-            if (k.kanal.bKaputt()) bWeg = true;
+            bWeg = !k.kanal.ReadAvailable() || bWeg;
+            while (k.kanal.NextFrame(aFrame)) Bearbeite(k, aFrame);
+            if (k.kanal.bBroken()) bWeg = true;
         }
-        if (k.kanal.bWillSchreiben() && !k.kanal.SchreibeWeiter()) bWeg = true;
+        if (k.kanal.bWantsWrite() && !k.kanal.WriteMore()) bWeg = true;
         if (bWeg) {
             int nId = k.nId;
             mapKlient_.erase(it);
@@ -225,7 +225,7 @@ void SimServer::ServeClients(const PollSet& set, std::vector<uint8_t>& aFrame) {
 void SimServer::DropStalledClients() {
     for (auto it = mapKlient_.begin(); it != mapKlient_.end();) {
         // Output that piles up belongs to a client that stopped reading.
-        if (it->second->kanal.bKaputt()) {
+        if (it->second->kanal.bBroken()) {
             int nId = it->first;
             it = mapKlient_.erase(it);
             v_.KlientWeg(nId);
@@ -240,7 +240,7 @@ void SimServer::Annehmen() {
         int fd = accept4(fdLausch_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
         int nPid = 0;
-        if (!SimKanal::PeerIstEigener(fd, &nPid)) {
+        if (!FrameChannel::bPeerIsOwnUser(fd, &nPid)) {
             close(fd);  // only this user's programs may use the line
             continue;
         }
@@ -258,7 +258,7 @@ struct SimServer::Request {
     capi::CodingReader& r;
     const uint8_t* pFrame;
     uint32_t dwSeq;
-    SimRahmen& a;
+    FrameWriter& a;
 };
 
 void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
@@ -289,9 +289,9 @@ void SimServer::Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame) {
     if (cOp < kOpCall && cOp != kOpWait && v_.bDown()) return;
     for (const Handler& h : kHandlers) {
         if (h.cOp != cOp) continue;
-        SimRahmen a(kOpAntwort, dwSeq);
+        FrameWriter a(kOpReply, dwSeq);
         Request q{k, r, aFrame.data(), dwSeq, a};
-        if ((this->*h.pfn)(q) && a.bOk()) k.kanal.Schicke(a.Data(), a.Size());
+        if ((this->*h.pfn)(q) && a.bOk()) k.kanal.Queue(a.Data(), a.Size());
         return;
     }
 }
@@ -325,9 +325,9 @@ bool SimServer::OnRelease(Request& q) {
 
 bool SimServer::OnPut(Request& q) {
     uint16_t wId = q.r.GetWord();
-    SimBlock msg = LiesBlock(q.r, q.pFrame);
+    FrameBlock msg = ReadBlock(q.r, q.pFrame);
     uint8_t cDaten = q.r.GetByte();
-    SimBlock data = LiesBlock(q.r, q.pFrame);
+    FrameBlock data = ReadBlock(q.r, q.pFrame);
     if (!q.r.bOk()) return false;
     q.a.Word(v_.Put(q.k.nId, wId, msg.pData, msg.nLen, cDaten, data.pData, data.nLen));
     return true;
@@ -370,16 +370,16 @@ bool SimServer::OnWait(Request& q) {
 bool SimServer::OnCall(Request& q) {
     capi::CodingReader& r = q.r;
     Vermittlung::Anrufwunsch w;
-    w.nrVon.bDa = r.GetByte() != 0;
-    w.nrVon.cTyp = r.GetByte();
-    SimBlock von = LiesBlock(r, q.pFrame);
+    w.nrVon.bPresent = r.GetByte() != 0;
+    w.nrVon.cType = r.GetByte();
+    FrameBlock von = ReadBlock(r, q.pFrame);
     w.cEAZ = r.GetByte();
     w.cSI = r.GetByte();
     w.cASI = r.GetByte();
     w.nRingMs = int(r.GetDword());
     w.nHaltMs = int(r.GetDword());
     if (!r.bOk()) return false;
-    w.nrVon.strZiffern.assign(reinterpret_cast<const char*>(von.pData), von.nLen);
+    w.nrVon.strDigits.assign(reinterpret_cast<const char*>(von.pData), von.nLen);
     mapTicketSeq_[v_.Anruf(w, q.k.nId)] = q.dwSeq;
     Ergebnisse();
     return false;  // answered when the call ends
@@ -387,7 +387,7 @@ bool SimServer::OnCall(Request& q) {
 
 bool SimServer::OnDate(Request& q) {
     uint8_t cOrtszeit = q.r.GetByte();
-    SimBlock text = LiesBlock(q.r, q.pFrame);
+    FrameBlock text = ReadBlock(q.r, q.pFrame);
     if (!q.r.bOk()) return false;
     if (cOrtszeit)
         v_.DatumOrtszeit();
@@ -413,23 +413,23 @@ bool SimServer::OnFault(Request& q) {
 
 bool SimServer::InjectFault(uint8_t cArt, uint32_t dwWert) {
     switch (cArt) {
-        case kFehlerListenInfo:
+        case kFaultListenInfo:
             v_.FehlerListenInfo(uint16_t(dwWert));
             return true;
-        case kFehlerRegisterZero:
+        case kFaultRegisterZero:
             v_.FehlerRegisterZero(dwWert);
             return true;
-        case kFehlerLoseNext:
+        case kFaultLoseNext:
             v_.FehlerLoseNext();
             return true;
-        case kFehlerDown:
+        case kFaultDown:
             v_.FehlerDown(int(dwWert));
             return true;
-        case kFehlerDropTcp:
+        case kFaultDropTcp:
             if (pFeed_) pFeed_->DropClients();
             if (pRemote_) pRemote_->DropClients();
             return true;
-        case kFehlerRefuseTcp:
+        case kFaultRefuseTcp:
             if (pFeed_) pFeed_->Refuse(JetztMs(), int(dwWert));
             return true;
         default:
@@ -445,10 +445,10 @@ void SimServer::AnswerWaits() {
         uint32_t nQueued = 0;
         const bool bThere = v_.QueuedCount(w.wApplId, nOwner, nQueued);
         if (bThere && nQueued == w.nSeen) return false;
-        SimRahmen a(kOpAntwort, w.dwSeq);
+        FrameWriter a(kOpReply, w.dwSeq);
         a.Word(bThere ? 0 : kInfoApplId);
         a.Dword(nQueued);
-        it->second->kanal.Schicke(a.Data(), a.Size());
+        it->second->kanal.Queue(a.Data(), a.Size());
         return true;
     });
 }
@@ -461,10 +461,10 @@ void SimServer::Ergebnisse() {
         mapTicketSeq_.erase(itSeq);
         auto it = mapKlient_.find(e.nKlient);
         if (it == mapKlient_.end()) continue;
-        SimRahmen a(kOpAntwort, dwSeq);
+        FrameWriter a(kOpReply, dwSeq);
         a.Word(0);
         a.Text(e.strErgebnis);
-        it->second->kanal.Schicke(a.Data(), a.Size());
+        it->second->kanal.Queue(a.Data(), a.Size());
     }
 }
 
@@ -478,9 +478,9 @@ void SimServer::Demo() {
     tDemo_ = t + o_.nDemoMs;
     const DemoRuf& d = kDemo[nDemo_++ % (sizeof kDemo / sizeof kDemo[0])];
     Vermittlung::Anrufwunsch w;
-    w.nrVon.bDa = d.pszVon[0] != 0;
-    w.nrVon.cTyp = 0x21;
-    w.nrVon.strZiffern = d.pszVon;
+    w.nrVon.bPresent = d.pszVon[0] != 0;
+    w.nrVon.cType = 0x21;
+    w.nrVon.strDigits = d.pszVon;
     w.cEAZ = d.cEAZ;
     w.cSI = d.cSI;
     w.nRingMs = o_.nDemoMs * 2 / 3;

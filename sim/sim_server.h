@@ -9,9 +9,12 @@
 
 #include "sim/vermittlung.h"
 
+namespace wire {
+class FrameChannel;
+}
+
 namespace sim {
 
-class SimKanal;
 class CallMonitorFeed;
 class RemoteCapiServer;
 

@@ -19,9 +19,9 @@
 #include "capi/capi_coding.h"
 #include "lines/capi20/helper_protocol.h"
 #include "lines/line_driver/capi_face.h"
-#include "sim/format_capi11.h"
-#include "sim/sim_auftrag.h"
-#include "sim/sim_rahmen.h"
+#include "wire/capi11_layout.h"
+#include "wire/frame_ops.h"
+#include "wire/frame_writer.h"
 
 extern char** environ;
 
@@ -29,7 +29,7 @@ namespace lines {
 
 namespace {
 
-const sim::FormatCapi11 kFormat11;
+const wire::Capi11Layout kLayout11;
 
 std::string Hex(uint16_t w) {
     char a[8];
@@ -92,9 +92,9 @@ void Capi20Connection::EndStaleCalls(LineEvents& ev) {
         if (bB3) continue;  // a connection that carries data is no ringing call
         ev.Trace("\n\n==> CAPI 2.0: Anruf " + std::to_string(w) +
                  " zu lange ohne Nachricht, als beendet gemeldet");
-        sim::Meldung m;
-        m.cBefehl = sim::kCmdDisconnect;
-        m.cSub = sim::kSubInd;
+        wire::Message m;
+        m.cCommand = wire::kCmdDisconnect;
+        m.cSub = wire::kSubInd;
         m.wApplId = c.wAppl;
         m.wPLCI = w;
         m.wInfo = 0x3480;
@@ -152,12 +152,12 @@ bool Capi20Connection::Spawn(std::string* pstrReason) {
         return false;
     }
     pidHelper_ = pid;
-    kanal_.Setze(aFd[0]);
+    channel_.Adopt(aFd[0]);
     return true;
 }
 
 void Capi20Connection::Stop() {
-    kanal_.Schliesse();  // the helper releases its registrations and ends
+    channel_.Close();  // the helper releases its registrations and ends
     if (pidHelper_ > 0) {
         int nStatus;
         bool bGone = false;
@@ -182,14 +182,14 @@ void Capi20Connection::Stop() {
 }
 
 bool Capi20Connection::Send(const uint8_t* p, size_t n) {
-    return kanal_.Sende(p, n, 1000);
+    return channel_.Send(p, n, 1000);
 }
 
 void Capi20Connection::SendRegister(uint16_t wAppl) {
     auto regs = face_.Registrations();
     auto it = regs.find(wAppl);
     if (it == regs.end()) return;
-    sim::SimRahmen f(kHelperRegister, 0);
+    wire::FrameWriter f(kHelperRegister, 0);
     f.Word(wAppl);
     f.Word(it->second.nLevel3);
     f.Word(it->second.nDataBlocks);
@@ -202,10 +202,10 @@ void Capi20Connection::Put20(uint16_t wAppl, Message20 m, const std::vector<uint
     auto it = mapAppl20_.find(wAppl);
     if (it == mapAppl20_.end() || it->second == 0) return;
     m.wApplId = it->second;
-    uint8_t a[sim::kMaxMsgLen];
+    uint8_t a[wire::kMaxMsgLen];
     size_t n = Capi20Translation::Write(m, a, sizeof a);
     if (n == 0) return;
-    sim::SimRahmen f(kHelperPut, 0);
+    wire::FrameWriter f(kHelperPut, 0);
     f.Word(it->second);
     f.Block(a, n);
     f.Block(aData.data(), aData.size());
@@ -231,19 +231,19 @@ void Capi20Connection::SendListens(uint16_t wAppl, uint16_t wMsgNr, uint8_t cCon
     }
 }
 
-void Capi20Connection::Deliver(uint16_t wAppl, const sim::Meldung& m,
+void Capi20Connection::Deliver(uint16_t wAppl, const wire::Message& m,
                                const std::vector<uint8_t>& aData) {
-    uint8_t a[sim::kMaxMsgLen];
-    size_t n = kFormat11.Schreibe(m, a);
+    uint8_t a[wire::kMaxMsgLen];
+    size_t n = kLayout11.Write(m, a);
     if (n == 0) return;
     face_.Deliver(wAppl, std::vector<uint8_t>(a, a + n), aData);
 }
 
 void Capi20Connection::Confirm(uint16_t wAppl, uint8_t cCmd, uint16_t wMsgNr, uint16_t wId,
                                uint16_t wInfo, uint16_t wNCCI, uint16_t wBlock) {
-    sim::Meldung m;
-    m.cBefehl = cCmd;
-    m.cSub = sim::kSubConf;
+    wire::Message m;
+    m.cCommand = cCmd;
+    m.cSub = wire::kSubConf;
     m.wApplId = wAppl;
     m.wMsgNr = wMsgNr;
     m.wPLCI = wId;
@@ -310,9 +310,9 @@ void Capi20Connection::EndCalls() {
     // The connection is gone, and with it every call: the program hears
     // the end of each one it holds.
     for (auto& [w, n] : mapNcci_) {
-        sim::Meldung m;
-        m.cBefehl = sim::kCmdDisconnectB3;
-        m.cSub = sim::kSubInd;
+        wire::Message m;
+        m.cCommand = wire::kCmdDisconnectB3;
+        m.cSub = wire::kSubInd;
         m.wApplId = n.wAppl;
         m.wNCCI = w;
         m.wInfo = 0x3301;
@@ -320,9 +320,9 @@ void Capi20Connection::EndCalls() {
     }
     for (auto& [w, c] : mapCall_) {
         if (c.bOwn || c.bEnded) continue;
-        sim::Meldung m;
-        m.cBefehl = sim::kCmdDisconnect;
-        m.cSub = sim::kSubInd;
+        wire::Message m;
+        m.cCommand = wire::kCmdDisconnect;
+        m.cSub = wire::kSubInd;
         m.wApplId = c.wAppl;
         m.wPLCI = w;
         m.wInfo = 0x3480;
@@ -345,7 +345,7 @@ void Capi20Connection::DoWork(Capi20Face::Work& w, LineEvents& ev) {
             auto it = mapAppl20_.find(w.wApplId);
             if (it != mapAppl20_.end()) {
                 if (it->second) {
-                    sim::SimRahmen f(kHelperRelease, 0);
+                    wire::FrameWriter f(kHelperRelease, 0);
                     f.Word(it->second);
                     Send(f.Data(), f.Size());
                     mapAppl11_.erase(it->second);
@@ -376,7 +376,7 @@ void Capi20Connection::DoWork(Capi20Face::Work& w, LineEvents& ev) {
 // (when this registration holds it) and the CAPI 2.0 message it becomes.
 struct Capi20Connection::ProgramMessage {
     uint16_t wAppl;
-    const sim::Auftrag& a;
+    const wire::Request& a;
     const std::vector<uint8_t>& aData;
     std::map<uint16_t, Call>::iterator itCall;
     Call* pCall;
@@ -407,34 +407,35 @@ void Capi20Connection::FromProgram(uint16_t wAppl, const std::vector<uint8_t>& a
     using C = Capi20Connection;
     using enum ProgramRoute::Names;
     static const ProgramRoute kRoutes[] = {
-        {sim::kCmdListen, k20Listen, Nothing, &C::ListenRequest, Nothing, nullptr},
-        {sim::kCmdConnect, k20Connect, Nothing, &C::ConnectRequest, ItsCall, &C::ConnectResponse},
-        {sim::kCmdConnectActive, k20ConnectActive, Nothing, nullptr, ItsCall, &C::Forward},
-        {sim::kCmdDisconnect, k20Disconnect, ItsCall, &C::Forward, ItsCall, &C::DisconnectResponse},
-        {sim::kCmdInfo, k20Info, ItsCall, &C::TakenAsAsked, ItsCall, &C::Forward},
-        {sim::kCmdSelectB2, 0, ItsCall, &C::SelectRequest, Nothing, nullptr},
-        {sim::kCmdSelectB3, 0, ItsCall, &C::SelectRequest, Nothing, nullptr},
-        {sim::kCmdListenB3, 0, ItsCall, &C::TakenAsAsked, Nothing, nullptr},
-        {sim::kCmdConnectB3, k20ConnectB3, ItsCall, &C::Forward, ItsNcci, &C::ConnectB3Response},
-        {sim::kCmdConnectB3Active, k20ConnectB3Active, Nothing, nullptr, ItsNcci, &C::Forward},
-        {sim::kCmdDisconnectB3, k20DisconnectB3, ItsNcci, &C::Forward, ItsNcci,
+        {wire::kCmdListen, k20Listen, Nothing, &C::ListenRequest, Nothing, nullptr},
+        {wire::kCmdConnect, k20Connect, Nothing, &C::ConnectRequest, ItsCall, &C::ConnectResponse},
+        {wire::kCmdConnectActive, k20ConnectActive, Nothing, nullptr, ItsCall, &C::Forward},
+        {wire::kCmdDisconnect, k20Disconnect, ItsCall, &C::Forward, ItsCall,
+         &C::DisconnectResponse},
+        {wire::kCmdInfo, k20Info, ItsCall, &C::TakenAsAsked, ItsCall, &C::Forward},
+        {wire::kCmdSelectB2, 0, ItsCall, &C::SelectRequest, Nothing, nullptr},
+        {wire::kCmdSelectB3, 0, ItsCall, &C::SelectRequest, Nothing, nullptr},
+        {wire::kCmdListenB3, 0, ItsCall, &C::TakenAsAsked, Nothing, nullptr},
+        {wire::kCmdConnectB3, k20ConnectB3, ItsCall, &C::Forward, ItsNcci, &C::ConnectB3Response},
+        {wire::kCmdConnectB3Active, k20ConnectB3Active, Nothing, nullptr, ItsNcci, &C::Forward},
+        {wire::kCmdDisconnectB3, k20DisconnectB3, ItsNcci, &C::Forward, ItsNcci,
          &C::DisconnectB3Response},
-        {sim::kCmdResetB3, k20ResetB3, ItsNcci, &C::Forward, ItsNcci, &C::Forward},
-        {sim::kCmdDataB3, k20DataB3, ItsNcci, &C::DataB3Request, ItsNcci, &C::DataB3Response},
+        {wire::kCmdResetB3, k20ResetB3, ItsNcci, &C::Forward, ItsNcci, &C::Forward},
+        {wire::kCmdDataB3, k20DataB3, ItsNcci, &C::DataB3Request, ItsNcci, &C::DataB3Response},
     };
-    sim::Auftrag a;
-    const uint16_t wRc = kFormat11.Lies(aMsg.data(), aMsg.size(), a);
+    wire::Request a;
+    const uint16_t wRc = kLayout11.Read(aMsg.data(), aMsg.size(), a);
     if (wRc) {
         ev.Trace("\n\n==> CAPI 2.0: Message nicht lesbar (" + Hex(wRc) + ")");
         return;
     }
-    const bool bReq = a.cSub == sim::kSubReq;
+    const bool bReq = a.cSub == wire::kSubReq;
     const ProgramRoute* pRoute = nullptr;
     for (const ProgramRoute& r : kRoutes)
-        if (r.cCommand == a.cBefehl) pRoute = &r;
+        if (r.cCommand == a.cCommand) pRoute = &r;
     const ProgramRoute::Handler fn = !pRoute ? nullptr : bReq ? pRoute->fnReq : pRoute->fnResp;
     if (!fn) {
-        if (bReq) Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, 0x3203, 0, a.wBlock);
+        if (bReq) Confirm(wAppl, a.cCommand, a.wMsgNr, a.wId, 0x3203, 0, a.wBlock);
         return;
     }
     auto itCall = mapCall_.find(a.wId);
@@ -458,7 +459,7 @@ void Capi20Connection::FromProgram(uint16_t wAppl, const std::vector<uint8_t>& a
             break;
         case ItsCall:
             if (!c.pCall) {
-                if (bReq) Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, sim::kInfoPLCI);
+                if (bReq) Confirm(wAppl, a.cCommand, a.wMsgNr, a.wId, wire::kInfoPLCI);
                 return;
             }
             c.m.dwId = c.pCall->dwPLCI;
@@ -466,7 +467,7 @@ void Capi20Connection::FromProgram(uint16_t wAppl, const std::vector<uint8_t>& a
         case ItsNcci:
             if (!c.pNcci) {
                 if (bReq)
-                    Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, sim::kInfoNCCI, a.wId, a.wBlock);
+                    Confirm(wAppl, a.cCommand, a.wMsgNr, a.wId, wire::kInfoNCCI, a.wId, a.wBlock);
                 return;
             }
             c.m.dwId = c.pNcci->dwNCCI;
@@ -492,8 +493,8 @@ bool Capi20Connection::ListenRequest(ProgramMessage& c) {
 bool Capi20Connection::ConnectRequest(ProgramMessage& c) {
     c.m.dwId = c.a.dwController + 1;  // 1.1 counts controllers from 0
     c.m.wCIP = Capi20Translation::CIP(c.a.cSI);
-    c.m.nrCalled = c.a.nrGerufen;
-    c.m.nrCalled.cTyp = c.a.nrGerufen.cTyp & 0x7F;
+    c.m.nrCalled = c.a.nrCalled;
+    c.m.nrCalled.cType = c.a.nrCalled.cType & 0x7F;
     if (mapListenWait_.empty()) return true;
     aHeldCalls_.push_back({c.wAppl, c.m});
     return false;
@@ -501,17 +502,17 @@ bool Capi20Connection::ConnectRequest(ProgramMessage& c) {
 
 // CAPI 2.0 takes the B protocols with CONNECT RESP.
 bool Capi20Connection::SelectRequest(ProgramMessage& c) {
-    if (c.a.cBefehl == sim::kCmdSelectB2)
+    if (c.a.cCommand == wire::kCmdSelectB2)
         c.pCall->cB2 = c.a.cB2;
     else
         c.pCall->cB3 = c.a.cB3;
-    Confirm(c.wAppl, c.a.cBefehl, c.a.wMsgNr, c.a.wId, 0);
+    Confirm(c.wAppl, c.a.cCommand, c.a.wMsgNr, c.a.wId, 0);
     return false;
 }
 
 // CAPI 2.0 offers B3 connections and information elements without asking.
 bool Capi20Connection::TakenAsAsked(ProgramMessage& c) {
-    Confirm(c.wAppl, c.a.cBefehl, c.a.wMsgNr, c.a.wId, 0);
+    Confirm(c.wAppl, c.a.cCommand, c.a.wMsgNr, c.a.wId, 0);
     return false;
 }
 
@@ -569,7 +570,7 @@ struct Capi20Connection::LineMessage {
     bool bConf;
     Call* pCall;
     uint16_t wPLCI;  // the program's PLCI of the call, 0 when none
-    sim::Meldung o;
+    wire::Message o;
 };
 
 // One CAPI 2.0 command: the CAPI 1.1 command it becomes and who handles
@@ -586,20 +587,20 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
                                 const std::vector<uint8_t>& aData, LineEvents& ev) {
     using C = Capi20Connection;
     static const LineRoute kRoutes[] = {
-        {k20Listen, sim::kCmdListen, &C::ListenConfirmation},
-        {k20Connect, sim::kCmdConnect, &C::ConnectFromLine},
-        {k20ConnectActive, sim::kCmdConnectActive, &C::ConnectActiveFromLine},
-        {k20Disconnect, sim::kCmdDisconnect, &C::DisconnectFromLine},
-        {k20Info, sim::kCmdInfo, &C::InfoFromLine},
+        {k20Listen, wire::kCmdListen, &C::ListenConfirmation},
+        {k20Connect, wire::kCmdConnect, &C::ConnectFromLine},
+        {k20ConnectActive, wire::kCmdConnectActive, &C::ConnectActiveFromLine},
+        {k20Disconnect, wire::kCmdDisconnect, &C::DisconnectFromLine},
+        {k20Info, wire::kCmdInfo, &C::InfoFromLine},
         {k20Facility, 0, &C::FacilityFromLine},
         {k20Alert, 0, nullptr},
         {k20SelectB, 0, nullptr},
-        {k20ConnectB3, sim::kCmdConnectB3, &C::ConnectB3FromLine},
-        {k20ConnectB3Active, sim::kCmdConnectB3Active, &C::NcciFromLine},
-        {k20ConnectB3T90Active, sim::kCmdConnectB3Active, &C::NcciFromLine},
-        {k20DisconnectB3, sim::kCmdDisconnectB3, &C::NcciFromLine},
-        {k20ResetB3, sim::kCmdResetB3, &C::NcciFromLine},
-        {k20DataB3, sim::kCmdDataB3, &C::DataB3FromLine},
+        {k20ConnectB3, wire::kCmdConnectB3, &C::ConnectB3FromLine},
+        {k20ConnectB3Active, wire::kCmdConnectB3Active, &C::NcciFromLine},
+        {k20ConnectB3T90Active, wire::kCmdConnectB3Active, &C::NcciFromLine},
+        {k20DisconnectB3, wire::kCmdDisconnectB3, &C::NcciFromLine},
+        {k20ResetB3, wire::kCmdResetB3, &C::NcciFromLine},
+        {k20DataB3, wire::kCmdDataB3, &C::DataB3FromLine},
     };
     auto itA = mapAppl11_.find(wAppl20);
     if (itA == mapAppl11_.end()) return;
@@ -621,9 +622,9 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
         wAppl, m, aData, ev, bConf, pCall, itP != mapPLCI_.end() ? itP->second : uint16_t(0), {}};
     c.o.wApplId = wAppl;
     c.o.wMsgNr = m.wMsgNr;
-    c.o.cSub = bConf ? sim::kSubConf : sim::kSubInd;
+    c.o.cSub = bConf ? wire::kSubConf : wire::kSubInd;
     c.o.wInfo = m.wInfo;
-    c.o.cBefehl = pRoute->cCommand;
+    c.o.cCommand = pRoute->cCommand;
     if ((this->*pRoute->fn)(c)) Deliver(wAppl, c.o);
 }
 
@@ -682,8 +683,8 @@ bool Capi20Connection::ConnectFromLine(LineMessage& c) {
     c.o.dwController = (m.dwId & 0x7F) ? (m.dwId & 0x7F) - 1 : 0;
     c.o.cSI = Capi20Translation::SI(m.wCIP);
     c.o.cEAZ = cEAZ;
-    c.o.nrRufend = m.nrCalling;
-    if (c.o.nrRufend.strZiffern.size() > 160) c.o.nrRufend.strZiffern.resize(160);
+    c.o.nrCalling = m.nrCalling;
+    if (c.o.nrCalling.strDigits.size() > 160) c.o.nrCalling.strDigits.resize(160);
     return true;
 }
 
@@ -694,7 +695,7 @@ bool Capi20Connection::ConnectActiveFromLine(LineMessage& c) {
         return false;
     }
     c.o.wPLCI = c.wPLCI;
-    c.o.nrVerbunden = c.m.nrConnected;
+    c.o.nrConnected = c.m.nrConnected;
     return true;
 }
 
@@ -766,8 +767,8 @@ bool Capi20Connection::DataB3FromLine(LineMessage& c) {
     c.o.wDataLen = uint16_t(c.aData.size());
     c.o.wFlags = c.m.wFlags;
     mapHandle_[(uint32_t(c.o.wNCCI) << 8) | c.o.wBlock] = c.m.wHandle;
-    uint8_t a[sim::kMaxMsgLen];
-    size_t n = kFormat11.Schreibe(c.o, a);
+    uint8_t a[wire::kMaxMsgLen];
+    size_t n = kLayout11.Write(c.o, a);
     if (n == 0 || !face_.Deliver(c.wAppl, std::vector<uint8_t>(a, a + n), c.aData)) {
         // No room for the block: it is given back at once.
         c.ev.Trace("\n\n==> CAPI 2.0: Datenblock verworfen (kein Platz)");
@@ -806,7 +807,7 @@ void Capi20Connection::ReadFrames(RunState& st) {
         {kHelperLost, &C::HelperLost},
     };
     std::vector<uint8_t> aFrame;
-    while (kanal_.NaechsterRahmen(aFrame)) {
+    while (channel_.NextFrame(aFrame)) {
         capi::CodingReader r(aFrame.data(), aFrame.size());
         const uint8_t cOp = r.GetByte();
         r.GetDword();
@@ -846,9 +847,9 @@ bool Capi20Connection::HelperRegistered(capi::CodingReader& r, const std::vector
         st.ev.Trace("\n\n==> CAPI 2.0: Registrierung abgelehnt (" + Hex(wInfo) + ")");
         // The requests that waited get their confirmation.
         for (auto& w : mapWaiting_[wAppl]) {
-            sim::Auftrag a;
-            if (kFormat11.Lies(w.aMsg.data(), w.aMsg.size(), a) == 0 && a.cSub == sim::kSubReq)
-                Confirm(wAppl, a.cBefehl, a.wMsgNr, a.wId, wInfo ? wInfo : 0x1001);
+            wire::Request a;
+            if (kLayout11.Read(w.aMsg.data(), w.aMsg.size(), a) == 0 && a.cSub == wire::kSubReq)
+                Confirm(wAppl, a.cCommand, a.wMsgNr, a.wId, wInfo ? wInfo : 0x1001);
         }
         mapWaiting_.erase(wAppl);
         mapAppl20_.erase(it);
@@ -866,8 +867,8 @@ bool Capi20Connection::HelperRegistered(capi::CodingReader& r, const std::vector
 bool Capi20Connection::HelperMessage(capi::CodingReader& r, const std::vector<uint8_t>& aFrame,
                                      RunState& st) {
     uint16_t wAppl20 = r.GetWord();
-    sim::SimBlock msg = sim::LiesBlock(r, aFrame.data());
-    sim::SimBlock data = sim::LiesBlock(r, aFrame.data());
+    wire::FrameBlock msg = wire::ReadBlock(r, aFrame.data());
+    wire::FrameBlock data = wire::ReadBlock(r, aFrame.data());
     if (!r.bOk()) return true;
     FromLine(wAppl20, std::vector<uint8_t>(msg.pData, msg.pData + msg.nLen),
              std::vector<uint8_t>(data.pData, data.pData + data.nLen), st.ev);
@@ -884,7 +885,7 @@ bool Capi20Connection::HelperPutFailed(capi::CodingReader& r, const std::vector<
 
 bool Capi20Connection::HelperLost(capi::CodingReader& r, const std::vector<uint8_t>& aFrame,
                                   RunState& st) {
-    sim::SimBlock text = sim::LiesBlock(r, aFrame.data());
+    wire::FrameBlock text = wire::ReadBlock(r, aFrame.data());
     st.strReason.assign(reinterpret_cast<const char*>(text.pData), text.nLen);
     if (st.strReason.empty()) st.strReason = "Verbindung verloren";
     st.bGone = true;
@@ -907,7 +908,7 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
     // Only this thread delivers, and only while it runs.
     face_.SetTrace([&ev](const std::string& str) { ev.Trace(str); });
     {
-        sim::SimRahmen f(kHelperStart, 0);
+        wire::FrameWriter f(kHelperStart, 0);
         f.Text(Host(s));
         f.Word(Host(s).empty() ? 0 : Port(s));
         Send(f.Data(), f.Size());
@@ -917,7 +918,7 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
         // While the program's backlog is full the helper is not read: its
         // pipe and libcapi20's queue hold the rest.
         const bool bHold = face_.bHoldBack();
-        pollfd aPoll[3] = {{kanal_.Fd(), short(bHold ? 0 : POLLIN), 0},
+        pollfd aPoll[3] = {{channel_.Fd(), short(bHold ? 0 : POLLIN), 0},
                            {stop.Fd(), POLLIN, 0},
                            {face_.WorkSignal().Fd(), POLLIN, 0}};
         // Until the helper has started, the program's work waits.
@@ -936,10 +937,10 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
             break;
         }
         st.bGone = false;
-        if (aPoll[0].revents) st.bGone = !kanal_.LiesVerfuegbar();
+        if (aPoll[0].revents) st.bGone = !channel_.ReadAvailable();
         ReadFrames(st);
         AnnounceWhenBack(st);
-        if (st.bGone || kanal_.bKaputt()) {
+        if (st.bGone || channel_.bBroken()) {
             if (st.strReason.empty()) st.strReason = "Hilfsprozess beendet";
             break;
         }

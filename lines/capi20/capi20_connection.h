@@ -15,7 +15,7 @@
 #include "lines/capi20/capi20_face.h"
 #include "lines/capi20/capi20_translation.h"
 #include "lines/line_driver/line_connection.h"
-#include "sim/sim_kanal.h"
+#include "wire/frame_channel.h"
 
 namespace capi {
 class CodingReader;
@@ -127,7 +127,7 @@ private:
     bool HelperLost(capi::CodingReader& r, const std::vector<uint8_t>& aFrame, RunState& st);
     void AnnounceWhenBack(RunState& st);
 
-    void Deliver(uint16_t wAppl, const sim::Meldung& m, const std::vector<uint8_t>& aData = {});
+    void Deliver(uint16_t wAppl, const wire::Message& m, const std::vector<uint8_t>& aData = {});
     void Confirm(uint16_t wAppl, uint8_t cCmd, uint16_t wMsgNr, uint16_t wId, uint16_t wInfo,
                  uint16_t wNCCI = 0, uint16_t wBlock = 0);
     uint16_t PLCI11(uint32_t dwPLCI, uint16_t wAppl, bool bOwn);
@@ -144,7 +144,7 @@ private:
     int64_t nStaleCallMs_;
     std::map<uint16_t, Listen> mapListen_;  // kept across reconnects
 
-    sim::SimKanal kanal_;
+    wire::FrameChannel channel_;
     pid_t pidHelper_ = 0;
     uint16_t nControllers_ = 1;
     std::map<uint16_t, uint16_t> mapAppl20_;                        // program's id -> libcapi20's

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <mutex>
 
-#include "lines/mqtt/payload/call_payload.h"
 #include "testing/line_dll.h"
 #include "testing/test_broker.h"
 #include "testing/test_call_monitor.h"
 #include "testing/test_process.h"
+#include "wire/mqtt/call_payload.h"
 
 namespace {
 
@@ -27,14 +27,14 @@ using line_test::bTraced;
 
 // A call as the other monitor publishes it, come nAgo seconds ago.
 std::string Payload(const std::string& strNumber, const std::string& strEAZ, int64_t nAgo = 0) {
-    lines::CallPayload p;
+    wire::CallPayload p;
     p.strNumber = strNumber;
     p.strName = "Meier";
     p.strEAZ = strEAZ;
     p.nTime = int64_t(time(nullptr)) - nAgo;
     p.nUtcOffset = 60;
     p.strLine = "sim";
-    return lines::EncodeCallPayload(p);
+    return wire::EncodeCallPayload(p);
 }
 
 class MqttDll : public line_test::LineDllTest {

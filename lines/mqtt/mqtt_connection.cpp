@@ -17,10 +17,10 @@
 #include <utility>
 
 #include "lines/line_driver/line_texts.h"
-#include "lines/mqtt/payload/call_payload.h"
-#include "lines/mqtt/payload/node_name.h"
-#include "lines/mqtt/payload/windows_1252.h"
-#include "lines/mqtt/texts/mqtt_texts.h"
+#include "util/windows_1252.h"
+#include "wire/mqtt/call_payload.h"
+#include "wire/mqtt/mqtt_texts.h"
+#include "wire/mqtt/node_name.h"
 
 namespace lines {
 

@@ -22,9 +22,22 @@
 #include <utility>
 
 #include "lines/line_driver/line_connection.h"
-#include "lines/mqtt/payload/call_payload.h"
+#include "util/windows_1252.h"
+#include "wire/mqtt/call_payload.h"
+#include "wire/mqtt/mqtt_texts.h"
+#include "wire/mqtt/node_name.h"
 
 namespace lines {
+
+// The payload's codec and the texts are the wire layer's.
+using wire::CallPayload;
+using wire::DecodeCallList;
+using wire::DecodeCallPayload;
+using wire::FormatCallTime;
+using wire::kTlsVerifyFailed;
+using wire::MosquittoReason;
+using wire::NodeName;
+using wire::RefusedReason;
 
 class MqttConnection : public LineConnection {
 public:

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "lines/mqtt/payload/call_payload.h"
+#include "wire/mqtt/call_payload.h"
 
 namespace {
 
@@ -44,17 +44,17 @@ TEST(MqttConnection, CallsWithinTwoMinutesOfNowAreOfferedAndEndedAtOnce) {
                                       {-120, true}, {-121, false}, {-3600, false}};
     for (const Case& c : aCases) {
         Events ev;
-        lines::CallPayload p;
+        wire::CallPayload p;
         p.strNumber = "0891234";
         p.nTime = kNow - c.nAgo;
         p.nUtcOffset = 60;
-        connection.HandleMessage(lines::EncodeCallPayload(p), ev);
+        connection.HandleMessage(wire::EncodeCallPayload(p), ev);
         EXPECT_EQ(ev.aOffered.size() == 1, c.bOffered) << c.nAgo;
         EXPECT_EQ(ev.nOpen, 0u) << c.nAgo;  // ended right after it was offered
         if (!c.bOffered) {
             ASSERT_EQ(ev.aTrace.size(), 1u);
             EXPECT_EQ(ev.aTrace[0], "\n\n==> MQTT: Anruf von 0891234 vom " +
-                                        lines::FormatCallTime(p.nTime, 60) +
+                                        wire::FormatCallTime(p.nTime, 60) +
                                         " \xFC"
                                         "bergangen (" +
                                         (c.nAgo > 0 ? "\xE4lter als zwei Minuten"
@@ -64,8 +64,8 @@ TEST(MqttConnection, CallsWithinTwoMinutesOfNowAreOfferedAndEndedAtOnce) {
     }
 }
 
-lines::CallPayload Call(const std::string& strNumber, const std::string& strId, int64_t nTime) {
-    lines::CallPayload p;
+wire::CallPayload Call(const std::string& strNumber, const std::string& strId, int64_t nTime) {
+    wire::CallPayload p;
     p.strNumber = strNumber;
     p.nTime = nTime;
     p.strId = strId;
@@ -78,15 +78,15 @@ TEST(MqttConnection, EachCallIdIsOfferedOnceInTenMinutes) {
     int64_t nNow = kNow;
     lines::MqttConnection connection([&] { return nNow; });
     Events ev;
-    const lines::CallPayload a = Call("0891", "rufwacht_a-1-1", kNow);
-    const lines::CallPayload b = Call("0892", "rufwacht_a-1-2", kNow);
-    connection.HandleMessage(lines::EncodeCallPayload(a), ev);
-    connection.HandleMessage(lines::EncodeCallPayload(a), ev);
-    connection.HandleMessage(lines::EncodeCallPayload(Call("0893", "", kNow)), ev);
-    connection.HandleMessage(lines::EncodeCallPayload(Call("0893", "", kNow)), ev);
+    const wire::CallPayload a = Call("0891", "rufwacht_a-1-1", kNow);
+    const wire::CallPayload b = Call("0892", "rufwacht_a-1-2", kNow);
+    connection.HandleMessage(wire::EncodeCallPayload(a), ev);
+    connection.HandleMessage(wire::EncodeCallPayload(a), ev);
+    connection.HandleMessage(wire::EncodeCallPayload(Call("0893", "", kNow)), ev);
+    connection.HandleMessage(wire::EncodeCallPayload(Call("0893", "", kNow)), ev);
     EXPECT_EQ(ev.aOffered, (std::vector<std::string>{"0891", "0893", "0893"}));
     EXPECT_EQ(ev.aTrace, std::vector<std::string>{"\n\n==> MQTT: Anruf von 0891 vom " +
-                                                  lines::FormatCallTime(kNow, 0) +
+                                                  wire::FormatCallTime(kNow, 0) +
                                                   " \xFC"
                                                   "bergangen (schon angeboten)"});
 
@@ -95,18 +95,18 @@ TEST(MqttConnection, EachCallIdIsOfferedOnceInTenMinutes) {
     ev.aOffered.clear();
     ev.aTrace.clear();
     const std::string aList[] = {
-        lines::EncodeCallPayload(Call("0890", "rufwacht_a-1-0", kNow - 121)),
-        lines::EncodeCallPayload(a), lines::EncodeCallPayload(Call("0894", "", kNow)),
-        lines::EncodeCallPayload(b)};
-    connection.HandleRecent(lines::EncodeCallList(aList, 4), ev);
-    connection.HandleMessage(lines::EncodeCallPayload(b), ev);
+        wire::EncodeCallPayload(Call("0890", "rufwacht_a-1-0", kNow - 121)),
+        wire::EncodeCallPayload(a), wire::EncodeCallPayload(Call("0894", "", kNow)),
+        wire::EncodeCallPayload(b)};
+    connection.HandleRecent(wire::EncodeCallList(aList, 4), ev);
+    connection.HandleMessage(wire::EncodeCallPayload(b), ev);
     EXPECT_EQ(ev.aOffered, std::vector<std::string>{"0892"});
     EXPECT_EQ(ev.aTrace.size(), 1u);  // b on <topic>/call, already offered
 
     // Ten minutes on, an id is new again.
     nNow += lines::MqttConnection::kSeenSeconds + 1;
     ev.aOffered.clear();
-    connection.HandleMessage(lines::EncodeCallPayload(Call("0891", "rufwacht_a-1-1", nNow)), ev);
+    connection.HandleMessage(wire::EncodeCallPayload(Call("0891", "rufwacht_a-1-1", nNow)), ev);
     EXPECT_EQ(ev.aOffered, std::vector<std::string>{"0891"});
 
     ev.aTrace.clear();

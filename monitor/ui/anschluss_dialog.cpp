@@ -8,8 +8,8 @@
 #include "monitor/ui/eingabe_pruefung.h"
 #include "monitor/ui/monitor_vorlagen.h"
 #include "platform/api/connection_probe.h"
-#include "platform/api/windows1252.h"
 #include "ui/meldung_cls.h"
+#include "util/windows_1252.h"
 
 namespace {
 
@@ -170,15 +170,15 @@ int AnschlussDialog::OnOk() {
     c.strName = aszDrivers[n >= kSim && n <= kMqtt ? n : kSim];
     if (n == kCallMonitor || n == kCapi20) {
         // Rufwacht.ini is UTF-8; the dialog's texts are Windows-1252.
-        c.aSettings.push_back({"host", Windows1252NameToUtf8(EditHost.GetText())});
+        c.aSettings.push_back({"host", Windows1252ToUtf8(EditHost.GetText())});
         c.aSettings.push_back({"port", strPort});
     }
     if (n == kMqtt) {
         // Keys the file lacks are only written once they are filled in.
         const std::pair<const char*, std::string> aFields[] = {
-            {"host", Windows1252NameToUtf8(EditHost.GetText())},
+            {"host", Windows1252ToUtf8(EditHost.GetText())},
             {"port", strPort},
-            {"topic", Windows1252NameToUtf8(EditTopic.GetText())}};
+            {"topic", Windows1252ToUtf8(EditTopic.GetText())}};
         const char* const aszKeys[] = {"Host", "Port", "Thema"};
         for (int i = 0; i < 3; ++i)
             if (!aFields[i].second.empty() || ini.Has("Leitung", aszKeys[i]))

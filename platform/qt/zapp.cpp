@@ -21,10 +21,10 @@
 
 #include "platform/api/desktop_environment.h"
 #include "platform/api/win_constants.h"
-#include "platform/api/windows1252.h"
 #include "platform/qt/zaccel_table.h"
 #include "platform/qt/zapp_frame.h"
 #include "platform/qt/zscreenshot.h"
+#include "util/windows_1252.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void OnStartMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         if (pfnHandlerBefore != nullptr) pfnHandlerBefore(type, context, strText);
         return;
     }
-    const std::string strMessage = Windows1252ToUtf8(desktopOfStart.FailedMessage());
+    const std::string strMessage = Windows1252ForTerminal(desktopOfStart.FailedMessage());
     std::fwrite(strMessage.data(), 1, strMessage.size(), stderr);
     std::fflush(stderr);
     std::_Exit(1);
