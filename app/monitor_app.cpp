@@ -144,6 +144,12 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     if (IstCapiInstalliert()) MonitorStarten();
     ShowLineFeatures();
 
+    // The desktop's switches: the tray icon and the login start. The tray
+    // comes before the window shows, as where the platform has no icons
+    // (Wayland) it is the icon a start with -iconic goes to.
+    desktop = DesktopSettings::Load(strProgDir + "Rufwacht.ini");
+    ApplyDesktop();
+
     // On top if so set, and placed: the window shows first, what it does
     // not need for that follows.
     if (pSettings->bImmerOben) SetTopmost(1);
@@ -167,14 +173,11 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
 
     // The timer of the alert and the poll.
     pTimer = new zTimer(150, [this] { Tick(); });
-
-    // The desktop's switches: the tray icon and the login start.
-    desktop = DesktopSettings::Load(strProgDir + "Rufwacht.ini");
-    ApplyDesktop();
 }
 
 MonitorApp::~MonitorApp() {
     // Nothing calls back into the window any more.
+    SetIconTray(nullptr);
     pTray.reset();
     pMeldePuffer = nullptr;
     if (pListe != nullptr) pListe->SetNotifyHandler(LBN_DBLCLK, nullptr);
@@ -362,6 +365,7 @@ intptr_t MonitorApp::Nachricht(uint32_t nMessage, uint32_t wParam, intptr_t lPar
                 pSettings->nFensterX = int16_t(nFX);
                 pSettings->nFensterY = int16_t(nFY);
                 LedAus();
+                if (IconIsTray()) UpdateTray();
                 return 1;
             }
             if (wParam == SC_MINIMIZE) {
@@ -414,6 +418,7 @@ void MonitorApp::TitelAnrufVon() {
         n < int(sizeof szTitel))
         std::snprintf(szTitel + n, sizeof szTitel - n, "->%.5s", AktuellerAnruf.szEAZ);
     SetTitle(szTitel);
+    if (IconIsTray()) UpdateTray();
 }
 
 void MonitorApp::MenueZustandNachAnruf(int bAnrufeDa) {
@@ -834,6 +839,7 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             SetFocus();
             Anzeigen(SW_RESTORE);
             pListe->SetFocus();
+            if (IconIsTray()) UpdateTray();
             return 1;
         case CMD_CAPI_ABFRAGEN:
             DirectoryIn();
@@ -931,6 +937,7 @@ void MonitorApp::ApplyDesktop() {
 
 void MonitorApp::SetUpTray() {
     if (!desktop.bInfobereich) {
+        SetIconTray(nullptr);
         pTray.reset();
         return;
     }
@@ -940,6 +947,7 @@ void MonitorApp::SetUpTray() {
     pTray->SetActivateHandler([this] { Kommando(CMD_ZEIGEN); });
     UpdateTray();
     pTray->Show(true);
+    SetIconTray(pTray.get());
 }
 
 std::string MonitorApp::TrayLineText() const {
@@ -950,8 +958,10 @@ std::string MonitorApp::TrayLineText() const {
 
 void MonitorApp::UpdateTray() {
     if (pTray == nullptr) return;
-    // The line's state as far as the driver reports it.
+    // The line's state as far as the driver reports it. Where the tray is
+    // the window's icon, it carries the icon's title ("Anruf von: ...").
     std::string strTip = "Rufwacht";
+    if (IconIsTray() && IsIconic() && !GetTitle().empty()) strTip = GetTitle();
     if (!strLastCall.empty()) strTip += "\n" + strLastCall;
     strTrayLine = TrayLineText();
     strTip += "\n" + strTrayLine;

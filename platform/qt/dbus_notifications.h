@@ -1,7 +1,9 @@
 // Notifications through org.freedesktop.Notifications on the session bus:
 // asynchronous Notify calls, the returned ids kept per key so that a
 // notification still shown is replaced rather than stacked, and the
-// ActionInvoked and NotificationClosed signals routed back to the caller.
+// ActionInvoked and NotificationClosed signals routed back to the caller;
+// the ActivationToken that comes before an action is kept for the window the
+// action shows.
 #pragma once
 
 #include <QObject>
@@ -25,6 +27,7 @@ public:
 private slots:
     void OnActionInvoked(uint nId, const QString& strAction);
     void OnClosed(uint nId, uint nReason);
+    void OnActivationToken(uint nId, const QString& strToken);
 
 private:
     struct Shown {

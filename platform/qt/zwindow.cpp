@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/api/win_constants.h"
+#include "platform/qt/zactivation.h"
 #include "platform/qt/zansi_text.h"
 #include "platform/qt/zapp.h"
 #include "platform/qt/zapp_frame.h"
@@ -83,7 +84,7 @@ public:
                     QApplication::activeWindow() != pOwner || !Owns(pOwner, pModal))
                     return;
                 pModal->raise();
-                pModal->activateWindow();
+                zActivation::Handover(pModal);
             });
         }
         return false;
@@ -144,7 +145,7 @@ void zWindow::Show(int nMode) {
     // restore through the desktop are system commands.
     auto* pFrame = dynamic_cast<zAppFrame*>(this);
     int bOldKitChange = pFrame ? pFrame->SetKitChange(1) : 0;
-    ShowWidget(w, nMode);
+    if (!pFrame || !pFrame->ShowOnTray(nMode)) ShowWidget(w, nMode);
     if (pFrame) pFrame->SetKitChange(bOldKitChange);
 }
 
@@ -172,7 +173,7 @@ void zWindow::ShowWidget(QWidget* w, int nMode) {
             if (w->isWindow()) {
                 w->showNormal();
                 w->raise();
-                w->activateWindow();
+                zActivation::Activate(w);
             } else {
                 w->show();
             }
@@ -181,11 +182,21 @@ void zWindow::ShowWidget(QWidget* w, int nMode) {
 }
 
 int zWindow::IsVisible() const {
+    int bIconic = 0;
+    int bVisible = 0;
+    if (auto* pFrame = dynamic_cast<const zAppFrame*>(this);
+        pFrame && pFrame->TrayIconState(bIconic, bVisible))
+        return bVisible;
     QWidget* w = Widget();
     return w && w->isVisible() ? 1 : 0;
 }
 
 int zWindow::IsIconic() const {
+    int bIconic = 0;
+    int bVisible = 0;
+    if (auto* pFrame = dynamic_cast<const zAppFrame*>(this);
+        pFrame && pFrame->TrayIconState(bIconic, bVisible))
+        return bIconic;
     QWidget* w = Widget();
     return w && w->isWindow() && w->isMinimized() ? 1 : 0;
 }
@@ -277,7 +288,7 @@ void zWindow::SetFocus() {
     QWidget* w = Widget();
     if (!w) return;
     if (w->isWindow()) {
-        w->activateWindow();
+        zActivation::Activate(w);
         w->setFocus(Qt::OtherFocusReason);
     } else {
         w->setFocus(Qt::OtherFocusReason);
@@ -288,7 +299,7 @@ void zWindow::Activate() {
     QWidget* w = Widget();
     if (!w) return;
     w->window()->raise();
-    w->window()->activateWindow();
+    zActivation::Activate(w->window());
 }
 
 void zWindow::SetStaysOnTop(QWidget* w, int bOnTop) {
