@@ -22,8 +22,8 @@ const wl_message aActivationRequests[] = {
     {"get_activation_token", "n", aTokenType},
     {"activate", "so", aActivateTypes},
 };
-const wl_interface xdgActivationInterface = {"xdg_activation_v1", 1, 3, aActivationRequests,
-                                             0,                   nullptr};
+const wl_interface xdgActivationInterface = {"xdg_activation_v1", 1, 3,
+                                             aActivationRequests, 0, nullptr};
 
 // Requests: set_serial, set_app_id, set_surface, commit, destroy; event: done.
 enum { nSetAppId = 1, nCommit = 3, nDestroyToken = 4 };
@@ -46,8 +46,8 @@ void OnGlobal(void* pData, wl_registry* pRegistry, uint32_t nName, const char* s
               uint32_t) {
     auto* s = static_cast<Session*>(pData);
     if (s->pActivation == nullptr && std::strcmp(szInterface, "xdg_activation_v1") == 0)
-        s->pActivation = static_cast<wl_proxy*>(
-            wl_registry_bind(pRegistry, nName, &xdgActivationInterface, 1));
+        s->pActivation =
+            static_cast<wl_proxy*>(wl_registry_bind(pRegistry, nName, &xdgActivationInterface, 1));
 }
 void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener registryListener = {OnGlobal, OnGlobalRemove};
@@ -71,12 +71,12 @@ std::string XdgActivationClient::RequestToken(const std::string& strAppId) {
     wl_registry_add_listener(pRegistry, &registryListener, &s);
     wl_display_roundtrip(pDisplay);
     if (s.pActivation != nullptr) {
-        wl_proxy* pToken = wl_proxy_marshal_constructor(s.pActivation, 1,
-                                                        &xdgActivationTokenInterface, nullptr);
+        wl_proxy* pToken =
+            wl_proxy_marshal_constructor(s.pActivation, 1, &xdgActivationTokenInterface, nullptr);
         if (pToken != nullptr) {
-            wl_proxy_add_listener(pToken, reinterpret_cast<void (**)(void)>(
-                                              const_cast<DoneHandler*>(aTokenListener)),
-                                  &s);
+            wl_proxy_add_listener(
+                pToken, reinterpret_cast<void (**)(void)>(const_cast<DoneHandler*>(aTokenListener)),
+                &s);
             if (!strAppId.empty()) wl_proxy_marshal(pToken, nSetAppId, strAppId.c_str());
             wl_proxy_marshal(pToken, nCommit);
             // The answer comes with the next round trip; a few more at most.

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -15,30 +16,41 @@ constexpr char szTokenVariable[] = "XDG_ACTIVATION_TOKEN";
 // longer is no token.
 constexpr size_t nMaxToken = 1024;
 
-// Waits for a window's first expose, then activates it with the token it
-// was given.
+// Waits for a window's expose, then activates it with the token it was
+// given. A window that stays unexposed (mapped, but on a workspace nobody
+// looks at: Qt takes it for hidden when the compositor stops asking for
+// frames) is activated after a short while all the same.
 class ExposeWaiter : public QObject {
 public:
     ExposeWaiter(QWidget* pWindow, QByteArray token)
         : QObject(pWindow->windowHandle()), pWidget(pWindow), token_(std::move(token)) {
         pWindow->windowHandle()->installEventFilter(this);
+        QTimer::singleShot(nWaitMs, this, [this] { Activate(); });
     }
 
     bool eventFilter(QObject* pObj, QEvent* pEv) override {
         auto* pHandle = qobject_cast<QWindow*>(pObj);
-        if (pEv->type() != QEvent::Expose || !pHandle || !pHandle->isExposed()) return false;
-        pHandle->removeEventFilter(this);
+        if (pEv->type() == QEvent::Expose && pHandle && pHandle->isExposed())
+            QTimer::singleShot(0, this, [this] { Activate(); });
+        return false;
+    }
+
+private:
+    static constexpr int nWaitMs = 250;
+
+    void Activate() {
+        if (bDone) return;
+        bDone = true;
         if (pWidget && pWidget->isVisible()) {
             if (!token_.isEmpty()) qputenv(szTokenVariable, token_);
             pWidget->activateWindow();
         }
         deleteLater();
-        return false;
     }
 
-private:
     QPointer<QWidget> pWidget;
     QByteArray token_;
+    bool bDone = false;
 };
 
 }  // namespace
@@ -81,7 +93,7 @@ void zActivation::Activate(QWidget* pWindow) {
 void zActivation::Handover(QWidget* pWindow) {
     if (!pWindow) return;
     if (OnWayland())
-        SetToken(XdgActivationClient::RequestToken(
-            QGuiApplication::desktopFileName().toStdString()));
+        SetToken(
+            XdgActivationClient::RequestToken(QGuiApplication::desktopFileName().toStdString()));
     Activate(pWindow);
 }
