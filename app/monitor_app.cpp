@@ -72,6 +72,10 @@ const char szNeuInitialisiert[] =
     "Debug-Modus mit 'Rufwacht /Debug' aktivieren. Dabei wird zus\xE4tzlich beim Beenden eine "
     "Datei 'Rufwacht.trc' angelegt.";
 
+const char szNichtOben[] =
+    "Auf diesem Desktop (Wayland) kann kein Programm ein Fenster immer oben halten; "
+    "die Einstellung gilt unter X11.";
+
 zIcon* IconLaden(int nId) {
     UiBild bild = IconBild(nId);
     return new zIcon(bild.pDaten, bild.nLaenge);
@@ -108,6 +112,8 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     pMenue = MonitorMenueBauen(*pSettings);
     SetMenu(pMenue);
     SetInitMenuHandler([this] { return LedAus(); });
+    // No Wayland protocol keeps a window on top: the item stays, for X11.
+    if (!CanStayOnTop()) pMenue->SetStatusText(CMD_IMMER_OBEN, szNichtOben);
 
     // The pane with the list box and the headings.
     pPane = new zWachtPane(this);

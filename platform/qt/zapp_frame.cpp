@@ -242,6 +242,10 @@ int zAppFrame::SetKitChange(int bKitChange) {
     return bOld;
 }
 
+int zAppFrame::CanStayOnTop() {
+    return zActivation::OnWayland() ? 0 : 1;
+}
+
 int zAppFrame::IsTopmost() const {
     return (p->pWidget->windowFlags() & Qt::WindowStaysOnTopHint) ? 1 : 0;
 }

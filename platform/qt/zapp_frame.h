@@ -55,6 +55,8 @@ public:
     // Stays-on-top hint (HWND_TOPMOST); keeps visibility and position.
     void SetTopmost(int bTopmost);
     int IsTopmost() const;
+    // Whether the platform keeps a window on top at all (Wayland does not).
+    static int CanStayOnTop();
 
     // Direct call into Nachricht (SendMessage) and queued call (PostMessage,
     // run from the message loop; it may be called from any thread while the
