@@ -85,7 +85,7 @@ public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& msg, const QDBusConnection& connection) override {
         if (msg.member() == "GetCapabilities") {
-            connection.send(msg.createReply(QStringList{"actions", "body"}));
+            connection.send(msg.createReply(capabilities));
             return true;
         }
         if (msg.member() != "Notify") return false;
@@ -120,6 +120,7 @@ public:
 
     QDBusConnection bus;
     bool bSilent;
+    QStringList capabilities{"actions", "body"};
     bool bRegistered = false;
     uint nLastId = 0;
     std::vector<Received> aReceived;
@@ -251,6 +252,37 @@ TEST_F(DesktopIntegrationTest, NotifyCarriesTheCallerTheBodyTheActionsAndTheUrge
         EXPECT_EQ(r.hints.value("urgency").value<uchar>(), c.nUrgency);
         EXPECT_EQ(r.hints.value("desktop-entry").toString(), "org.rufwacht.Rufwacht");
         EXPECT_EQ(r.nTimeout, -1);
+    }
+}
+
+// A withheld number comes from the line as "<unbekannt>"; a server that
+// reads markup gets every text escaped, one that does not gets it as it is.
+TEST_F(DesktopIntegrationTest, AWithheldCallerAndMarkupShowAsTheyAre) {
+    FakeNotificationServer server(false);
+    ASSERT_TRUE(server.bRegistered);
+    Verzeichnis("0891234", "M\xfcller & <Co>", 0);
+    Bauen();
+
+    struct Case {
+        bool bMarkup;
+        const char* szNummer;
+        QString strSummary;
+        std::string strBodyStart;  // the time follows
+    } aCases[] = {
+        {false, "<unbekannt>", U("Anruf ohne Rufnummer"), "<unbekannt>, Dienst 1, "},
+        {true, "<unbekannt>", U("Anruf ohne Rufnummer"), "&lt;unbekannt&gt;, Dienst 1, "},
+        {false, "0891234", U("Anruf von M\u00fcller & <Co>"), "0891234, Dienst 1, "},
+        {true, "0891234", U("Anruf von M\u00fcller &amp; &lt;Co&gt;"), "0891234, Dienst 1, "},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(std::string(c.szNummer) + (c.bMarkup ? " with markup" : " plain"));
+        server.capabilities = c.bMarkup ? QStringList{"actions", "body", "body-markup"}
+                                        : QStringList{"actions", "body"};
+        const size_t nVorher = server.aReceived.size();
+        Anruf(c.szNummer);
+        ASSERT_TRUE(RunUntil([&] { return server.aReceived.size() > nVorher; }));
+        EXPECT_EQ(server.aReceived.back().strSummary, c.strSummary);
+        EXPECT_EQ(server.aReceived.back().strBody.toStdString(), c.strBodyStart + ZeitDesAnrufs());
     }
 }
 

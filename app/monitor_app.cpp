@@ -95,6 +95,10 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     strNetworkPassword = d.strPassword;
     bKeyring = d.bKeyring;
     bKeyringAsked = d.bKeyringAsked;
+    // A call log that cannot be written says so in the trace.
+    log.SetTrace([this](const std::string& s) {
+        if (pTraceAusgabe != nullptr) pTraceAusgabe->PrintText(s.c_str());
+    });
     // The frame exists; the window is reachable program-wide from now on.
     pMainWindow = this;
     const char* pszEcho = std::getenv("RUFWACHT_ECHO");
@@ -842,6 +846,12 @@ int MonitorApp::Kommando(uint32_t nCommand) {
             return 1;
         case CMD_ZEIGEN:
             hVorherAktiv = zWindow::GetActiveWindow() == this ? this : nullptr;
+            // A hidden or minimised window comes back as the monitor itself:
+            // its own title and picture, not those of the last call's icon.
+            if (IsIconic() || !IsVisible()) {
+                IconSetzen(pIcon100);
+                SetTitle(szRufwacht);
+            }
             SetFocus();
             Anzeigen(SW_RESTORE);
             pListe->SetFocus();
@@ -949,6 +959,7 @@ void MonitorApp::SetUpTray() {
     }
     if (pTray != nullptr || !zTrayIcon::Available()) return;
     pTray = std::make_unique<zTrayIcon>();
+    pTray->SetTitle(szRufwacht);
     pTray->SetIcon(pIconAktuell);
     pTray->SetActivateHandler([this] { Kommando(CMD_ZEIGEN); });
     UpdateTray();

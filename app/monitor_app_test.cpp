@@ -1247,7 +1247,8 @@ TEST_F(MonitorAppTest, CallReachesTheBrokerAndTheServedCallMonitor) {
                               "\"name\":\"Meier\",\"eaz\":\"5\",\"si\":1,"),
               std::string::npos)
         << strLetzter;
-    EXPECT_NE(strLetzter.find("\"line\":\"sim\"}"), std::string::npos) << strLetzter;
+    EXPECT_NE(strLetzter.find("\"line\":\"sim\",\"id\":\"rufwacht_"), std::string::npos)
+        << strLetzter;
 
     // "Netz": the topic changed, written, and the services started anew.
     BeimOeffnen<NetzDialog> aktion([&](NetzDialog& d) {

@@ -12,7 +12,9 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "lines/mqtt/payload/node_name.h"
 #include "lines/mqtt/payload/windows_1252.h"
 #include "lines/mqtt/texts/mqtt_texts.h"
 
@@ -50,6 +52,11 @@ std::string Device(const PublisherSettings& s) {
     return "\"device\":{\"identifiers\":[" + JsonString(strNode) +
            "],\"name\":" + JsonString("Rufwacht " + s.strHostName) +
            ",\"manufacturer\":\"Rufwacht\",\"model\":\"Anrufmonitor\"}";
+}
+
+// "von 0891234" or "ohne Rufnummer", for the trace.
+std::string Who(const lines::CallPayload& call) {
+    return call.strNumber.empty() ? std::string("ohne Rufnummer") : "von " + call.strNumber;
 }
 
 std::string HourMinute(std::time_t t) {
@@ -122,7 +129,8 @@ void PublisherOnMessage(mosquitto*, void* pObj, const mosquitto_message* pMsg) {
 
 }  // namespace
 
-CallPublisher::CallPublisher(TraceSink fTrace) : fTrace_(std::move(fTrace)) {
+CallPublisher::CallPublisher(TraceSink fTrace)
+    : fTrace_(std::move(fTrace)), nStartTime_(int64_t(std::time(nullptr))) {
     static const int nInit = mosquitto_lib_init();
     (void)nInit;
     strState_ = "MQTT nicht eingerichtet";
@@ -133,12 +141,7 @@ CallPublisher::~CallPublisher() {
 }
 
 std::string CallPublisher::NodeName(const std::string& strHostName) {
-    std::string r = "rufwacht_";
-    for (char c : strHostName) {
-        const bool bKeep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        r += bKeep ? c : '_';
-    }
-    return r;
+    return lines::NodeName(strHostName);
 }
 
 std::string CallPublisher::EventConfigTopic(const PublisherSettings& s) {
@@ -301,12 +304,14 @@ void CallPublisher::OnConnack(int nRc) {
         mosquitto_subscribe(pMosq_, nullptr, "homeassistant/status", 1);
         SendDiscovery();
     }
-    // The calls that waited, in the order they came.
-    while (bConnected_ && !aWaiting_.empty()) {
+    // The calls that waited, in the order they came; then the last calls
+    // again, for a broker that lost them and a desk that missed some.
+    while (!aWaiting_.empty()) {
         const lines::CallPayload call = aWaiting_.front();
         aWaiting_.pop_front();
         SendCall(call);
     }
+    SendRecent();
 }
 
 void CallPublisher::OnDisconnected(int nRc, int nErr) {
@@ -326,38 +331,65 @@ void CallPublisher::SendDiscovery() {
                           aConfigs[i].data(), 1, true);
 }
 
+namespace {
+
+// libmosquitto keeps a QoS 1 message it has queued until the broker
+// confirms it, and sends it again after a reconnect: a publish that failed
+// only because the connection broke has been taken all the same.
+bool bTaken(int nRc) {
+    return nRc == MOSQ_ERR_SUCCESS || nRc == MOSQ_ERR_NO_CONN || nRc == MOSQ_ERR_CONN_LOST ||
+           nRc == MOSQ_ERR_ERRNO || nRc == MOSQ_ERR_PROTOCOL;
+}
+
+}  // namespace
+
 void CallPublisher::SendCall(const lines::CallPayload& call) {
     const std::string strPayload = lines::EncodeCallPayload(call);
     const std::string strCall = s_.strTopic + "/call";
     const std::string strLast = s_.strTopic + "/last_caller";
     const int nRc = mosquitto_publish(pMosq_, nullptr, strCall.c_str(), int(strPayload.size()),
                                       strPayload.data(), 1, false);
-    if (nRc != MOSQ_ERR_SUCCESS) {
-        // The connection went away meanwhile: the call waits for the next.
-        bConnected_ = false;
-        aWaiting_.push_front(call);
+    if (!bTaken(nRc)) {
+        if (fTrace_)
+            fTrace_(std::string(szTrace) + "Anruf " + Who(call) + " vom " +
+                    lines::FormatCallTime(call.nTime, call.nUtcOffset) +
+                    " nicht ver\xF6"
+                    "ffentlicht (" +
+                    MosquittoReason(nRc, errno) + ")");
         return;
     }
     mosquitto_publish(pMosq_, nullptr, strLast.c_str(), int(strPayload.size()), strPayload.data(),
                       1, true);
+    aRecent_.push_back(strPayload);
+    if (aRecent_.size() > lines::CallPayload::kMaxRecent) aRecent_.pop_front();
 }
 
-void CallPublisher::Publish(const lines::CallPayload& call) {
+void CallPublisher::SendRecent() {
+    if (aRecent_.empty()) return;
+    const std::vector<std::string> a(aRecent_.begin(), aRecent_.end());
+    const std::string strList = lines::EncodeCallList(a.data(), a.size());
+    const std::string strRecent = s_.strTopic + "/recent";
+    mosquitto_publish(pMosq_, nullptr, strRecent.c_str(), int(strList.size()), strList.data(), 1,
+                      true);
+}
+
+void CallPublisher::Publish(const lines::CallPayload& callIn) {
     if (!pMosq_) return;
+    lines::CallPayload call = callIn;
+    call.strId = NodeName(s_.strHostName) + "-" + std::to_string(nStartTime_) + "-" +
+                 std::to_string(++nCount_);
     if (bConnected_) {
         SendCall(call);
+        SendRecent();
         return;
     }
     aWaiting_.push_back(call);
     if (aWaiting_.size() > kMaxWaiting) {
         const lines::CallPayload& old = aWaiting_.front();
         if (fTrace_)
-            fTrace_(
-                std::string(szTrace) + "Anruf " +
-                (old.strNumber.empty() ? std::string("ohne Rufnummer") : "von " + old.strNumber) +
-                " vom " + lines::FormatCallTime(old.nTime, old.nUtcOffset) +
-                " verworfen (mehr als " + std::to_string(kMaxWaiting) +
-                " Anrufe warten auf den Server)");
+            fTrace_(std::string(szTrace) + "Anruf " + Who(old) + " vom " +
+                    lines::FormatCallTime(old.nTime, old.nUtcOffset) + " verworfen (mehr als " +
+                    std::to_string(kMaxWaiting) + " Anrufe warten auf den Server)");
         aWaiting_.pop_front();
     }
 }

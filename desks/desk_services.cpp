@@ -49,7 +49,7 @@ void DeskServices::Start(const NetSettings& s, const std::string& strPassword,
     }
     strMonitorProblem_.clear();
     if (s.wMonitorPort != 0) {
-        pServer_ = std::make_unique<CallMonitorServer>();
+        pServer_ = std::make_unique<CallMonitorServer>(fTrace_);
         if (!pServer_->Listen(s.strMonitorAddress, s.wMonitorPort, &strMonitorProblem_)) {
             pServer_.reset();
             if (fTrace_) fTrace_("\n\n==> " + strMonitorProblem_);

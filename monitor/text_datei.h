@@ -26,6 +26,8 @@ bool DateiErsetzen(const std::string& strPfad, std::string_view sInhalt, int nMo
 bool DateiExistiert(const std::string& strPfad);
 
 // Appends sText at the end of the file, creating it when missing with mode
-// 0600; an existing file is narrowed to its owner's read and write bits.
-// False when it cannot be opened or written.
-bool DateiAnhaengen(const std::string& strPfad, std::string_view sText);
+// 0600 (an existing file is narrowed to its owner's read and write bits); a
+// file that ends inside a line gets CR LF first. False, and the errno in
+// *pnFehler, when it cannot be opened or written whole: then the file is
+// cut back to its length before (a file this call made is removed).
+bool DateiAnhaengen(const std::string& strPfad, std::string_view sText, int* pnFehler = nullptr);

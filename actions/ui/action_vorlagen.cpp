@@ -59,8 +59,8 @@ const zDialogTemplate vorlageProgAction = {
     194,
     WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME,
     {
-        {-1, K::StaticText, "&Rufnummer", 7, 4, 51, 8, SS_LEFT},
-        {-1, K::StaticText, "Auszuf\xFChrendes Programm", 113, 4, 95, 8, SS_LEFT},
+        {112, K::StaticText, "&Rufnummer", 7, 4, 51, 8, SS_LEFT},
+        {111, K::StaticText, "Auszuf\xFChrendes Programm", 113, 4, 95, 8, SS_LEFT},
         {110, K::ListBox, nullptr, 7, 15, 251, 68,
          WS_BORDER | WS_VSCROLL | LBS_NOTIFY | WS_TABSTOP},
         {-1, K::StaticText, "R&ufnummer:", 8, 85, 51, 8, SS_LEFT},

@@ -1,6 +1,7 @@
 // The action definition dialog.
 #include "actions/ui/prog_action_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "platform/qt/qt_screen_metrics.h"
 #include "platform/qt/zfile_open_dialog.h"
 #include "platform/qt/zfont.h"
+#include "platform/qt/zstatic_text.h"
 #include "ui/dialog_vorlagen.h"
 #include "ui/meldung_cls.h"
 
@@ -74,12 +76,19 @@ ProgActionDialog::ProgActionDialog(zWindow* pParent, ActionVerwaltung& rActions,
     Liste.SetNotifyHandler(LBN_SELCHANGE, [this] { SelectionChanged(); });
 
     // Courier 9 points high and 5 points wide at the screen's resolution, so
-    // that the command lines stand in one column.
+    // that the command lines stand in one column; narrower where the
+    // numbers' whole column and the first 26 characters of a command line
+    // would not fit the list. The headings stand over the columns.
     QtScreenMetrics metrics;
     const int nHoehe = metrics.GetDeviceCaps(LOGPIXELSY) * 90 / 720;
-    const int nBreite = metrics.GetDeviceCaps(LOGPIXELSX) * 50 / 720;
+    const int nSpalteProgramm = bLargeMode ? 30 : 23;
+    const int nZeichen = nSpalteProgramm + 26;
+    const int nBreite = std::max(
+        1, std::min(metrics.GetDeviceCaps(LOGPIXELSX) * 50 / 720, Liste.TextRoom() / nZeichen));
     Liste.SetFont(zFont::FromPixels("Courier", nHoehe, nBreite, 400));
     Liste.Invalidate();
+    zStaticText(this, 112).MoveLeftTo(Liste.TextLeft());
+    zStaticText(this, 111).MoveLeftTo(Liste.TextLeft() + nSpalteProgramm * nBreite);
 
     ActionEintragPtrDynaArray& aListe = pArbeitsKopie->aActions;
     for (uint32_t i = 0; i < aListe.GetCount(); ++i)

@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "capi/capi_coding.h"
 #include "lines/capi20/helper_protocol.h"
+#include "lines/line_driver/capi_face.h"
 #include "sim/format_capi11.h"
 #include "sim/sim_auftrag.h"
 #include "sim/sim_rahmen.h"
@@ -62,8 +64,45 @@ bool bShmUsable() {
 
 }  // namespace
 
+namespace {
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
 Capi20Connection::Capi20Connection(Capi20Face& face, std::string strHelper)
-    : face_(face), strHelper_(std::move(strHelper)) {}
+    : face_(face), strHelper_(std::move(strHelper)), nStaleCallMs_(CapiFace::kStaleCallMs) {
+    // Shortened for tests only.
+    if (const char* psz = std::getenv("RUFWACHT_CALL_TIMEOUT_SECONDS")) {
+        const long n = std::atol(psz);
+        if (n > 0) nStaleCallMs_ = int64_t(n) * 1000;
+    }
+}
+
+void Capi20Connection::EndStaleCalls(LineEvents& ev) {
+    const int64_t nNow = NowMs();
+    for (auto& [w, c] : mapCall_) {
+        if (c.bOwn || c.bEnded || nNow - c.nNewsMs < nStaleCallMs_) continue;
+        bool bB3 = false;
+        for (const auto& [wN, n] : mapNcci_) bB3 = bB3 || n.wPLCI == w;
+        if (bB3) continue;  // a connection that carries data is no ringing call
+        ev.Trace("\n\n==> CAPI 2.0: Anruf " + std::to_string(w) +
+                 " zu lange ohne Nachricht, als beendet gemeldet");
+        sim::Meldung m;
+        m.cBefehl = sim::kCmdDisconnect;
+        m.cSub = sim::kSubInd;
+        m.wApplId = c.wAppl;
+        m.wPLCI = w;
+        m.wInfo = 0x3480;
+        Deliver(c.wAppl, m);
+        c.bEnded = true;
+        c.bGivenUp = true;
+    }
+}
 
 std::string Capi20Connection::Target(const LineSettings& s) const {
     const std::string strHost = Host(s);
@@ -225,6 +264,7 @@ uint16_t Capi20Connection::PLCI11(uint32_t dwPLCI, uint16_t wAppl, bool bOwn) {
         c.wAppl = wAppl;
         c.dwPLCI = dwPLCI;
         c.bOwn = bOwn;
+        c.nNewsMs = NowMs();
         mapCall_[w] = c;
         mapPLCI_[dwPLCI] = w;
         return w;
@@ -424,13 +464,18 @@ void Capi20Connection::FromProgram(uint16_t wAppl, const std::vector<uint8_t>& a
             m.cCmd = a.cBefehl == sim::kCmdInfo ? k20Info : k20ConnectActive;
             m.dwId = pCall->dwPLCI;
             break;
-        case sim::kCmdDisconnect:
+        case sim::kCmdDisconnect: {
             if (!pCall) return;
             m.cCmd = k20Disconnect;
             m.dwId = pCall->dwPLCI;
+            const bool bGivenUp = pCall->bGivenUp;
             mapPLCI_.erase(pCall->dwPLCI);
             mapCall_.erase(itCall);
+            // The far end sent no DISCONNECT IND to answer; should its end
+            // still come, the driver answers it itself.
+            if (bGivenUp) return;
             break;
+        }
         case sim::kCmdConnectB3:
         case sim::kCmdConnectB3Active:
         case sim::kCmdDisconnectB3:
@@ -493,6 +538,7 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
     };
     auto itP = mapPLCI_.find(m.dwId);
     Call* pCall = itP != mapPLCI_.end() ? &mapCall_[itP->second] : nullptr;
+    if (pCall) pCall->nNewsMs = NowMs();
     const uint16_t wPLCI = itP != mapPLCI_.end() ? itP->second : 0;
     switch (m.cCmd) {
         case k20Listen: {
@@ -555,8 +601,8 @@ void Capi20Connection::FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aM
                 o.wPLCI = wPLCI;
                 break;
             }
-            if (!pCall || pCall->bOwn) {
-                if (pCall) {
+            if (!pCall || pCall->bOwn || pCall->bGivenUp) {
+                if (pCall && !pCall->bGivenUp) {
                     mapCall_.erase(wPLCI);
                     mapPLCI_.erase(m.dwId);
                 }
@@ -655,10 +701,14 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
     bool bAnnounce = false;
     const auto tStart = std::chrono::steady_clock::now();
     for (;;) {
-        pollfd aPoll[3] = {
-            {kanal_.Fd(), POLLIN, 0}, {stop.Fd(), POLLIN, 0}, {face_.WorkSignal().Fd(), POLLIN, 0}};
+        // While the program's backlog is full the helper is not read: its
+        // pipe and libcapi20's queue hold the rest.
+        const bool bHold = face_.bHoldBack();
+        pollfd aPoll[3] = {{kanal_.Fd(), short(bHold ? 0 : POLLIN), 0},
+                           {stop.Fd(), POLLIN, 0},
+                           {face_.WorkSignal().Fd(), POLLIN, 0}};
         // Until the helper has started, the program's work waits.
-        int nRc = poll(aPoll, bStarted ? 3 : 2, 200);
+        int nRc = poll(aPoll, bStarted ? 3 : 2, bHold ? 20 : 200);
         if (nRc < 0 && errno != EINTR) {
             strReason = std::strerror(errno);
             break;
@@ -754,6 +804,7 @@ std::string Capi20Connection::Run(const LineSettings& s, LineEvents& ev, const S
         }
         if (bStarted && aPoll[2].revents)
             for (auto& w : face_.TakeWork()) DoWork(w, ev);
+        EndStaleCalls(ev);
     }
     Stop();
     EndCalls();

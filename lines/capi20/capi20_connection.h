@@ -34,6 +34,7 @@ public:
     const char* Manufacturer() const override { return "Rufwacht: CAPI 2.0 (libcapi20)"; }
     const char* Version() const override { return "CAPI 1.1, CAPI 2.0 (libcapi20)"; }
     uint16_t Features() const override { return 3; }  // refuses, places calls, B channel
+    int64_t HeldBackMs() override { return face_.HeldBackMs(); }
 
     // The helper's process id while one runs (0 otherwise).
     pid_t HelperPid() const { return pidHelper_; }
@@ -60,6 +61,8 @@ private:
         bool bOwn = false;    // the driver answers it itself (its EAZ is not listened to)
         bool bEnded = false;  // DISCONNECT IND delivered
         uint8_t cB2 = 1, cB3 = 4;
+        int64_t nNewsMs = 0;    // when the far end last said something of it
+        bool bGivenUp = false;  // ended by the driver: the far end is told nothing
     };
     struct Ncci {
         uint16_t wAppl = 0;
@@ -85,10 +88,15 @@ private:
     uint16_t PLCI11(uint32_t dwPLCI, uint16_t wAppl, bool bOwn);
     uint16_t NCCI11(uint32_t dwNCCI, uint16_t wAppl);
     void EndCalls();
+    // Ends, with a DISCONNECT IND of the driver's own, each offered call
+    // the far end has said nothing of for longer than a call can ring
+    // (its end was lost there).
+    void EndStaleCalls(LineEvents& ev);
     void Forget(uint16_t wAppl);
 
     Capi20Face& face_;
     const std::string strHelper_;
+    int64_t nStaleCallMs_;
     std::map<uint16_t, Listen> mapListen_;  // kept across reconnects
 
     sim::SimKanal kanal_;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "capi/capi_coding.h"
+#include "platform/api/steady_monotonic_clock.h"
 #include "sim/nachrichten_format.h"
 #include "sim/sim_auftrag.h"
 
@@ -188,7 +189,6 @@ void Capi20Face::Enter(Registration& reg, std::vector<uint8_t> aMsg,
 bool Capi20Face::Deliver(uint16_t wApplId, std::vector<uint8_t> aMsg,
                          const std::vector<uint8_t>& aData) {
     if (aMsg.size() < 8 || aMsg.size() > sim::kMaxMsgLen) return false;
-    Trace fnTrace;
     {
         std::lock_guard<std::mutex> lock(mtx_);
         auto it = mapReg_.find(wApplId);
@@ -202,15 +202,26 @@ bool Capi20Face::Deliver(uint16_t wApplId, std::vector<uint8_t> aMsg,
             Enter(reg, std::move(aMsg), aData);
             return true;
         }
+        // Nothing is dropped (a lost DISCONNECT IND would hold the
+        // program's link): the line's thread holds back instead.
         reg.backlog.push_back(Waiting{std::move(aMsg), aData});
-        if (reg.backlog.size() <= kMaxBacklog) return true;
-        reg.backlog.pop_front();
-        fnTrace = fnTrace_;
     }
-    if (fnTrace)
-        fnTrace("\n\n==> CAPI 2.0: Message-Queue von Applikation " + std::to_string(wApplId) +
-                " voll, \xE4lteste wartende Message verloren");
     return true;
+}
+
+bool Capi20Face::bHoldBack() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    bool bFull = false;
+    for (const auto& [wApplId, reg] : mapReg_)
+        if (reg.backlog.size() >= kMaxBacklog) bFull = true;
+    if (bFull && !bHeld_) nHeldSinceMs_ = SteadyMonotonicClock::Instance().NowMs();
+    bHeld_ = bFull;
+    return bFull;
+}
+
+int64_t Capi20Face::HeldBackMs() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    return bHeld_ ? SteadyMonotonicClock::Instance().NowMs() - nHeldSinceMs_ : 0;
 }
 
 }  // namespace lines

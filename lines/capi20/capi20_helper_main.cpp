@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,10 @@
 namespace {
 
 using lines::kHelperFd;
+
+// The bytes libcapi20's router module reads from every message handed to
+// capi20_put_message, whatever the message's length.
+constexpr size_t kPutReadLen = 2173;
 
 std::string g_strHome;
 
@@ -134,15 +139,19 @@ struct Helper {
         sim::SimBlock msg = sim::LiesBlock(r, pFrame);
         sim::SimBlock data = sim::LiesBlock(r, pFrame);
         if (!r.bOk() || msg.nLen < 8 || msg.nLen > 180 || !apps.count(wAppl)) return;
-        std::vector<uint8_t> aMsg(msg.pData, msg.pData + msg.nLen);
+        // libcapi20's router module copies kPutReadLen bytes from the
+        // message's pointer whatever its length: the message lies at the
+        // front of a zero-filled buffer that long.
+        std::vector<uint8_t> aMsg(kPutReadLen, 0);
+        std::memcpy(aMsg.data(), msg.pData, msg.nLen);
         capi::PokeWord(aMsg.data() + 2, wAppl);
         static std::vector<uint8_t> s_aData(lines::kMaxB3DataLen);
-        if (aMsg[4] == 0x86 && aMsg[5] == 0x80 && aMsg.size() >= 22) {
+        if (aMsg[4] == 0x86 && aMsg[5] == 0x80 && msg.nLen >= 22) {
             // DATA_B3 REQ goes in its 64-bit form, the data in a buffer of
             // ours that stays untouched until the next request.
             size_t n = data.nLen > s_aData.size() ? s_aData.size() : data.nLen;
             if (n) std::memcpy(s_aData.data(), data.pData, n);
-            aMsg.resize(30);
+            std::fill(aMsg.begin() + 22, aMsg.end(), 0);
             capi::PokeWord(aMsg.data(), 30);
             capi::PokeDword(aMsg.data() + 12, 0);
             capi::PokeWord(aMsg.data() + 16, uint16_t(n));

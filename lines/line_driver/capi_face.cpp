@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "capi/capi_coding.h"
+#include "platform/api/steady_monotonic_clock.h"
 #include "sim/format_capi11.h"
 #include "sim/sim_auftrag.h"
 
@@ -26,8 +27,10 @@ uint8_t TypeOctet(const std::string& s) {
 
 }  // namespace
 
-CapiFace::CapiFace(std::string strName, Trace fnTrace)
-    : strName_(std::move(strName)), fnTrace_(std::move(fnTrace)) {}
+CapiFace::CapiFace(std::string strName, Trace fnTrace, const MonotonicClock* pClock)
+    : strName_(std::move(strName)),
+      fnTrace_(std::move(fnTrace)),
+      clock_(pClock ? *pClock : SteadyMonotonicClock::Instance()) {}
 
 void CapiFace::TraceLine(const std::string& strText) {
     if (fnTrace_) fnTrace_("\n\n==> " + strName_ + ": " + strText);
@@ -58,9 +61,10 @@ uint16_t CapiFace::Release(uint16_t wApplId) {
             continue;
         }
         auto itCall = mapCall_.find(it->second.nKey);
-        if (itCall != mapCall_.end()) std::erase(itCall->second, it->first);
+        if (itCall != mapCall_.end()) std::erase(itCall->second.aPLCI, it->first);
         it = mapLeg_.erase(it);
     }
+    UpdateHoldBackLocked();
     return 0;
 }
 
@@ -79,6 +83,7 @@ uint16_t CapiFace::Get(uint16_t wApplId, void** ppMsg) {
     std::lock_guard<std::mutex> lock(mtx_);
     auto it = mapReg_.find(wApplId);
     if (it == mapReg_.end()) return sim::kInfoApplId;
+    EndStaleCallsLocked();
     Registration& reg = it->second;
     if (reg.queue.empty()) return sim::kInfoQueueEmpty;
     // The messages take turns in the message slots at the buffer's start,
@@ -94,21 +99,19 @@ uint16_t CapiFace::Get(uint16_t wApplId, void** ppMsg) {
         reg.queue.push_back(std::move(reg.backlog.front()));
         reg.backlog.pop_front();
         if (reg.pfnSignal) reg.pfnSignal();
+        UpdateHoldBackLocked();
     }
     return 0;
 }
 
-void CapiFace::Queue(uint16_t wApplId, Registration& reg, std::vector<uint8_t> aMsg) {
+void CapiFace::Queue(uint16_t, Registration& reg, std::vector<uint8_t> aMsg) {
     if (aMsg.empty()) return;
     // Confirmations and indications keep one order: none passes a message
-    // that is already waiting.
+    // that is already waiting. Nothing is dropped (a call whose end was
+    // lost would hold the program's link for ever): the line holds back.
     if (!reg.backlog.empty() || reg.queue.size() >= reg.nMessages) {
         reg.backlog.push_back(std::move(aMsg));
-        if (reg.backlog.size() > kMaxBacklog) {
-            reg.backlog.pop_front();
-            TraceLine("Message-Queue von Applikation " + std::to_string(wApplId) +
-                      " voll, \xE4lteste wartende Message verloren");
-        }
+        if (reg.backlog.size() >= kMaxBacklog) UpdateHoldBackLocked();
         return;
     }
     reg.queue.push_back(std::move(aMsg));
@@ -163,6 +166,10 @@ uint16_t CapiFace::Put(uint16_t wApplId, const void* pMsg) {
     if (itReg == mapReg_.end()) return sim::kInfoApplId;
     if (wRc) return wRc;
     Registration& reg = itReg->second;
+    // A request whose confirmation would find the backlog full is refused,
+    // as a driver refuses one when its queue is full: what waits stays
+    // bounded although nothing is dropped.
+    if (a.cSub == sim::kSubReq && reg.backlog.size() >= kMaxBacklog) return sim::kInfoQueueFull;
     auto itLeg = mapLeg_.find(a.wId);
     const bool bOwnLeg = itLeg != mapLeg_.end() && itLeg->second.wApplId == wApplId;
     if (a.cSub == sim::kSubReq) {
@@ -191,7 +198,7 @@ uint16_t CapiFace::Put(uint16_t wApplId, const void* pMsg) {
                     // elsewhere.
                     Confirm(wApplId, reg, a.cBefehl, a.wMsgNr, a.wId, 0);
                     auto itCall = mapCall_.find(itLeg->second.nKey);
-                    if (itCall != mapCall_.end()) std::erase(itCall->second, a.wId);
+                    if (itCall != mapCall_.end()) std::erase(itCall->second.aPLCI, a.wId);
                     Disconnect(a.wId, itLeg->second, 0);
                 }
                 break;
@@ -234,7 +241,10 @@ void CapiFace::OfferCall(uint32_t nKey, const std::string& strCaller,
                          const std::string& strCalled) {
     std::lock_guard<std::mutex> lock(mtx_);
     EndCallLocked(nKey);
-    std::vector<uint16_t>& aLegs = mapCall_[nKey];
+    EndStaleCallsLocked();
+    Call& call = mapCall_[nKey];
+    call.nOfferedMs = clock_.NowMs();
+    std::vector<uint16_t>& aLegs = call.aPLCI;
     // The EAZ is the called own number's last digit; none when unknown.
     uint8_t cEAZ = 0;
     if (!strCalled.empty() && strCalled.back() >= '0' && strCalled.back() <= '9')
@@ -274,7 +284,7 @@ void CapiFace::OfferCall(uint32_t nKey, const std::string& strCaller,
 bool CapiFace::EndCallLocked(uint32_t nKey) {
     auto it = mapCall_.find(nKey);
     if (it == mapCall_.end()) return false;
-    for (uint16_t wPLCI : it->second) {
+    for (uint16_t wPLCI : it->second.aPLCI) {
         auto itLeg = mapLeg_.find(wPLCI);
         if (itLeg != mapLeg_.end() && !itLeg->second.bEnded)
             Disconnect(wPLCI, itLeg->second, kReasonNormal);
@@ -291,6 +301,53 @@ bool CapiFace::EndCall(uint32_t nKey) {
 void CapiFace::EndAllCalls() {
     std::lock_guard<std::mutex> lock(mtx_);
     while (!mapCall_.empty()) EndCallLocked(mapCall_.begin()->first);
+}
+
+void CapiFace::EndStaleCallsLocked() {
+    const int64_t nNow = clock_.NowMs();
+    for (auto it = mapCall_.begin(); it != mapCall_.end();) {
+        const uint32_t nKey = it->first;
+        const bool bStale = nNow - it->second.nOfferedMs >= nStaleCallMs_;
+        bool bOffered = false;  // to a registration that has not heard its end
+        for (uint16_t wPLCI : it->second.aPLCI) {
+            auto itLeg = mapLeg_.find(wPLCI);
+            bOffered = bOffered || (itLeg != mapLeg_.end() && !itLeg->second.bEnded);
+        }
+        ++it;
+        if (!bStale) continue;
+        if (bOffered)
+            TraceLine("Anruf " + std::to_string(nKey) +
+                      " zu lange ohne Nachricht, als beendet gemeldet");
+        EndCallLocked(nKey);
+    }
+}
+
+void CapiFace::EndStaleCalls() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    EndStaleCallsLocked();
+}
+
+void CapiFace::SetStaleCallMs(int64_t nMs) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    nStaleCallMs_ = nMs;
+}
+
+void CapiFace::UpdateHoldBackLocked() {
+    bool bFull = false;
+    for (const auto& [wApplId, reg] : mapReg_)
+        if (reg.backlog.size() >= kMaxBacklog) bFull = true;
+    if (bFull && !bHoldBack_) nHeldBackSinceMs_ = clock_.NowMs();
+    bHoldBack_ = bFull;
+}
+
+bool CapiFace::bHoldBack() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    return bHoldBack_;
+}
+
+int64_t CapiFace::HeldBackMs() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    return bHoldBack_ ? clock_.NowMs() - nHeldBackSinceMs_ : 0;
 }
 
 }  // namespace lines

@@ -4,10 +4,14 @@
 // calls the line reports, offered as CONNECT IND and ended with one
 // DISCONNECT IND. Messages that find the queue full wait in the
 // registration's backlog and move into the queue in order as the program
-// fetches, so a burst of calls is not lost. A line that only observes carries out no request that
-// needs the network: those are confirmed with an info code. Safe to call
-// from the program's thread and the line's thread; no entry waits for the
-// network.
+// fetches; none is ever dropped. While a backlog is full the line holds
+// back (it stops reading its far end, whose own flow control keeps the
+// rest), so a burst of calls is neither lost nor held in memory. A call
+// that has had no news for longer than a call can ring ends with a
+// DISCONNECT IND of the face's own. A line that only observes carries out
+// no request that needs the network: those are confirmed with an info
+// code. Safe to call from the program's thread and the line's thread; no
+// entry waits for the network.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +22,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/monotonic_clock.h"
+
 namespace lines {
 
 class CapiFace {
 public:
     using Trace = std::function<void(const std::string&)>;
-    // strName names the line in trace lines.
-    CapiFace(std::string strName, Trace fnTrace);
+    // strName names the line in trace lines; without a clock the steady
+    // clock measures how old a call is.
+    CapiFace(std::string strName, Trace fnTrace, const MonotonicClock* pClock = nullptr);
 
     uint16_t Register(void* pBuffer, uint16_t nMessages, uint16_t nLevel3, uint16_t nDataBlocks,
                       uint16_t nDataLen);
@@ -45,6 +52,17 @@ public:
     bool EndCall(uint32_t nKey);
     // Ends every open call (the line's connection was lost).
     void EndAllCalls();
+    // Ends every call offered longer ago than the longest ring; also done
+    // on each GET_MESSAGE and each new call.
+    void EndStaleCalls();
+    // The longest a call can ring (default kStaleCallMs).
+    void SetStaleCallMs(int64_t nMs);
+
+    // True while a registration's backlog is full: the line reads nothing
+    // more from its far end until the program has fetched.
+    bool bHoldBack();
+    // How long the backlog has been full without a break (0 when it is not).
+    int64_t HeldBackMs();
 
     // The reason word of DISCONNECT IND for a call that ended on the line.
     static constexpr uint16_t kReasonNormal = 0x3480;
@@ -52,9 +70,12 @@ public:
     static constexpr uint16_t kInfoNotSupported = 0x3203;
     // Digits of a caller's number that are kept (the message holds 180 bytes).
     static constexpr size_t kMaxDigits = 160;
-    // Messages that wait behind a full queue, per registration; beyond
-    // them the oldest is dropped.
+    // Messages that wait behind a full queue, per registration, before the
+    // line holds back. What the line had read already still joins them.
     static constexpr size_t kMaxBacklog = 512;
+    // A call with no news for this long has ended unseen (its end was
+    // lost on the line): ten minutes, longer than any exchange lets ring.
+    static constexpr int64_t kStaleCallMs = 10 * 60 * 1000;
 
 private:
     struct Registration {
@@ -75,20 +96,31 @@ private:
         bool bEnded = false;  // DISCONNECT IND sent, DISCONNECT RESP awaited
     };
 
+    struct Call {
+        std::vector<uint16_t> aPLCI;
+        int64_t nOfferedMs = 0;
+    };
+
     void Queue(uint16_t wApplId, Registration& reg, std::vector<uint8_t> aMsg);
     void Confirm(uint16_t wApplId, Registration& reg, uint8_t cCmd, uint16_t wMsgNr, uint16_t wId,
                  uint16_t wInfo, uint8_t cController = 0, uint16_t wBlock = 0);
     void Disconnect(uint16_t wPLCI, Leg& leg, uint16_t wReason);
     bool EndCallLocked(uint32_t nKey);
+    void EndStaleCallsLocked();
+    void UpdateHoldBackLocked();
     uint16_t NewPLCI();
     void TraceLine(const std::string& strText);
 
     const std::string strName_;
     const Trace fnTrace_;
+    const MonotonicClock& clock_;
     std::mutex mtx_;
+    int64_t nStaleCallMs_ = kStaleCallMs;
+    bool bHoldBack_ = false;
+    int64_t nHeldBackSinceMs_ = 0;
     std::map<uint16_t, Registration> mapReg_;
-    std::map<uint16_t, Leg> mapLeg_;                     // by PLCI
-    std::map<uint32_t, std::vector<uint16_t>> mapCall_;  // open calls: key -> PLCIs
+    std::map<uint16_t, Leg> mapLeg_;    // by PLCI
+    std::map<uint32_t, Call> mapCall_;  // open calls by key
     uint16_t wNextApplId_ = 1;
     uint16_t wNextPLCI_ = 1;
 };

@@ -27,6 +27,10 @@ public:
     virtual bool EndCall(uint32_t nKey) = 0;
     // A trace line (Windows-1252) in the voice of the program's own.
     virtual void Trace(const std::string& strLine) = 0;
+    // True while the program has more calls waiting than it has fetched:
+    // the connection reads nothing from its far end meanwhile (the far
+    // end's flow control holds the rest) and asks again soon.
+    virtual bool bHoldBack() { return false; }
 };
 
 class LineConnection {
@@ -50,6 +54,9 @@ public:
     virtual const char* Version() const = 0;
     // RUFWACHT_LINE_FEATURES' bits.
     virtual uint16_t Features() const = 0;
+    // How long a face of the connection's own (not the frame's) has held
+    // the line back without a break; 0 when it has none or does not.
+    virtual int64_t HeldBackMs() { return 0; }
 };
 
 }  // namespace lines

@@ -110,6 +110,13 @@ void AnschlussDialog::EntryChosen() {
         TextNote.SetText(
             ("Dieser Anschluss fehlt; er kommt mit dem Paket " + PackageOfLine(strDriver) + ".")
                 .c_str());
+    // A test's answer (or the one still awaited) was for the line chosen
+    // before: it goes with the switch.
+    if (n != nTestedEntry_) {
+        nTestedEntry_ = n;
+        bTestRunning_ = false;
+        TextTest.SetText("");
+    }
 }
 
 void AnschlussDialog::Refresh() {

@@ -67,4 +67,5 @@ private:
     std::unique_ptr<zTimer> pTimer_;
     int nTicks_ = 0;
     bool bTestRunning_ = false;
+    int nTestedEntry_ = -1;  // the entry the shown test answer belongs to
 };

@@ -272,6 +272,37 @@ TEST_F(AnschlussDialogTest, TheConnectionTestAnswersWhileTheDialogRuns) {
     }
 }
 
+TEST_F(AnschlussDialogTest, SwitchingTheLineForgetsTheLastTestsAnswer) {
+    LoopbackPort open(true);
+    std::string strAnswer, strAfterSwitch = "?", strAfterReturn = "?";
+    std::unique_ptr<zTimer> pWait;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        d.ComboLine.SetCurSel(AnschlussDialog::kCallMonitor);
+        d.EntryChosen();
+        d.EditHost.SetText("127.0.0.1");
+        d.EditPort.SetText(open.strPort.c_str());
+        d.ButtonTest.Click();
+        const std::string strAtOnce = d.TextTest.GetText();
+        int nTicks = 0;
+        pWait = std::make_unique<zTimer>(20, [&, strAtOnce, nTicks]() mutable {
+            if (!d.IsRunning() || (d.TextTest.GetText() == strAtOnce && ++nTicks < 500)) return;
+            strAnswer = d.TextTest.GetText();
+            d.ComboLine.SetCurSel(AnschlussDialog::kCapi20);
+            d.EntryChosen();
+            strAfterSwitch = d.TextTest.GetText();
+            d.ComboLine.SetCurSel(AnschlussDialog::kCallMonitor);
+            d.EntryChosen();
+            strAfterReturn = d.TextTest.GetText();
+            d.Command(IDCANCEL);
+        });
+    });
+    AnschlussDialog dlg(nullptr, services);
+    pWait.reset();
+    EXPECT_EQ(strAnswer, "Verbindung zu 127.0.0.1:" + open.strPort + " hergestellt");
+    EXPECT_EQ(strAfterSwitch, "");
+    EXPECT_EQ(strAfterReturn, "");
+}
+
 TEST_F(AnschlussDialogTest, ALineSetUpElsewhereStaysChosenOnOk) {
     WriteIni("[Leitung]\nTreiber=mqtt\n");
     int nChosen = -2;

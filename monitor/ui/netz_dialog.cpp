@@ -40,7 +40,7 @@ const zDialogTemplate vorlageNetz = {
         {160, K::Edit, "", 76, 70, 145, 12, EDIT_LANG | ES_PASSWORD},
         {-1, K::StaticText, "T&hema:", 10, 87, 60, 8, SS_LEFT},
         {170, K::Edit, "", 76, 85, 145, 12, EDIT_LANG},
-        {180, K::AutoCheckBox, "Home &Assistant", 76, 100, 145, 12, WS_TABSTOP},
+        {180, K::AutoCheckBox, "Hom&e Assistant", 76, 100, 145, 12, WS_TABSTOP},
         {-1, K::StaticText, "A&nrufmonitor-Port:", 10, 122, 66, 8, SS_LEFT},
         {190, K::Edit, "", 76, 120, 40, 12, EDIT_LANG},
         {-1, K::StaticText, "A&dresse:", 125, 122, 30, 8, SS_LEFT},

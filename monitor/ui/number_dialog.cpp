@@ -37,7 +37,7 @@ const zDialogTemplate numbersTemplate = {
          10, 6, 171, 34, SS_LEFT},
         {-1, K::StaticText, "&Landesvorwahl:", 10, 47, 71, 8, SS_LEFT},
         {110, K::Edit, "", 86, 46, 40, 12, EDIT_FEST},
-        {-1, K::StaticText, "&Ortsvorwahl:", 10, 63, 71, 8, SS_LEFT},
+        {-1, K::StaticText, "O&rtsvorwahl:", 10, 63, 71, 8, SS_LEFT},
         {120, K::Edit, "", 86, 62, 40, 12, EDIT_FEST},
         {-1, K::StaticText,
          "Ohne Landesvorwahl werden die Nummern nur verglichen, wie sie eingegeben sind.", 10, 80,

@@ -3,7 +3,8 @@
 // notification still shown is replaced rather than stacked, and the
 // ActionInvoked and NotificationClosed signals routed back to the caller;
 // the ActivationToken that comes before an action is kept for the window the
-// action shows.
+// action shows. Summary and body are escaped where the server announces
+// "body-markup", so that every text shows as it stands.
 #pragma once
 
 #include <QObject>
@@ -30,6 +31,10 @@ private slots:
     void OnActivationToken(uint nId, const QString& strToken);
 
 private:
+    void Send(const DesktopNotification& notification,
+              const std::function<void(const std::string&)>& fAction, bool bMarkup);
+    static QString ForServer(const std::string& strAnsi, bool bMarkup);
+
     struct Shown {
         std::string strKey;
         std::function<void(const std::string&)> fAction;

@@ -33,6 +33,7 @@ public:
     int bKitChange = 0;  // the kit itself is changing state: no messages
     int bClosing = 0;
     int bShownOnce = 0;  // the window was shown at least once
+    int bFixed = 0;      // no sizing border: neither maximised nor full screen
 
     // The first show maps the window before the menu bar is laid out: the
     // bar's layout needs the font database, whose first filling through
@@ -73,6 +74,20 @@ protected:
     }
     void changeEvent(QEvent* pEv) override {
         QMainWindow::changeEvent(pEv);
+        // A window of a fixed size keeps it, whatever the window manager
+        // offers in its window menu (xfwm4 offers full screen).
+        constexpr Qt::WindowStates kSized = Qt::WindowFullScreen | Qt::WindowMaximized;
+        if (pEv->type() == QEvent::WindowStateChange && bFixed && (windowState() & kSized)) {
+            QPointer<zFrameWidget> self = this;
+            QMetaObject::invokeMethod(
+                this,
+                [self, kSized] {
+                    if (self && (self->windowState() & kSized))
+                        self->setWindowState(self->windowState() & ~kSized);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         if (pEv->type() != QEvent::WindowStateChange || !pFrame || bKitChange ||
             pFrame->IsDestroyed())
             return;
@@ -111,6 +126,7 @@ zAppFrame::zAppFrame(zWindow* pParent, const zRect& rc, uint32_t dwStyle, const 
     if (dwStyle & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
     if ((dwStyle & WS_MAXIMIZEBOX) && (dwStyle & WS_THICKFRAME)) f |= Qt::WindowMaximizeButtonHint;
     bFixedSize = (dwStyle & WS_THICKFRAME) ? 0 : 1;
+    p->pWidget->bFixed = bFixedSize;
     p->pWidget->setWindowFlags(f);
     p->pWidget->setCentralWidget(new QWidget);
     SetTitle(szTitle);

@@ -9,6 +9,11 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#if RUFWACHT_HAS_XCB
+#include <xcb/xcb.h>
+
+#include <cstring>
+#endif
 
 #include "platform/api/win_constants.h"
 #include "platform/qt/zactivation.h"
@@ -20,6 +25,59 @@
 namespace {
 const char* const kWindowProperty = "zWindow";
 const char* const kDisabledProperty = "zInputDisabled";
+
+#if RUFWACHT_HAS_XCB
+xcb_atom_t InternAtom(xcb_connection_t* c, const char* szName) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(szName)), szName), nullptr);
+    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+#endif
+
+// A window hidden while it was an icon keeps "iconic" in its WM_HINTS: Qt
+// takes the withdrawal as the end of the minimised state and never writes
+// the hints again, so the window manager would map it as an icon once more.
+// Before a hidden window is shown normal, its hints (and the window
+// manager's states) are set to a normal window, topmost where its flags
+// say so.
+void PrepareNormalMap(QWidget* w) {
+#if RUFWACHT_HAS_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !w->windowHandle()) return;
+    auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = pX11 ? pX11->connection() : nullptr;
+    if (!c) return;
+    const auto id = xcb_window_t(w->winId());
+    // WM_HINTS: flags, input, initial_state, ...: nine 32-bit fields.
+    uint32_t aHints[9] = {};
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+    if (r) {
+        const int nBytes = std::min(xcb_get_property_value_length(r), int(sizeof aHints));
+        if (r->format == 32 && nBytes > 0) std::memcpy(aHints, xcb_get_property_value(r), nBytes);
+        free(r);
+    }
+    const uint32_t kStateHint = 2;
+    const uint32_t kNormalState = 1;
+    aHints[0] |= kStateHint;
+    aHints[2] = kNormalState;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
+                        aHints);
+    const xcb_atom_t aState = InternAtom(c, "_NET_WM_STATE");
+    const xcb_atom_t aAbove = InternAtom(c, "_NET_WM_STATE_ABOVE");
+    if (aState != XCB_ATOM_NONE) {
+        if (w->windowFlags() & Qt::WindowStaysOnTopHint)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, aState, XCB_ATOM_ATOM, 32, 1,
+                                &aAbove);
+        else
+            xcb_delete_property(c, id, aState);
+    }
+    xcb_flush(c);
+#else
+    (void)w;
+#endif
+}
 
 bool IsInputEvent(QEvent::Type e) {
     switch (e) {
@@ -171,6 +229,7 @@ void zWindow::ShowWidget(QWidget* w, int nMode) {
         case SW_SHOWNORMAL:
         default:
             if (w->isWindow()) {
+                if (!w->isVisible()) PrepareNormalMap(w);
                 w->showNormal();
                 w->raise();
                 zActivation::Activate(w);

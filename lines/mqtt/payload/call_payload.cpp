@@ -94,6 +94,7 @@ public:
             ++pos_;
     }
     bool bAtEnd() const { return pos_ == s_.size(); }
+    size_t Pos() const { return pos_; }
     bool Take(char c) {
         Space();
         if (pos_ < s_.size() && s_[pos_] == c) {
@@ -333,6 +334,49 @@ std::string KeyShown(const std::u32string& str) {
 
 }  // namespace
 
+std::string EncodeCallList(const std::string* pPayloads, size_t nCount) {
+    std::string str = "[";
+    for (size_t i = 0; i < nCount; ++i) {
+        if (i) str += ',';
+        str += pPayloads[i];
+    }
+    return str + "]";
+}
+
+bool DecodeCallList(std::string_view strJson, std::vector<CallPayload>* pCalls,
+                    std::string* pstrWhy) {
+    auto Fail = [&](std::string strWhy) {
+        if (pstrWhy) *pstrWhy = std::move(strWhy);
+        return false;
+    };
+    if (strJson.size() > CallPayload::kMaxRecentPayload)
+        return Fail("l\xE4nger als " + std::to_string(CallPayload::kMaxRecentPayload) + " Bytes");
+    JsonReader r(strJson);
+    if (!r.Take('[')) return Fail("keine JSON-Liste");
+    std::vector<CallPayload> aCalls;
+    if (!r.Take(']')) {
+        for (;;) {
+            if (aCalls.size() >= CallPayload::kMaxRecent)
+                return Fail("mehr als " + std::to_string(CallPayload::kMaxRecent) + " Anrufe");
+            r.Space();
+            const size_t nStart = r.Pos();
+            if (!r.Skip(0))
+                return Fail(r.bBadUtf8 ? "kein g\xFCltiges UTF-8" : "kein g\xFCltiges JSON");
+            CallPayload p;
+            std::string strWhy;
+            if (!DecodeCallPayload(strJson.substr(nStart, r.Pos() - nStart), &p, &strWhy))
+                return Fail("Anruf " + std::to_string(aCalls.size() + 1) + ": " + strWhy);
+            aCalls.push_back(std::move(p));
+            if (r.Take(']')) break;
+            if (!r.Take(',')) return Fail("kein g\xFCltiges JSON");
+        }
+    }
+    r.Space();
+    if (!r.bAtEnd()) return Fail("kein g\xFCltiges JSON");
+    *pCalls = std::move(aCalls);
+    return true;
+}
+
 std::string FormatCallTime(int64_t nTime, int nUtcOffset) {
     if (nUtcOffset > CallPayload::kMaxUtcOffset) nUtcOffset = CallPayload::kMaxUtcOffset;
     if (nUtcOffset < -CallPayload::kMaxUtcOffset) nUtcOffset = -CallPayload::kMaxUtcOffset;
@@ -397,6 +441,10 @@ std::string EncodeCallPayload(const CallPayload& p) {
     AppendJsonString(str, FormatCallTime(p.nTime, p.nUtcOffset));
     str += ",\"line\":";
     AppendJsonString(str, Cut(p.strLine));
+    if (!p.strId.empty()) {
+        str += ",\"id\":";
+        AppendJsonString(str, Cut(p.strId));
+    }
     str += '}';
     return str;
 }
@@ -412,9 +460,10 @@ bool DecodeCallPayload(std::string_view strJson, CallPayload* pPayload, std::str
     const std::string kBadJson = "kein g\xFCltiges JSON";
     auto BadJson = [&] { return Fail(r.bBadUtf8 ? "kein g\xFCltiges UTF-8" : kBadJson); };
     if (!r.Take('{')) return Fail("kein JSON-Objekt");
-    enum Key { kEvent, kNumber, kName, kEAZ, kSI, kTime, kLine, kKeys };
+    // The seven keys every payload has, then the optional ones.
+    enum Key { kEvent, kNumber, kName, kEAZ, kSI, kTime, kLine, kRequired, kId = kRequired, kKeys };
     static constexpr const char32_t* kNames[kKeys] = {U"event_type", U"number", U"name", U"eaz",
-                                                      U"si",         U"time",   U"line"};
+                                                      U"si",         U"time",   U"line", U"id"};
     bool aSeen[kKeys] = {};
     std::set<std::u32string> aKeys;
     CallPayload p;
@@ -474,6 +523,9 @@ bool DecodeCallPayload(std::string_view strJson, CallPayload* pPayload, std::str
                     case kLine:
                         p.strLine = strText;
                         break;
+                    case kId:
+                        p.strId = strText;
+                        break;
                 }
             }
             if (k < kKeys) aSeen[k] = true;
@@ -483,7 +535,7 @@ bool DecodeCallPayload(std::string_view strJson, CallPayload* pPayload, std::str
     }
     r.Space();
     if (!r.bAtEnd()) return Fail(kBadJson);
-    for (int k = 0; k < kKeys; ++k) {
+    for (int k = 0; k < kRequired; ++k) {
         if (aSeen[k]) continue;
         std::u32string strKey = kNames[k];
         return Fail("\"" + KeyShown(strKey) + "\" fehlt");

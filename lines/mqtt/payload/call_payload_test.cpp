@@ -51,6 +51,63 @@ TEST(CallPayload, WritesTheDocumentedObjectAndReadsItBack) {
     EXPECT_NE(EncodeCallPayload(q).find("\"2026-12-20T03:45:00-05:30\""), std::string::npos);
 }
 
+// The id goes last and only when there is one; a payload without it is
+// read as before.
+TEST(CallPayload, TheCallIdWhenThereIsOne) {
+    CallPayload p = Sample();
+    p.strId = "rufwacht_pc1-1767258900-17";
+    const std::string strJson = EncodeCallPayload(p);
+    EXPECT_EQ(strJson.substr(strJson.find(",\"line\"")),
+              ",\"line\":\"sim\",\"id\":\"rufwacht_pc1-1767258900-17\"}");
+    CallPayload q;
+    std::string strWhy;
+    ASSERT_TRUE(DecodeCallPayload(strJson, &q, &strWhy)) << strWhy;
+    EXPECT_EQ(q, p);
+    EXPECT_FALSE(
+        DecodeCallPayload(strJson.substr(0, strJson.size() - 1) + ",\"id\":1}", &q, &strWhy));
+    EXPECT_EQ(strWhy, "Schl\xFCssel \"id\" doppelt");
+    std::string strNumber = strJson;
+    strNumber.replace(strNumber.find("\"rufwacht_pc1"), 28, "17");
+    EXPECT_FALSE(DecodeCallPayload(strNumber, &q, &strWhy));
+    EXPECT_EQ(strWhy, "\"id\" ist kein Text");
+}
+
+TEST(CallPayload, ListsOfTheLastCalls) {
+    CallPayload a = Sample();
+    a.strId = "rufwacht_pc1-1-1";
+    CallPayload b = Sample();
+    b.strNumber = "0301";
+    b.strId = "rufwacht_pc1-1-2";
+    const std::string aPayloads[] = {EncodeCallPayload(a), EncodeCallPayload(b)};
+    const std::string strList = lines::EncodeCallList(aPayloads, 2);
+    EXPECT_EQ(strList, "[" + aPayloads[0] + "," + aPayloads[1] + "]");
+    std::vector<CallPayload> aCalls;
+    std::string strWhy;
+    ASSERT_TRUE(lines::DecodeCallList(strList, &aCalls, &strWhy)) << strWhy;
+    EXPECT_EQ(aCalls, (std::vector<CallPayload>{a, b}));
+    ASSERT_TRUE(lines::DecodeCallList(" [ ] ", &aCalls, &strWhy)) << strWhy;
+    EXPECT_TRUE(aCalls.empty());
+
+    std::vector<std::string> aMany(CallPayload::kMaxRecent + 1, aPayloads[0]);
+    struct Case {
+        std::string strJson;
+        std::string strWhy;
+    };
+    const std::vector<Case> aCases = {
+        {aPayloads[0], "keine JSON-Liste"},
+        {"[" + aPayloads[0], "kein g\xFCltiges JSON"},
+        {"[" + aPayloads[0] + "]x", "kein g\xFCltiges JSON"},
+        {"[" + aPayloads[0] + ",{\"number\":\"1\"}]", "Anruf 2: \"event_type\" fehlt"},
+        {"[1]", "Anruf 1: kein JSON-Objekt"},
+        {lines::EncodeCallList(aMany.data(), aMany.size()), "mehr als 20 Anrufe"},
+        {std::string(CallPayload::kMaxRecentPayload + 1, ' '), "l\xE4nger als 81984 Bytes"},
+    };
+    for (const Case& c : aCases) {
+        EXPECT_FALSE(lines::DecodeCallList(c.strJson, &aCalls, &strWhy)) << c.strJson;
+        EXPECT_EQ(strWhy, c.strWhy) << c.strJson.substr(0, 80);
+    }
+}
+
 TEST(CallPayload, TextsAreUtf8OnTheWireAndWindows1252InTheRecord) {
     CallPayload p = Sample();
     // M\xFCller \x80 \"x\\y\" with a tab and an undefined byte
