@@ -133,6 +133,80 @@ elif what == "click":
     sni.Activate(0, 0)
 PY
 
+# The notification server: records each notification's id and summary,
+# and, asked through its own test interface, sends an activation token and
+# then the action, as a server does for a click.
+cat >"$W/notifier.py" <<'PY'
+import sys
+import dbus
+import dbus.service
+import dbus.mainloop.glib
+from gi.repository import GLib
+
+IFACE = "org.freedesktop.Notifications"
+
+
+class Server(dbus.service.Object):
+    def __init__(self, bus, out):
+        super().__init__(bus, "/org/freedesktop/Notifications")
+        self.out = out
+        self.next_id = 0
+
+    @dbus.service.method(IFACE, out_signature="as")
+    def GetCapabilities(self):
+        return ["actions", "body"]
+
+    @dbus.service.method(IFACE, out_signature="ssss")
+    def GetServerInformation(self):
+        return ("test", "rufwacht", "1", "1.2")
+
+    @dbus.service.method(IFACE, in_signature="susssasa{sv}i", out_signature="u")
+    def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):
+        self.next_id += 1
+        with open(self.out, "a") as f:
+            f.write("%d\t%s\n" % (self.next_id, summary))
+        return self.next_id
+
+    @dbus.service.method(IFACE, in_signature="u")
+    def CloseNotification(self, nid):
+        pass
+
+    @dbus.service.signal(IFACE, signature="us")
+    def ActionInvoked(self, nid, action):
+        pass
+
+    @dbus.service.signal(IFACE, signature="us")
+    def ActivationToken(self, nid, token):
+        pass
+
+    @dbus.service.signal(IFACE, signature="uu")
+    def NotificationClosed(self, nid, reason):
+        pass
+
+    @dbus.service.method("org.rufwacht.Test", in_signature="uss")
+    def Click(self, nid, action, token):
+        self.ActivationToken(nid, token)
+        self.ActionInvoked(nid, action)
+
+
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+server = Server(bus, sys.argv[1])
+name = dbus.service.BusName(IFACE, bus)
+open(sys.argv[1] + ".ready", "w").close()
+GLib.MainLoop().run()
+PY
+: >"$W/notes"
+"$PY" "$W/notifier.py" "$W/notes" >"$W/notifier.log" 2>&1 &
+pids+=($!)
+wait_for '[ -e "$W/notes.ready" ]' 10 || exit 1
+# click ACTION TOKEN: the newest notification's action, the token first.
+click() {
+    dbus-send --session --type=method_call --dest=org.freedesktop.Notifications \
+        /org/freedesktop/Notifications org.rufwacht.Test.Click \
+        uint32:"$(tail -n1 "$W/notes" | cut -f1)" string:"$1" string:"$2"
+}
+
 listening() { "$B/isdnsim" status 2>/dev/null | grep -q "listen info"; }
 "$B/isdnsim" serve >"$W/isdnsim.log" 2>&1 &
 pids+=($!)
@@ -224,6 +298,15 @@ token=$("$B/wayland_token") || fail "no activation token from the compositor"
 XDG_ACTIVATION_TOKEN=$token "$B/rufzeige" >/dev/null 2>&1
 wait_for 'sway_has Rufwacht focused true && sway_has Rufwacht visible true' 5 ||
     fail "rufzeige with a token: not shown with the focus: $(sway_windows)"
+
+# The notification's "Anzeigen" does the same with the server's token.
+swaymsg workspace 2 >/dev/null
+wait_for 'sway_has Rufwacht visible false' 5
+ring
+wait_for 'grep -q "Anruf von Meier" "$W/notes"' 10 || fail "no notification for the call"
+click default "$("$B/wayland_token")"
+wait_for 'sway_has "$ruf_titel" focused true || sway_has Rufwacht focused true' 5 ||
+    fail "the notification's Anzeigen: not shown with the focus: $(sway_windows)"
 stop_monitor normal
 
 # --- -iconic: the tray is the icon, it rings, the tray's click shows --------
