@@ -265,6 +265,13 @@ home=$(new_home nohost "0 0 0 0 12 0")
 start_monitor "$home" nohost -iconic
 wait_for 'mapped Rufwacht' 10 || fail "without a tray host the window is hidden"
 stop_monitor nohost
+# Nor does a call in invisible mode map the window: the notification tells.
+home=$(new_home nohost-invisible "0 1 0 0 12 0")
+start_monitor "$home" nohost-invisible -iconic
+ring
+wait_for 'grep -q "Anruf von Meier" "$W/notes"' 10 || fail "invisible without a tray host: no notification"
+unmapped_for "$ruf_titel" && unmapped_for Rufwacht || fail "invisible without a tray host: the call maps the window"
+stop_monitor nohost-invisible
 
 "$PY" "$W/watcher.py" "$W/items" >"$W/watcher.log" 2>&1 &
 pids+=($!)
@@ -302,11 +309,19 @@ wait_for 'sway_has Rufwacht focused true && sway_has Rufwacht visible true' 5 ||
 # The notification's "Anzeigen" does the same with the server's token.
 swaymsg workspace 2 >/dev/null
 wait_for 'sway_has Rufwacht visible false' 5
+: >"$W/notes"
 ring
 wait_for 'grep -q "Anruf von Meier" "$W/notes"' 10 || fail "no notification for the call"
 click default "$("$B/wayland_token")"
 wait_for 'sway_has "$ruf_titel" focused true || sway_has Rufwacht focused true' 5 ||
     fail "the notification's Anzeigen: not shown with the focus: $(sway_windows)"
+
+# And the tray's click with the host's token.
+swaymsg workspace 2 >/dev/null
+wait_for '[ -z "$(sway_focused_title)" ]' 5
+panel click "$("$B/wayland_token")"
+wait_for 'sway_has "$ruf_titel" focused true || sway_has Rufwacht focused true' 5 ||
+    fail "the tray's click: not shown with the focus: $(sway_windows)"
 stop_monitor normal
 
 # --- -iconic: the tray is the icon, it rings, the tray's click shows --------

@@ -320,6 +320,8 @@ intptr_t zAppFrame::DefaultProcessing(uint32_t nMessage, uint32_t wParam, intptr
                         }
                         return 0;
                     }
+                    // Wayland without a tray: the window stays as it is.
+                    if (zActivation::OnWayland()) return 0;
                     // A hidden window may be minimised already (hidden from
                     // its icon): it is shown as an icon again.
                     if (!w->isMinimized() || !w->isVisible()) {

@@ -214,7 +214,15 @@ void zWindow::ShowWidget(QWidget* w, int nMode) {
             break;
         case SW_SHOWMINIMIZED:
         case SW_SHOWMINNOACTIVE:
-            if (w->isWindow()) {
+            if (w->isWindow() && zActivation::OnWayland()) {
+                // No icon to go to (no tray): a window nobody could reach
+                // is worse than one that stays, so it shows as it is.
+                if (!w->isVisible()) {
+                    w->setAttribute(Qt::WA_ShowWithoutActivating);
+                    w->show();
+                    w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+                }
+            } else if (w->isWindow()) {
                 if (nMode == SW_SHOWMINNOACTIVE) w->setAttribute(Qt::WA_ShowWithoutActivating);
                 w->showMinimized();
                 w->setAttribute(Qt::WA_ShowWithoutActivating, false);
