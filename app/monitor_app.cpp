@@ -319,6 +319,11 @@ void MonitorApp::Tick() {
         // A panel that starts after the monitor (a start at login) gets
         // the icon within a minute.
         if (pTray == nullptr) SetUpTray();
+        // Where the tray is the window's icon, a panel that went away takes
+        // the icon with it (the window comes back), and one that came back
+        // is the icon again.
+        else if (!HasPlatformIcons())
+            SetIconTray(zTrayIcon::Available() ? pTray.get() : nullptr);
     }
     // The tooltip follows the line's state within about a second.
     if (pTray != nullptr && nTick % 7 == 0 && TrayLineText() != strTrayLine) UpdateTray();

@@ -193,7 +193,11 @@ void zAppFrame::SetIconTray(zTrayIcon* pTray) {
 }
 
 int zAppFrame::IconIsTray() const {
-    return p->pIconTray != nullptr && zActivation::OnWayland() ? 1 : 0;
+    return p->pIconTray != nullptr && !HasPlatformIcons() ? 1 : 0;
+}
+
+int zAppFrame::HasPlatformIcons() {
+    return zActivation::OnWayland() ? 0 : 1;
 }
 
 int zAppFrame::ShowOnTray(int nMode) {

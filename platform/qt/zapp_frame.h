@@ -51,6 +51,9 @@ public:
     // normal window again. Elsewhere minimising stays the platform's.
     void SetIconTray(zTrayIcon* pTray);
     int IconIsTray() const;
+    // Whether the platform minimises windows into icons of its own (X11
+    // does, Wayland does not).
+    static int HasPlatformIcons();
 
     // Stays-on-top hint (HWND_TOPMOST); keeps visibility and position.
     void SetTopmost(int bTopmost);
