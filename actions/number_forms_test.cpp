@@ -109,7 +109,9 @@ TEST(NumberForms, TheAnswerAsWrittenStandsWithAndWithoutTheOwnCountry) {
             const char* szName = pForm == &land49 && c.szName49 ? c.szName49 : c.szName;
             const VerzeichnisEintrag* p = f.a.Suche(c.szCall, c.nSI);
             EXPECT_STREQ(p ? p->szName : "", szName) << strWhere;
-            if (szName == c.szName) EXPECT_EQ(p && p->bAbweisen, c.bRefused) << strWhere;
+            if (szName == c.szName) {
+                EXPECT_EQ(p && p->bAbweisen, c.bRefused) << strWhere;
+            }
             EXPECT_EQ(f.v.ActionWaehlen(TestCall(c.szCall, "", "", c.nSI)), f.Position(p))
                 << strWhere;
         }
@@ -208,7 +210,9 @@ TEST(NumberForms, WhereTheRulesAsWrittenFindAnEntryEveryFormFindsIt) {
                 const std::string strWhere = "seed " + std::to_string(nSeed) + ", Land " +
                                              pForm->Settings().strCountry + ", call " + strCall;
                 const VerzeichnisEintrag* p = f.a.Suche(strCall.c_str(), nSI);
-                if (pAsWritten) EXPECT_EQ(p, pAsWritten) << strWhere;
+                if (pAsWritten) {
+                    EXPECT_EQ(p, pAsWritten) << strWhere;
+                }
                 EXPECT_EQ(p, f.a.FindByWalk(strCall.c_str(), nSI)) << strWhere;
                 // The actions by their rule as written: one more zero
                 // dropped on each side.
@@ -218,9 +222,10 @@ TEST(NumberForms, WhereTheRulesAsWrittenFindAnEntryEveryFormFindsIt) {
                     if (Passt(drop(strCall.c_str()), nSI, drop(f.v.aActions.Eintrag(k)->szRufNr),
                               f.v.aActions.Eintrag(k)->nDienst))
                         nAction = k;
-                if (nAction)
+                if (nAction) {
                     EXPECT_EQ(f.v.ActionWaehlen(TestCall(strCall.c_str(), "", "", nSI)), nAction)
                         << strWhere;
+                }
             }
         }
     }

@@ -24,6 +24,7 @@
 #include "app/monitor_app.h"
 #include "app/monitor_menue.h"
 #include "capi/capi_services.h"
+#include "monitor/cached_place_library.h"
 #include "monitor/ini_file.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
@@ -45,6 +46,7 @@
 #include "testing/fake_window_registry.h"
 #include "testing/qt/beim_oeffnen.h"
 #include "testing/qt/test_app.h"
+#include "testing/test_process.h"
 
 namespace {
 
@@ -284,6 +286,36 @@ TEST_F(DesktopIntegrationTest, AWithheldCallerAndMarkupShowAsTheyAre) {
         EXPECT_EQ(server.aReceived.back().strSummary, c.strSummary);
         EXPECT_EQ(server.aReceived.back().strBody.toStdString(), c.strBodyStart + ZeitDesAnrufs());
     }
+}
+
+TEST_F(DesktopIntegrationTest, AnUnknownCallersPlaceIsShownOnceItsTableIsMade) {
+    ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
+    FakeNotificationServer server(false);
+    ASSERT_TRUE(server.bRegistered);
+    CachedPlaceLibrary places(dir.string() + "/cache/", TestBinDir() + szPlaceHelper);
+    pSettings->SetNumberSettings({"49", ""}, &places);
+    Bauen();
+    const struct {
+        const char* szNummer;
+        std::string strPlace;
+    } aCases[] = {
+        // The first one has the table made, on a thread of its own.
+        {"0891234567", ""},
+        {"0891234568", "\nM\xC3\xBCnchen"},
+        {"004315055555", "\n\xC3\x96sterreich"},
+        {"01701234567", "\nMobilfunk"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szNummer);
+        const size_t nVorher = server.aReceived.size();
+        Anruf(c.szNummer);
+        ASSERT_TRUE(RunUntil([&] { return server.aReceived.size() > nVorher; }));
+        EXPECT_EQ(server.aReceived.back().strBody.toStdString(),
+                  std::string(c.szNummer) + ", Dienst 1, " + ZeitDesAnrufs() + c.strPlace);
+        // Making the table takes seconds in a sanitizer build.
+        ASSERT_TRUE(places.WaitForTable("49", 300000));
+    }
+    pSettings->SetNumberSettings({"49", ""}, nullptr);
 }
 
 TEST_F(DesktopIntegrationTest, AShownNotificationOfTheSameNumberIsReplacedAClosedOneIsNot) {

@@ -5,7 +5,9 @@
 # holds a directory of 300 entries in every form ("089 1234", "+49...",
 # "0049...", wildcards); 40 calls follow, known and unknown callers of the
 # own country and of others, so the number comparison and the place of
-# unknown callers (the number library) are used as on a working day. Prints
+# unknown callers (the place table of the own country, made by the helper
+# rufwacht-orte in a process of its own at the first unknown caller) are
+# used as on a working day. Prints
 # the resident memory of the window, of the monitor before its first unknown
 # caller and after the day, and the ratio the goal names (within 1.5 times
 # the window). Prints figures, asserts nothing. Runs in a test world (make
@@ -55,6 +57,9 @@ read -r _ _ qtKb <"$W/qt.txt"
 echo "minimal Qt window with a list: $qtKb kB resident"
 
 : >"$W/zeilen.txt"
+# A cache of its own: the first unknown caller has the table made.
+export XDG_CACHE_HOME=$W/tag-cache
+rm -rf "$XDG_CACHE_HOME"
 RUFWACHT_HOME=$home RUFWACHT_ECHO=1 "$B/rufwacht" >"$W/zeilen.txt" 2>/dev/null &
 monitor=$!
 pids+=($monitor)
@@ -99,3 +104,11 @@ echo "rufwacht after a day of 40 calls: $nachher kB resident," \
     "the first unknown caller;" \
     "$(awk -v a="$nachher" -v b="$qtKb" 'BEGIN {printf "%.2f", a / b}') x the Qt window (goal 1.5)"
 echo "list lines: $(wc -l <"$W/zeilen.txt")"
+table=$XDG_CACHE_HOME/rufwacht/orte-49.txt
+if [ -f "$table" ]; then
+    echo "place table of the own country: $(($(stat -c %s "$table") / 1024)) kB," \
+        "$(grep -c '^O ' "$table") ranges of places, $(grep -c '^L ' "$table") of countries"
+else
+    echo "no place table (rufwacht-orte missing?)"
+fi
+if grep -q geocoding "/proc/$monitor/maps"; then echo "libgeocoding is mapped in the monitor"; fi

@@ -1,7 +1,7 @@
 # Installing with GNUInstallDirs, and the Debian packages (make package).
 # The programs go to bin; every line driver to <libdir>/rufwacht/<name>/
 # (the simulated line's two as sim/), the CAPI 2.0 line's helper to
-# libexec/rufwacht, the number plugin to <libdir>/rufwacht; the programs
+# libexec/rufwacht, the number helper rufwacht-orte beside it; the programs
 # find them there relative to themselves (any DESTDIR) and at the
 # configured prefix.
 #
@@ -103,16 +103,17 @@ clock from the network's date and time.
 It brings the line's driver and the helper program that runs libcapi20 in
 a process of its own.")
 
-if(TARGET rufwacht_phonenumber)
-    install(TARGETS rufwacht_phonenumber LIBRARY DESTINATION ${rufwacht_libdir} COMPONENT nummern)
-    rufwacht_part(nummern Recommends "telephone number forms and places for the Rufwacht call monitor"
-"This part brings libphonenumber to Rufwacht: an international number is
-read by its country's numbering plan before the monitor compares it with
-the caller directory, and an unknown caller's notification names the
-caller's place (the town or the country).
+if(TARGET rufwacht_orte)
+    install(TARGETS rufwacht_orte RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/rufwacht
+            COMPONENT nummern)
+    rufwacht_part(nummern Recommends "caller places for the Rufwacht call monitor"
+"This part brings libphonenumber to Rufwacht: an unknown caller's
+notification names the caller's place (the town, a mobile network, or the
+country of a foreign number). A small helper program makes a table of the
+own country's places once, with libphonenumber, and the monitor reads only
+that table.
 
-Without it the monitor compares numbers by its plain rule (the country
-code replaced by the trunk prefix 0, or 00 in front) and names no places.")
+Without it the monitor names no places; everything else works as before.")
 endif()
 
 # --- The packages -------------------------------------------------------------
@@ -140,8 +141,8 @@ about each call over D-Bus and MQTT.
 
 This package watches a router's TCP call monitor, the calls another
 Rufwacht publishes over MQTT, or the simulated ISDN line it brings along
-(isdnsim), so it runs on any machine. The CAPI 2.0 line and the number
-forms and places of libphonenumber come in packages of their own.")
+(isdnsim), so it runs on any machine. The CAPI 2.0 line and the callers'
+places from libphonenumber come in packages of their own.")
 # Beyond the libraries the programs link: the fonts of the dialogs, the
 # session bus, the text editor's launcher, and Qt's Wayland platform, on
 # which the monitor runs natively on a Wayland desktop.

@@ -27,8 +27,8 @@ for f in sim/CAPI.DLL sim/CAPI20.DLL callmonitor/CAPI.DLL capi20/CAPI.DLL mqtt/C
     [ -f "$L/$f" ] || fail "$LIBDIR/rufwacht/$f missing"
 done
 [ -x "$U/libexec/rufwacht/rufwacht-capi20" ] || fail "libexec/rufwacht/rufwacht-capi20 missing"
-if [ -f "$BUILD/bin/librufwacht_phonenumber.so" ]; then
-    [ -f "$L/librufwacht_phonenumber.so" ] || fail "the number plugin is not in $LIBDIR/rufwacht"
+if [ -x "$BUILD/bin/rufwacht-orte" ]; then
+    [ -x "$U/libexec/rufwacht/rufwacht-orte" ] || fail "libexec/rufwacht/rufwacht-orte missing"
 fi
 libs_in_bin=$(find "$U/bin" -type f \( -name '*.so*' -o -name '*.DLL' \) | wc -l)
 [ "$libs_in_bin" -eq 0 ] || fail "libraries in bin: $(ls "$U/bin")"

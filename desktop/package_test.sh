@@ -29,7 +29,7 @@ arch=$(dpkg --print-architecture)
 }
 # The parts: one package each (a line of its own: its driver's folder name).
 parts=(capi20)
-[ -f "$BUILD/bin/librufwacht_phonenumber.so" ] && parts+=(nummern)
+[ -f "$BUILD/bin/rufwacht-orte" ] && parts+=(nummern)
 packages=(rufwacht "${parts[@]/#/rufwacht-}")
 deb() { echo "$W/pkg/${1}_${version}_${arch}.deb"; }
 for p in "${packages[@]}"; do
@@ -87,7 +87,7 @@ owner() {
     local rest
     case $1 in
     usr/share/doc/*) rest=${1#usr/share/doc/} && echo "${rest%%/*}" ;;
-    usr/"$LIBDIR"/rufwacht/librufwacht_phonenumber.so) echo rufwacht-nummern ;;
+    usr/libexec/rufwacht/rufwacht-orte) echo rufwacht-nummern ;;
     usr/"$LIBDIR"/rufwacht/*/* | usr/libexec/rufwacht/rufwacht-*)
         rest=${1#usr/"$LIBDIR"/rufwacht/} rest=${rest#usr/libexec/rufwacht/rufwacht-}
         rest=${rest%%/*}

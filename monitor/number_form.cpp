@@ -106,5 +106,5 @@ bool NumberForm::Place(std::string_view sNumber, std::string& strOut) const {
     std::string strIntl;
     if (!pLibrary || !International(sNumber, strIntl) || strIntl.find('*') != std::string::npos)
         return false;
-    return pLibrary->Place(std::string_view(strIntl).substr(1), strOut);
+    return pLibrary->Place(strCountry, std::string_view(strIntl).substr(1), strOut);
 }

@@ -35,6 +35,8 @@ public:
     bool Active() const { return !strCountry.empty(); }
     const NumberSettings& Settings() const { return settings; }
     NumberLibrary* Library() const { return pLibrary; }
+    // The own country code's digits ("49"), empty when none is set.
+    const std::string& CountryDigits() const { return strCountry; }
 
     // The number's place by the library; false when none is known. Internal,
     // short and local numbers without area code have none.

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "monitor/loaded_number_library.h"
-#include "platform/api/posix_library_loader.h"
-#include "testing/test_process.h"
+#include "monitor/cached_place_library.h"
+#include "testing/test_places.h"
+#include "testing/test_temp_dir.h"
 
 namespace {
 
@@ -86,12 +86,6 @@ const Case aCases[] = {
     {"", "", "089/1234567", ""},
 };
 
-class NumberFormTest : public ::testing::Test {
-protected:
-    PosixLibraryLoader loader{TestBinDir(), ""};
-    LoadedNumberLibrary library{loader};
-};
-
 TEST(NumberForm, EveryWayOfWritingANumberGivesItsInternationalForm) {
     for (const Case& f : aCases) {
         const NumberForm form(NumberSettings{f.szCountry, f.szAreaCode});
@@ -103,7 +97,8 @@ TEST(NumberForm, EveryWayOfWritingANumberGivesItsInternationalForm) {
     }
 }
 
-TEST_F(NumberFormTest, TheGeocoderNamesThePlace) {
+TEST(NumberForm, ThePlaceTableNamesThePlace) {
+    CachedPlaceLibrary& library = TestPlaces();
     const NumberForm form({"49", "89"}, &library);
     std::string strPlace;
     EXPECT_TRUE(form.Place("+49 89 1234567", strPlace));
@@ -117,12 +112,15 @@ TEST_F(NumberFormTest, TheGeocoderNamesThePlace) {
     EXPECT_FALSE(NumberForm({"", "89"}, &library).Place("+49 89 1234567", strPlace));
 }
 
-TEST_F(NumberFormTest, AMissingPluginNamesNoPlace) {
-    LoadedNumberLibrary missing(loader, "librufwacht_fehlt.so");
+TEST(NumberForm, AMissingHelperNamesNoPlace) {
+    TestTempDir dir;
+    CachedPlaceLibrary missing(dir.Path().string() + "/cache/",
+                               dir.Path().string() + "/rufwacht-fehlt");
     const NumberForm form({"49", ""}, &missing);
     std::string strPlace;
     EXPECT_FALSE(form.Place("+49 89 1234567", strPlace));
-    EXPECT_FALSE(missing.Loaded());
+    EXPECT_FALSE(missing.WaitForTable("49", 10000));
+    EXPECT_FALSE(form.Place("+49 89 1234567", strPlace));
 }
 
 }  // namespace
