@@ -18,10 +18,10 @@ std::vector<uint8_t> DDEText(const char* szText) {
     return std::vector<uint8_t>(szText, szText + std::strlen(szText) + 1);
 }
 
-DDEAnrufService::DDEAnrufService(zDDEServer* pServer, const char* szTopic,
+DDEAnrufService::DDEAnrufService(zDDEServer* pServerP, const char* szTopic,
                                  MonitorEinstellungen& rSettingsP, MonitorWindowAccess fFensterP,
                                  MessageBoxService& rMessageBoxP, bool bDebugP)
-    : zTopicServer(pServer, szTopic),
+    : zTopicServer(pServerP, szTopic),
       rSettings(rSettingsP),
       fFenster(std::move(fFensterP)),
       rMessageBox(rMessageBoxP),

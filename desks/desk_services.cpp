@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "monitor/list_zeile.h"
+#include "monitor/list_line.h"
 
 namespace desks {
 

@@ -49,12 +49,12 @@ void AnrufLog::LogEintragen(const char* szZeile) {
     strText += "\r\n";
     int nFehler = 0;
     if (DateiAnhaengen(strDatei, strText, &nFehler)) {
-        aGemeldet_.clear();
+        aGemeldet.clear();
         return;
     }
-    if (!aGemeldet_.insert(nFehler).second || !fTrace_) return;
-    fTrace_(std::string("\n\n==> Anruf nicht in ") + szLogDatei + " eingetragen (" +
-            FehlerText(nFehler) + ")");
+    if (!aGemeldet.insert(nFehler).second || !fTrace) return;
+    fTrace(std::string("\n\n==> Anruf nicht in ") + szLogDatei + " eingetragen (" +
+           FehlerText(nFehler) + ")");
 }
 
 void AnrufLog::HistorieAnzeigen(MonitorWindow* pFenster) {

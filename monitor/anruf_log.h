@@ -19,7 +19,7 @@ public:
 
     // A trace line (Windows-1252).
     using TraceSink = std::function<void(const std::string&)>;
-    void SetTrace(TraceSink fTrace) { fTrace_ = std::move(fTrace); }
+    void SetTrace(TraceSink fSink) { fTrace = std::move(fSink); }
 
     // Appends the line (written literally, CR LF after it); a log that does
     // not exist yet gets the header line first. A line that cannot be
@@ -36,6 +36,6 @@ public:
 
 private:
     TextEditor& rEditor;
-    TraceSink fTrace_;
-    std::set<int> aGemeldet_;  // the errors traced since the last success
+    TraceSink fTrace;
+    std::set<int> aGemeldet;  // the errors traced since the last success
 };

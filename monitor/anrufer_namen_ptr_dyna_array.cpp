@@ -157,14 +157,14 @@ VerzeichnisEintrag* AnruferNamenPtrDynaArray::Suche(const char* szNummer, int16_
     return CheckInternational() ? international.index.Find(szNummer, nSI) : nullptr;
 }
 
-VerzeichnisEintrag* AnruferNamenPtrDynaArray::FindByWalk(const char* szNummer, int16_t nSI) {
+VerzeichnisEintrag* AnruferNamenPtrDynaArray::FindByWalk(const char* szCalled, int16_t nSI) {
     const uint32_t n = GetCount();
     for (uint32_t i = 0; i < n; ++i) {
         VerzeichnisEintrag* e = Eintrag(i);
-        if (Passt(szNummer, nSI, e->szNummer, e->nDienst)) return e;
+        if (Passt(szCalled, nSI, e->szNummer, e->nDienst)) return e;
     }
     std::string strNumber, strPattern;
-    if (!pForm || !pForm->International(szNummer, strNumber) ||
+    if (!pForm || !pForm->International(szCalled, strNumber) ||
         strNumber.find('*') != std::string::npos)
         return nullptr;
     for (uint32_t i = 0; i < n; ++i) {

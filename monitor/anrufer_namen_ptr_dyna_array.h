@@ -94,7 +94,7 @@ public:
     // placeholders passed over; null when none fits.
     VerzeichnisEintrag* Suche(const char* szNummer, int16_t nSI);
     // The same by walking the entries in directory order, without the index.
-    VerzeichnisEintrag* FindByWalk(const char* szNummer, int16_t nSI);
+    VerzeichnisEintrag* FindByWalk(const char* szCalled, int16_t nSI);
 
     // Gives the name to the number: the first entry whose number equals it
     // byte for byte takes the name, or else the first whose number is the

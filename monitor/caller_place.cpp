@@ -2,7 +2,7 @@
 #include "monitor/caller_place.h"
 
 #include "monitor/feld_text.h"
-#include "monitor/list_zeile.h"
+#include "monitor/list_line.h"
 #include "monitor/number_form.h"
 #include "platform/api/windows1252.h"
 

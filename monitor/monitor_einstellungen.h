@@ -17,6 +17,7 @@
 
 class MessageBoxService;
 class ScreenMetrics;
+struct ZeilenStriche;  // a file line's '|' positions, as the reader finds them
 
 inline constexpr const char szDatenDatei[] = "Rufwacht.dat";
 inline constexpr const char szDDEServerStandard[] = "Rufwacht";
@@ -51,7 +52,7 @@ public:
     // The own country and area code the directory compares numbers by, and
     // the library that reads international numbers (null: the plain rule;
     // it must outlive the settings). Until called: country 49, no area code.
-    void SetNumberSettings(const NumberSettings& einstellungen, NumberLibrary* pBibliothek);
+    void SetNumberSettings(const NumberSettings& settings, NumberLibrary* pLibrary);
     const NumberForm& GetNumberForm() const { return numberForm; }
 
     // Starts reading the kept directory lines on a thread of their own;
@@ -81,7 +82,7 @@ public:
     // window is given (and the directory still being read, once it is in).
     // Non-zero when the file was written; a failed write
     // leaves the old file whole and returns 0 without a report.
-    int Save(const MonitorWindow* pFenster);
+    int Save(const MonitorWindow* pWindow);
 
     // The file content as Save writes it, CR LF line ends, placeholders left out.
     std::string DateiText() const;
@@ -120,6 +121,16 @@ private:
     // Waits for the kept directory lines and takes them in (the old-format
     // message is left for TakeDirectory).
     void FinishReadingDirectory();
+
+    // TextEinlesen's readers: the header line "#", a setting line "$n" (the
+    // table of fields in the source), and a directory line with its '|'
+    // positions z; the directory reader grows the slots by the lines still
+    // to come (from nHere to nEnd, judged by those since nFirstLine) and
+    // returns true for a line of the old format.
+    void ReadHeaderLine(std::string_view sLine);
+    void ReadSettingLine(std::string_view sLine);
+    bool ReadDirectoryLine(std::string_view sLine, const ZeilenStriche& z, size_t nFirstLine,
+                           size_t nHere, size_t nEnd);
 
     // Which setting lines TextEinlesen read: bit n for "$n", bit 8 for the
     // header line.

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "actions/action_verwaltung.h"
-#include "actions/ui/action_vorlagen.h"
+#include "actions/ui/action_templates.h"
 #include "monitor/feld_text.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/qt_screen_metrics.h"

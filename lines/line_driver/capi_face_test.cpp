@@ -132,7 +132,9 @@ TEST(CapiFace, AFullBacklogHoldsTheLineBackAndNothingIsDropped) {
     for (uint32_t n = 9; n < nMax + 5; ++n) {
         const line_test::ConnectInd c = ReadConnectInd(prog.Next());
         ASSERT_EQ(c.strDigits, std::to_string(1000 + n));
-        if (n > nMax) ASSERT_EQ(DisconnectInd(prog.Next()), uint32_t(c.wPLCI) << 16 | 0x3480) << n;
+        if (n > nMax) {
+            ASSERT_EQ(DisconnectInd(prog.Next()), uint32_t(c.wPLCI) << 16 | 0x3480) << n;
+        }
     }
     EXPECT_TRUE(prog.Next().empty());
     EXPECT_TRUE(prog.aTrace.empty());

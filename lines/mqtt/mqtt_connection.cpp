@@ -156,6 +156,196 @@ bool bOn(const std::string& s) {
     return s == "1" || s == "true";
 }
 
+// A client of the broker set up for the settings, its connection under
+// way and libmosquitto's thread started; nullptr and the reason when one
+// of them fails.
+mosquitto* StartClient(const LineSettings& s, uint16_t wPort, Session& session,
+                       std::string& strReason) {
+    const std::string strUser = Setting(s, "user");
+    const std::string strPassword = Setting(s, "password");
+    const std::string strCa = Setting(s, "ca");
+    // A session of our own at the broker: what is published while the line
+    // is away waits there.
+    char szHost[256] = {};
+    if (gethostname(szHost, sizeof szHost - 1) != 0 || !szHost[0])
+        std::snprintf(szHost, sizeof szHost, "localhost");
+    const std::string strClientId = MqttConnection::ClientId(szHost);
+    mosquitto* pMosq = mosquitto_new(strClientId.c_str(), false, &session);
+    if (!pMosq) {
+        strReason = "kein Speicher";
+        return nullptr;
+    }
+    mosquitto_int_option(pMosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // libmosquitto's own reconnect stays short: the frame decides the pauses.
+    mosquitto_reconnect_delay_set(pMosq, 1, 1, false);
+    mosquitto_connect_with_flags_callback_set(pMosq, OnConnect);
+    mosquitto_subscribe_callback_set(pMosq, OnSubscribe);
+    mosquitto_disconnect_callback_set(pMosq, OnDisconnect);
+    mosquitto_message_callback_set(pMosq, OnMessage);
+    mosquitto_log_callback_set(pMosq, OnLog);
+
+    int nRc = MOSQ_ERR_SUCCESS;
+    if (!strUser.empty())
+        nRc = mosquitto_username_pw_set(pMosq, strUser.c_str(),
+                                        strPassword.empty() ? nullptr : strPassword.c_str());
+    if (nRc != MOSQ_ERR_SUCCESS) strReason = "Benutzer oder Passwort ung\xFCltig";
+    if (strReason.empty() && bOn(Setting(s, "tls"))) {
+        // Without a CA file, the system's certificates decide.
+        nRc = mosquitto_tls_set(pMosq, strCa.empty() ? nullptr : strCa.c_str(),
+                                strCa.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr,
+                                nullptr);
+        if (nRc != MOSQ_ERR_SUCCESS)
+            strReason = strCa.empty() ? std::string("TLS nicht einzurichten")
+                                      : "CA-Datei " + Utf8ToWindows1252(strCa) + " nicht lesbar";
+    }
+    if (strReason.empty()) {
+        errno = 0;
+        nRc = mosquitto_connect_async(pMosq, Setting(s, "host").c_str(), wPort, 60);
+        // A broker that answers at once lets the TLS handshake fail here
+        // already; OpenSSL's lines went to the log callback meanwhile.
+        const int nErr = nRc == MOSQ_ERR_TLS && session.bVerifyFailed() ? kTlsVerifyFailed : errno;
+        if (nRc != MOSQ_ERR_SUCCESS) strReason = MosquittoReason(nRc, nErr);
+    }
+    if (strReason.empty() && mosquitto_loop_start(pMosq) != MOSQ_ERR_SUCCESS)
+        strReason = "MQTT-Thread nicht zu starten";
+    if (!strReason.empty()) {
+        mosquitto_destroy(pMosq);
+        return nullptr;
+    }
+    return pMosq;
+}
+
+// One Run's session with the broker, on the frame's thread: what each
+// happening queued by libmosquitto's thread does, until a reason ends it.
+class SessionRun {
+public:
+    SessionRun(MqttConnection& line, mosquitto* pMosq, Session& session, LineEvents& ev,
+               const StopSignal& stop, std::string strTopic)
+        : line_(line),
+          pMosq_(pMosq),
+          session_(session),
+          ev_(ev),
+          stop_(stop),
+          strTopic_(std::move(strTopic)) {}
+
+    // Waits for and acts on the happenings; the reason the session ended.
+    std::string Loop() {
+        // The handler of each Happening::Kind, in its order.
+        using Handler = void (SessionRun::*)(Happening&);
+        static constexpr Handler kHandlers[] = {&SessionRun::Connack, &SessionRun::Subscribed,
+                                                &SessionRun::Disconnected, &SessionRun::Message};
+        const auto tDeadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+        while (strReason_.empty()) {
+            int nWait = -1;
+            if (!bUp_) {
+                const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       tDeadline - std::chrono::steady_clock::now())
+                                       .count();
+                nWait = nLeft < 0 ? 0 : int(nLeft);
+            }
+            pollfd aPoll[2] = {{session_.Fd(), POLLIN, 0}, {stop_.Fd(), POLLIN, 0}};
+            const int nPolled = poll(aPoll, 2, nWait);
+            if (nPolled < 0 && errno == EINTR) continue;
+            if (nPolled < 0 || (aPoll[1].revents & POLLIN)) return "angehalten";
+            if (nPolled == 0)
+                return "keine Antwort in " + std::to_string(kConnectTimeoutMs / 1000) + " s";
+            size_t nDropped = 0;
+            for (Happening& h : session_.Take(&nDropped)) {
+                if (!strReason_.empty()) break;
+                (this->*kHandlers[size_t(h.kind)])(h);
+            }
+            if (nDropped)
+                ev_.Trace(std::string("\n\n==> ") + line_.Name() + ": " + std::to_string(nDropped) +
+                          " Nachrichten verworfen (zu viele auf einmal)");
+        }
+        return strReason_;
+    }
+
+private:
+    static constexpr int kConnectTimeoutMs = MqttConnection::kConnectTimeoutMs;
+
+    void Connack(Happening& h) {
+        if (h.nRc != 0) {
+            strReason_ = RefusedReason(h.nRc);
+            return;
+        }
+        const int nRc = mosquitto_subscribe(pMosq_, &nCallMid_, strTopic_.c_str(), 1);
+        if (nRc != MOSQ_ERR_SUCCESS) strReason_ = MosquittoReason(nRc, errno);
+        // Without our session the broker holds nothing we missed: the other
+        // monitor's last calls say what.
+        bWantRecent_ = !h.bSessionPresent;
+        if (bWantRecent_)
+            mosquitto_subscribe(pMosq_, nullptr, session_.strRecentTopic.c_str(), 1);
+        else
+            mosquitto_unsubscribe(pMosq_, nullptr, session_.strRecentTopic.c_str());
+    }
+
+    void Subscribed(Happening& h) {
+        if (h.nErr != nCallMid_) {
+            // <topic>/recent refused: the line does without.
+            if (h.nRc > 2) bWantRecent_ = false;
+            return;
+        }
+        if (h.nRc > 2) {
+            strReason_ = "Abonnieren von " + Utf8ToWindows1252(strTopic_) + " vom Server abgelehnt";
+            return;
+        }
+        if (!bUp_) ev_.Connected();
+        bUp_ = true;
+    }
+
+    void Disconnected(Happening& h) {
+        if (h.nRc == MOSQ_ERR_TLS && h.nErr != kTlsVerifyFailed) {
+            // The rest of OpenSSL's lines follow at once.
+            for (int i = 0; i < 30 && !session_.bVerifyFailed(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (session_.bVerifyFailed()) h.nErr = kTlsVerifyFailed;
+        }
+        strReason_ = MosquittoReason(h.nRc, h.nErr);
+    }
+
+    void Message(Happening& h) {
+        // While the program's backlog is full no message is taken:
+        // libmosquitto's queue and, once it is full, the broker hold the
+        // rest.
+        pollfd stop = {stop_.Fd(), POLLIN, 0};
+        while (ev_.bHoldBack() && poll(&stop, 1, kHoldBackPollMs) == 0) {
+        }
+        if (ev_.bHoldBack()) {
+            strReason_ = "angehalten";
+            return;
+        }
+        if (h.bRecent) {
+            // Read once after each subscribe.
+            if (!std::exchange(bWantRecent_, false)) return;
+            mosquitto_unsubscribe(pMosq_, nullptr, session_.strRecentTopic.c_str());
+        }
+        if (h.bTooLong)
+            ev_.Trace(std::string("\n\n==> ") + line_.Name() +
+                      ": Nachricht \xFC"
+                      "bergangen (l\xE4nger als " +
+                      std::to_string(h.bRecent ? CallPayload::kMaxRecentPayload
+                                               : CallPayload::kMaxPayload) +
+                      " Bytes): " + Shown(h.strPayload));
+        else if (h.bRecent)
+            line_.HandleRecent(h.strPayload, ev_);
+        else
+            line_.HandleMessage(h.strPayload, ev_);
+    }
+
+    MqttConnection& line_;
+    mosquitto* const pMosq_;
+    Session& session_;
+    LineEvents& ev_;
+    const StopSignal& stop_;
+    const std::string strTopic_;
+    std::string strReason_;
+    bool bUp_ = false;
+    bool bWantRecent_ = false;  // <topic>/recent is yet to be read
+    int nCallMid_ = -1;         // the subscription to <topic>/call
+};
+
 }  // namespace
 
 MqttConnection::MqttConnection(Clock fnNow) : fnNow_(std::move(fnNow)) {
@@ -267,162 +457,12 @@ void MqttConnection::HandleRecent(std::string_view strPayload, LineEvents& ev) {
 }
 
 std::string MqttConnection::Run(const LineSettings& s, LineEvents& ev, const StopSignal& stop) {
-    const std::string strHost = Setting(s, "host");
-    const std::string strUser = Setting(s, "user");
-    const std::string strPassword = Setting(s, "password");
-    const std::string strCa = Setting(s, "ca");
-    const std::string strTopic = Setting(s, "topic") + "/call";
-
     Session session;
     session.strRecentTopic = Setting(s, "topic") + "/recent";
-    // A session of our own at the broker: what is published while the line
-    // is away waits there.
-    char szHost[256] = {};
-    if (gethostname(szHost, sizeof szHost - 1) != 0 || !szHost[0])
-        std::snprintf(szHost, sizeof szHost, "localhost");
-    const std::string strClientId = ClientId(szHost);
-    mosquitto* pMosq = mosquitto_new(strClientId.c_str(), false, &session);
-    if (!pMosq) return "kein Speicher";
-    mosquitto_int_option(pMosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
-    // libmosquitto's own reconnect stays short: the frame decides the pauses.
-    mosquitto_reconnect_delay_set(pMosq, 1, 1, false);
-    mosquitto_connect_with_flags_callback_set(pMosq, OnConnect);
-    mosquitto_subscribe_callback_set(pMosq, OnSubscribe);
-    mosquitto_disconnect_callback_set(pMosq, OnDisconnect);
-    mosquitto_message_callback_set(pMosq, OnMessage);
-    mosquitto_log_callback_set(pMosq, OnLog);
-
     std::string strReason;
-    int nRc = MOSQ_ERR_SUCCESS;
-    if (!strUser.empty())
-        nRc = mosquitto_username_pw_set(pMosq, strUser.c_str(),
-                                        strPassword.empty() ? nullptr : strPassword.c_str());
-    if (nRc != MOSQ_ERR_SUCCESS) strReason = "Benutzer oder Passwort ung\xFCltig";
-    if (strReason.empty() && bOn(Setting(s, "tls"))) {
-        // Without a CA file, the system's certificates decide.
-        nRc = mosquitto_tls_set(pMosq, strCa.empty() ? nullptr : strCa.c_str(),
-                                strCa.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr,
-                                nullptr);
-        if (nRc != MOSQ_ERR_SUCCESS)
-            strReason = strCa.empty() ? std::string("TLS nicht einzurichten")
-                                      : "CA-Datei " + Utf8ToWindows1252(strCa) + " nicht lesbar";
-    }
-    if (strReason.empty()) {
-        errno = 0;
-        nRc = mosquitto_connect_async(pMosq, strHost.c_str(), Port(s), 60);
-        // A broker that answers at once lets the TLS handshake fail here
-        // already; OpenSSL's lines went to the log callback meanwhile.
-        const int nErr = nRc == MOSQ_ERR_TLS && session.bVerifyFailed() ? kTlsVerifyFailed : errno;
-        if (nRc != MOSQ_ERR_SUCCESS) strReason = MosquittoReason(nRc, nErr);
-    }
-    if (!strReason.empty()) {
-        mosquitto_destroy(pMosq);
-        return strReason;
-    }
-    if (mosquitto_loop_start(pMosq) != MOSQ_ERR_SUCCESS) {
-        mosquitto_destroy(pMosq);
-        return "MQTT-Thread nicht zu starten";
-    }
-
-    const auto tDeadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
-    bool bUp = false;
-    bool bWantRecent = false;  // <topic>/recent is yet to be read
-    int nCallMid = -1;         // the subscription to <topic>/call
-    while (strReason.empty()) {
-        int nWait = -1;
-        if (!bUp) {
-            const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   tDeadline - std::chrono::steady_clock::now())
-                                   .count();
-            nWait = nLeft < 0 ? 0 : int(nLeft);
-        }
-        pollfd aPoll[2] = {{session.Fd(), POLLIN, 0}, {stop.Fd(), POLLIN, 0}};
-        const int nPolled = poll(aPoll, 2, nWait);
-        if (nPolled < 0 && errno == EINTR) continue;
-        if (nPolled < 0 || (aPoll[1].revents & POLLIN)) {
-            strReason = "angehalten";
-            break;
-        }
-        if (nPolled == 0) {
-            strReason = "keine Antwort in " + std::to_string(kConnectTimeoutMs / 1000) + " s";
-            break;
-        }
-        size_t nDropped = 0;
-        for (Happening& h : session.Take(&nDropped)) {
-            if (!strReason.empty()) break;
-            switch (h.kind) {
-                case Happening::Kind::Connack:
-                    if (h.nRc != 0) {
-                        strReason = RefusedReason(h.nRc);
-                        break;
-                    }
-                    nRc = mosquitto_subscribe(pMosq, &nCallMid, strTopic.c_str(), 1);
-                    if (nRc != MOSQ_ERR_SUCCESS) strReason = MosquittoReason(nRc, errno);
-                    // Without our session the broker holds nothing we
-                    // missed: the other monitor's last calls say what.
-                    bWantRecent = !h.bSessionPresent;
-                    if (bWantRecent)
-                        mosquitto_subscribe(pMosq, nullptr, session.strRecentTopic.c_str(), 1);
-                    else
-                        mosquitto_unsubscribe(pMosq, nullptr, session.strRecentTopic.c_str());
-                    break;
-                case Happening::Kind::Subscribed:
-                    if (h.nErr != nCallMid) {
-                        // <topic>/recent refused: the line does without.
-                        if (h.nRc > 2) bWantRecent = false;
-                        break;
-                    }
-                    if (h.nRc > 2) {
-                        strReason = "Abonnieren von " + Utf8ToWindows1252(strTopic) +
-                                    " vom Server abgelehnt";
-                        break;
-                    }
-                    if (!bUp) ev.Connected();
-                    bUp = true;
-                    break;
-                case Happening::Kind::Disconnected:
-                    if (h.nRc == MOSQ_ERR_TLS && h.nErr != kTlsVerifyFailed) {
-                        // The rest of OpenSSL's lines follow at once.
-                        for (int i = 0; i < 30 && !session.bVerifyFailed(); ++i)
-                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                        if (session.bVerifyFailed()) h.nErr = kTlsVerifyFailed;
-                    }
-                    strReason = MosquittoReason(h.nRc, h.nErr);
-                    break;
-                case Happening::Kind::Message:
-                    // While the program's backlog is full no message is
-                    // taken: libmosquitto's queue and, once it is full,
-                    // the broker hold the rest.
-                    while (ev.bHoldBack() && poll(&aPoll[1], 1, kHoldBackPollMs) == 0) {
-                    }
-                    if (ev.bHoldBack()) {
-                        strReason = "angehalten";
-                        break;
-                    }
-                    if (h.bRecent) {
-                        // Read once after each subscribe.
-                        if (!std::exchange(bWantRecent, false)) break;
-                        mosquitto_unsubscribe(pMosq, nullptr, session.strRecentTopic.c_str());
-                    }
-                    if (h.bTooLong)
-                        ev.Trace(std::string("\n\n==> ") + Name() +
-                                 ": Nachricht \xFC"
-                                 "bergangen (l\xE4nger als " +
-                                 std::to_string(h.bRecent ? CallPayload::kMaxRecentPayload
-                                                          : CallPayload::kMaxPayload) +
-                                 " Bytes): " + Shown(h.strPayload));
-                    else if (h.bRecent)
-                        HandleRecent(h.strPayload, ev);
-                    else
-                        HandleMessage(h.strPayload, ev);
-                    break;
-            }
-        }
-        if (nDropped)
-            ev.Trace(std::string("\n\n==> ") + Name() + ": " + std::to_string(nDropped) +
-                     " Nachrichten verworfen (zu viele auf einmal)");
-    }
+    mosquitto* pMosq = StartClient(s, Port(s), session, strReason);
+    if (!pMosq) return strReason;
+    strReason = SessionRun(*this, pMosq, session, ev, stop, Setting(s, "topic") + "/call").Loop();
     session.Close();
     mosquitto_disconnect(pMosq);
     mosquitto_loop_stop(pMosq, false);

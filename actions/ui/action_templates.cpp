@@ -1,6 +1,6 @@
 // The actions' dialog templates, in dialog units, controls in template
 // order (which is the tab order).
-#include "actions/ui/action_vorlagen.h"
+#include "actions/ui/action_templates.h"
 
 #include "platform/api/win_constants.h"
 #include "platform/qt/zdialog_template.h"

@@ -1,7 +1,7 @@
 # Writes the C++ source that holds the PNG files of app/resources as bytes.
 # Called at configure time by app/CMakeLists.txt.
-function(rufwacht_ui_bilder out)
-    set(body "// Generated from app/resources/*.png by app/ui_bilder.cmake.\n#include \"app/ui_bilder.h\"\n\nnamespace {\n")
+function(rufwacht_ui_pictures out)
+    set(body "// Generated from app/resources/*.png by app/ui_pictures.cmake.\n#include \"app/ui_pictures.h\"\n\nnamespace {\n")
     foreach(kind icon bitmap)
         foreach(id 100 200 300 400)
             set(png ${CMAKE_CURRENT_SOURCE_DIR}/resources/${kind}${id}.png)

@@ -1,5 +1,5 @@
 // Formatting of the call list's lines.
-#include "monitor/list_zeile.h"
+#include "monitor/list_line.h"
 
 #include <cstdio>
 #include <ctime>

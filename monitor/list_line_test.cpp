@@ -1,5 +1,5 @@
 // The list line in both layouts, with and without EAZ, service and refusal.
-#include "monitor/list_zeile.h"
+#include "monitor/list_line.h"
 
 #include <gtest/gtest.h>
 
