@@ -17,6 +17,10 @@
 #include "lines/line_driver/line_connection.h"
 #include "sim/sim_kanal.h"
 
+namespace capi {
+class CodingReader;
+}
+
 namespace lines {
 
 class Capi20Connection : public LineConnection {
@@ -78,10 +82,51 @@ private:
     void SendListens(uint16_t wAppl, uint16_t wMsgNr, uint8_t cController, bool bSilent);
     void Put20(uint16_t wAppl, Message20 m, const std::vector<uint8_t>& aData = {});
     void DoWork(Capi20Face::Work& w, LineEvents& ev);
+
+    // The program's messages, each command to its handler by a table.
+    struct ProgramMessage;
+    struct ProgramRoute;
     void FromProgram(uint16_t wAppl, const std::vector<uint8_t>& aMsg,
                      const std::vector<uint8_t>& aData, LineEvents& ev);
+    bool Forward(ProgramMessage& c);
+    bool ListenRequest(ProgramMessage& c);
+    bool ConnectRequest(ProgramMessage& c);
+    bool SelectRequest(ProgramMessage& c);
+    bool TakenAsAsked(ProgramMessage& c);
+    bool DataB3Request(ProgramMessage& c);
+    bool ConnectResponse(ProgramMessage& c);
+    bool DisconnectResponse(ProgramMessage& c);
+    bool ConnectB3Response(ProgramMessage& c);
+    bool DataB3Response(ProgramMessage& c);
+    bool DisconnectB3Response(ProgramMessage& c);
+
+    // libcapi20's messages, each command to its handler by a table.
+    struct LineMessage;
+    struct LineRoute;
     void FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aMsg,
                   const std::vector<uint8_t>& aData, LineEvents& ev);
+    void Answer(const LineMessage& c, uint8_t cCmd);
+    bool ListenConfirmation(LineMessage& c);
+    bool ConnectFromLine(LineMessage& c);
+    bool ConnectActiveFromLine(LineMessage& c);
+    bool DisconnectFromLine(LineMessage& c);
+    bool InfoFromLine(LineMessage& c);
+    bool FacilityFromLine(LineMessage& c);
+    bool ConnectB3FromLine(LineMessage& c);
+    bool NcciFromLine(LineMessage& c);
+    bool DataB3FromLine(LineMessage& c);
+
+    // The helper's frames, each opcode to its handler by a table.
+    struct RunState;
+    struct HelperRoute;
+    void ReadFrames(RunState& st);
+    bool HelperStarted(capi::CodingReader& r, const std::vector<uint8_t>& aFrame, RunState& st);
+    bool HelperRegistered(capi::CodingReader& r, const std::vector<uint8_t>& aFrame, RunState& st);
+    bool HelperMessage(capi::CodingReader& r, const std::vector<uint8_t>& aFrame, RunState& st);
+    bool HelperPutFailed(capi::CodingReader& r, const std::vector<uint8_t>& aFrame, RunState& st);
+    bool HelperLost(capi::CodingReader& r, const std::vector<uint8_t>& aFrame, RunState& st);
+    void AnnounceWhenBack(RunState& st);
+
     void Deliver(uint16_t wAppl, const sim::Meldung& m, const std::vector<uint8_t>& aData = {});
     void Confirm(uint16_t wAppl, uint8_t cCmd, uint16_t wMsgNr, uint16_t wId, uint16_t wInfo,
                  uint16_t wNCCI = 0, uint16_t wBlock = 0);

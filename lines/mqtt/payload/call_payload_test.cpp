@@ -179,6 +179,16 @@ TEST(CallPayload, RefusesWhatIsNotTheDocumentedObject) {
          "kein g\xFCltiges JSON"},
         {With("\"sim\"", "\"x\",\"pad\":\"" + std::string(4096, ' ') + "\""),
          "l\xE4nger als 4096 Bytes"},
+        // Bad UTF-8 counts as such only in a string where one is read.
+        {kGood + "\"\xFF\"", "kein g\xFCltiges JSON"},
+        {kGood + std::string(1, '\0'), "kein g\xFCltiges JSON"},
+        {With("\"sim\"", "\"x\" \"\xFF\""), "kein g\xFCltiges JSON"},
+        // A key twice is refused once its colon is read, whatever follows.
+        {With("\"line\":\"sim\"", "\"line\":\"sim\",\"name\":\"\xFF\""),
+         "Schl\xFCssel \"name\" doppelt"},
+        {With("\"line\":\"sim\"", "\"line\":\"sim\",\"name\"\"x\""), "kein g\xFCltiges JSON"},
+        {With("\"si\":1", "\"si\":1e999"), "\"si\" ist ung\xFCltig"},
+        {With("\"si\":1", "\"si\":-1e999"), "\"si\" ist ung\xFCltig"},
     };
     for (const Case& c : aCases) {
         CallPayload p;
@@ -186,6 +196,24 @@ TEST(CallPayload, RefusesWhatIsNotTheDocumentedObject) {
         EXPECT_FALSE(DecodeCallPayload(c.strJson, &p, &strWhy)) << c.strJson;
         EXPECT_EQ(strWhy, c.strWhy) << c.strJson;
     }
+}
+
+// Keys it does not know may hold any JSON value, numbers beyond a
+// double's range and values nested up to the limit among them.
+TEST(CallPayload, PassesOverAnyValueOfAnUnknownKey) {
+    const std::string kGood = EncodeCallPayload(Sample());
+    const std::string strIn = kGood.substr(0, kGood.size() - 1) +
+                              ",\"big\":-1e999,\"long\":" + std::string(400, '9') +
+                              ",\"deep\":" + std::string(17, '[') + std::string(17, ']') + "}";
+    CallPayload p;
+    std::string strWhy;
+    ASSERT_TRUE(DecodeCallPayload(strIn, &p, &strWhy)) << strWhy;
+    EXPECT_EQ(p, Sample());
+    const std::string strDeeper = strIn.substr(0, strIn.size() - 1) +
+                                  ",\"deeper\":" + std::string(17, '[') + "1" +
+                                  std::string(17, ']') + "}";
+    EXPECT_FALSE(DecodeCallPayload(strDeeper, &p, &strWhy));
+    EXPECT_EQ(strWhy, "kein g\xFCltiges JSON");
 }
 
 TEST(CallPayload, TimesKeepTheirOffsetAndDate) {
@@ -200,6 +228,9 @@ TEST(CallPayload, TimesKeepTheirOffsetAndDate) {
         {1709164800, 0, "2024-02-29T00:00:00+00:00"},
         {1709164799, -60, "2024-02-28T22:59:59-01:00"},
         {4102444800, 0, "2100-01-01T00:00:00+00:00"},
+        {-1, 0, "1969-12-31T23:59:59+00:00"},
+        {13574563200, 0, "2400-02-29T00:00:00+00:00"},
+        {-11670912000, 0, "1600-03-01T00:00:00+00:00"},
     };
     for (const Case& c : aCases) {
         EXPECT_EQ(lines::FormatCallTime(c.nTime, c.nOffset), c.strText);
