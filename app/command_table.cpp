@@ -251,6 +251,7 @@ int CommandTable::ShowWindow() {
     rWindow.SetFocus();
     rWindow.pPlacement->Show(SW_RESTORE);
     rWindow.pListe->SetFocus();
+    if (rWindow.IconIsTray()) rWindow.pDesktop->UpdateTray();
     return 1;
 }
 

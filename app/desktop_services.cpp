@@ -33,12 +33,13 @@ void DesktopServices::Apply() {
 }
 
 void DesktopServices::RemoveTray() {
+    rWindow.SetIconTray(nullptr);
     pTray.reset();
 }
 
 void DesktopServices::SetUpTray() {
     if (!desktop.bInfobereich) {
-        pTray.reset();
+        RemoveTray();
         return;
     }
     if (pTray != nullptr || !zTrayIcon::Available()) return;
@@ -48,12 +49,19 @@ void DesktopServices::SetUpTray() {
     pTray->SetActivateHandler([this] { rWindow.Kommando(CMD_ZEIGEN); });
     UpdateTray();
     pTray->Show(true);
+    // Where the platform has no icons (Wayland), the tray is the window's.
+    rWindow.SetIconTray(pTray.get());
 }
 
 void DesktopServices::TrayTick(bool bCycleEnd) {
     // A panel that starts after the monitor (a start at login) gets the
     // icon within a minute.
     if (bCycleEnd && pTray == nullptr) SetUpTray();
+    // Where the tray is the window's icon, a panel that went away takes the
+    // icon with it (the window comes back), and one that came back is the
+    // icon again.
+    else if (bCycleEnd && !zAppFrame::HasPlatformIcons())
+        rWindow.SetIconTray(zTrayIcon::Available() ? pTray.get() : nullptr);
     // The tooltip follows the line's state within about a second.
     if (pTray != nullptr && nTick % 7 == 0 && TrayLineText() != strTrayLine) UpdateTray();
 }
@@ -66,8 +74,11 @@ std::string DesktopServices::TrayLineText() const {
 
 void DesktopServices::UpdateTray() {
     if (pTray == nullptr) return;
-    // The line's state as far as the driver reports it.
+    // The line's state as far as the driver reports it. Where the tray is
+    // the window's icon, it carries the icon's title ("Anruf von: ...").
     std::string strTip = "Rufwacht";
+    if (rWindow.IconIsTray() && rWindow.IsIconic() && !rWindow.GetTitle().empty())
+        strTip = rWindow.GetTitle();
     if (!strLastCall.empty()) strTip += "\n" + strLastCall;
     strTrayLine = TrayLineText();
     strTip += "\n" + strTrayLine;

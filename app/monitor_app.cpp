@@ -53,6 +53,10 @@ const char szNeuInitialisiert[] =
     "Debug-Modus mit 'Rufwacht /Debug' aktivieren. Dabei wird zus\xE4tzlich beim Beenden eine "
     "Datei 'Rufwacht.trc' angelegt.";
 
+const char szNichtOben[] =
+    "Auf diesem Desktop (Wayland) kann kein Programm ein Fenster immer oben halten; "
+    "die Einstellung gilt unter X11.";
+
 zIcon* IconLaden(int nId) {
     UiBild bild = IconBild(nId);
     return new zIcon(bild.pDaten, bild.nLaenge);
@@ -96,6 +100,8 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     pMenue = MonitorMenueBauen(*pSettings);
     SetMenu(pMenue);
     SetInitMenuHandler([this] { return LedAus(); });
+    // No Wayland protocol keeps a window on top: the item stays, for X11.
+    if (!CanStayOnTop()) pMenue->SetStatusText(CMD_IMMER_OBEN, szNichtOben);
 
     // The pane with the list box and the headings.
     pPane = new zWachtPane(this);
@@ -132,6 +138,11 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
     if (CapiInstalled()) MonitorStarten();
     pNetwork->ShowLineFeatures();
 
+    // The desktop's switches: the tray icon and the login start. The tray
+    // comes before the window shows, as where the platform has no icons
+    // (Wayland) it is the icon a start with -iconic goes to.
+    pDesktop->Load();
+
     // On top if so set, and placed: the window shows first, what it does
     // not need for that follows.
     if (pSettings->bImmerOben) SetTopmost(1);
@@ -155,13 +166,12 @@ MonitorApp::MonitorApp(const zRect& rc, uint32_t dwStyle, const char* szTitle,
 
     // The timer of the alert and the poll.
     pTimer = new zTimer(150, [this] { Tick(); });
-
-    // The desktop's switches: the tray icon and the login start.
-    pDesktop->Load();
 }
 
 MonitorApp::~MonitorApp() {
-    // Nothing calls back into the window any more.
+    // Nothing calls back into the window any more. An icon in the tray
+    // stays out of sight while the window goes.
+    if (IconIsTray()) Show(SW_HIDE);
     pDesktop->RemoveTray();
     pMeldePuffer = nullptr;
     if (pListe != nullptr) pListe->SetNotifyHandler(LBN_DBLCLK, nullptr);
@@ -298,6 +308,8 @@ void MonitorApp::TitelAnrufVon() {
         n < int(sizeof szTitel))
         std::snprintf(szTitel + n, sizeof szTitel - n, "->%.5s", AktuellerAnruf.szEAZ);
     SetTitle(szTitel);
+    // Where the tray is the icon, its tooltip carries the icon's title.
+    if (IconIsTray()) pDesktop->UpdateTray();
 }
 
 void MonitorApp::EnableCallCommands(int bAnrufeDa) {

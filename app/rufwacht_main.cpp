@@ -38,5 +38,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     zApp app(argc, argv);
+    app.SetDesktopEntry("org.rufwacht.Rufwacht", "rufwacht");
     return RufwachtMain(app);
 }

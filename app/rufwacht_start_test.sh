@@ -59,6 +59,14 @@ check_eq "message with a display that does not answer" \
     "rufwacht braucht einen Desktop, aber keiner antwortet (DISPLAY=:$n)." \
     "$(tail -1 "$W/unanswered.err")"
 
+# A Wayland display is tried first, then X11: with neither answering, the
+# message names what was tried.
+run nowayland env WAYLAND_DISPLAY="$W/no-wayland" "$B/rufwacht"
+check_eq "status with a Wayland display that does not answer" 1 "$rc"
+check_eq "message with a Wayland display that does not answer" \
+    "rufwacht braucht einen Desktop, aber keiner antwortet (WAYLAND_DISPLAY=$W/no-wayland)." \
+    "$(tail -1 "$W/nowayland.err")"
+
 run platform env QT_QPA_PLATFORM=keine "$B/rufwacht"
 check_eq "status with an unknown platform" 1 "$rc"
 check_eq "message with an unknown platform" \

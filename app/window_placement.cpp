@@ -3,6 +3,7 @@
 
 #include "actions/action_verwaltung.h"
 #include "app/call_alert.h"
+#include "app/desktop_services.h"
 #include "app/monitor_app.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
@@ -83,6 +84,7 @@ bool WindowPlacement::Restore() {
     pSettings->nFensterX = int16_t(nFX);
     pSettings->nFensterY = int16_t(nFY);
     rWindow.LedAus();
+    if (rWindow.IconIsTray()) rWindow.pDesktop->UpdateTray();
     return true;
 }
 

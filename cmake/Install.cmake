@@ -144,9 +144,10 @@ Rufwacht publishes over MQTT, or the simulated ISDN line it brings along
 (isdnsim), so it runs on any machine. The CAPI 2.0 line and the callers'
 places from libphonenumber come in packages of their own.")
 # Beyond the libraries the programs link: the fonts of the dialogs, the
-# session bus, the text editor's launcher.
+# session bus, the text editor's launcher, and Qt's Wayland platform, on
+# which the monitor runs natively on a Wayland desktop.
 set(CPACK_DEBIAN_MAIN_PACKAGE_DEPENDS
-    "fonts-dejavu-core, default-dbus-session-bus | dbus-session-bus, xdg-utils")
+    "fonts-dejavu-core, default-dbus-session-bus | dbus-session-bus, xdg-utils, qt6-wayland")
 list(JOIN rufwacht_part_recommends ", " CPACK_DEBIAN_MAIN_PACKAGE_RECOMMENDS)
 list(JOIN rufwacht_part_suggests ", " CPACK_DEBIAN_MAIN_PACKAGE_SUGGESTS)
 include(CPack)

@@ -68,7 +68,7 @@ for p in "${parts[@]/#/rufwacht-}"; do
         fail "rufwacht neither recommends nor suggests $p"
 done
 main_depends=$(field rufwacht Depends)
-for d in libqt6widgets6 libqt6dbus6 fonts-dejavu-core xdg-utils; do
+for d in libqt6widgets6 libqt6dbus6 fonts-dejavu-core xdg-utils qt6-wayland; do
     [[ "$main_depends" == *"$d"* ]] || fail "rufwacht's Depends lack $d: $main_depends"
 done
 for lib in libcapi20 libphonenumber libgeocoding libicu libprotobuf; do

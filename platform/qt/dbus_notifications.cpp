@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "platform/qt/zactivation.h"
 #include "platform/qt/zansi_text.h"
 
 namespace {
@@ -25,6 +26,9 @@ DbusNotifications::DbusNotifications(QString strIcon) : strIcon_(std::move(strIc
                 SLOT(OnActionInvoked(uint, QString)));
     bus.connect(szService, szPath, szInterface, "NotificationClosed", this,
                 SLOT(OnClosed(uint, uint)));
+    // The server's activation token comes just before the action it is for.
+    bus.connect(szService, szPath, szInterface, "ActivationToken", this,
+                SLOT(OnActivationToken(uint, QString)));
 }
 
 DbusNotifications::~DbusNotifications() = default;
@@ -90,6 +94,12 @@ void DbusNotifications::OnActionInvoked(uint nId, const QString& strAction) {
     // The callback may show a dialog; the record is copied out first.
     auto fAction = it->second.fAction;
     fAction(strAction.toStdString());
+}
+
+void DbusNotifications::OnActivationToken(uint nId, const QString& strToken) {
+    // Only for a notification of ours; the window that its action shows or
+    // raises is activated with it.
+    if (shown_.count(nId) != 0) zActivation::SetToken(strToken.toStdString());
 }
 
 void DbusNotifications::OnClosed(uint nId, uint) {

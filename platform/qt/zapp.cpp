@@ -117,9 +117,17 @@ zApp::zApp(int& argc, char** argv) {
     const bool bOwnScaling = !qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING");
     if (bOwnScaling) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     desktopOfStart = DesktopEnvironment::Of(argc, argv);
+    // Native Wayland where the desktop is a Wayland one, X11 (XWayland)
+    // where Qt's Wayland platform cannot start; a platform named by
+    // QT_QPA_PLATFORM or -platform wins. Like the scaling, the choice is
+    // the kit's alone.
+    const bool bOwnPlatform =
+        desktopOfStart.strPlatform.empty() && !desktopOfStart.strWayland.empty();
+    if (bOwnPlatform) qputenv("QT_QPA_PLATFORM", "wayland;xcb");
     pfnHandlerBefore = qInstallMessageHandler(OnStartMessage);
     p = new Impl(argc, argv);  // QApplication removes Qt's options
     qInstallMessageHandler(pfnHandlerBefore);
+    if (bOwnPlatform) qunsetenv("QT_QPA_PLATFORM");
     if (bOwnScaling) qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
     pTheApp = this;
 
@@ -183,6 +191,13 @@ zApp::~zApp() {
 
 zApp* zApp::Instance() {
     return pTheApp;
+}
+
+void zApp::SetDesktopEntry(const char* szEntry, const char* szWindowClass) {
+    // The entry's name is the Wayland app id; Qt's X11 class (WM_CLASS) is
+    // the application name, which the entry names as StartupWMClass.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(szEntry));
+    QCoreApplication::setApplicationName(QString::fromLatin1(szWindowClass));
 }
 
 void zApp::SetAccelerators(zAccelTable* pTable, zAppFrame* pTarget) {

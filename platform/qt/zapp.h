@@ -36,6 +36,11 @@ public:
     char* GetCommandLine() { return szCmdLine; }
     int GetShowCommand() const { return nCmdShow; }
 
+    // The desktop entry that names the program's windows (its file name
+    // without ".desktop": the Wayland app id) and the X11 window class the
+    // entry gives as StartupWMClass. Before the first window.
+    void SetDesktopEntry(const char* szEntry, const char* szWindowClass);
+
     // The accelerator table (not owned) and the window whose Kommando it
     // feeds; keys work only while that window is enabled.
     void SetAccelerators(zAccelTable* pTable, zAppFrame* pTarget);

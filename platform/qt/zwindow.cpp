@@ -16,6 +16,7 @@
 #endif
 
 #include "platform/api/win_constants.h"
+#include "platform/qt/zactivation.h"
 #include "platform/qt/zansi_text.h"
 #include "platform/qt/zapp.h"
 #include "platform/qt/zapp_frame.h"
@@ -141,7 +142,7 @@ public:
                     QApplication::activeWindow() != pOwner || !Owns(pOwner, pModal))
                     return;
                 pModal->raise();
-                pModal->activateWindow();
+                zActivation::Handover(pModal);
             });
         }
         return false;
@@ -202,7 +203,7 @@ void zWindow::Show(int nMode) {
     // restore through the desktop are system commands.
     auto* pFrame = dynamic_cast<zAppFrame*>(this);
     int bOldKitChange = pFrame ? pFrame->SetKitChange(1) : 0;
-    ShowWidget(w, nMode);
+    if (!pFrame || !pFrame->ShowOnTray(nMode)) ShowWidget(w, nMode);
     if (pFrame) pFrame->SetKitChange(bOldKitChange);
 }
 
@@ -213,7 +214,15 @@ void zWindow::ShowWidget(QWidget* w, int nMode) {
             break;
         case SW_SHOWMINIMIZED:
         case SW_SHOWMINNOACTIVE:
-            if (w->isWindow()) {
+            if (w->isWindow() && zActivation::OnWayland()) {
+                // No icon to go to (no tray): a window nobody could reach
+                // is worse than one that stays, so it shows as it is.
+                if (!w->isVisible()) {
+                    w->setAttribute(Qt::WA_ShowWithoutActivating);
+                    w->show();
+                    w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+                }
+            } else if (w->isWindow()) {
                 if (nMode == SW_SHOWMINNOACTIVE) w->setAttribute(Qt::WA_ShowWithoutActivating);
                 w->showMinimized();
                 w->setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -231,7 +240,7 @@ void zWindow::ShowWidget(QWidget* w, int nMode) {
                 if (!w->isVisible()) PrepareNormalMap(w);
                 w->showNormal();
                 w->raise();
-                w->activateWindow();
+                zActivation::Activate(w);
             } else {
                 w->show();
             }
@@ -240,11 +249,21 @@ void zWindow::ShowWidget(QWidget* w, int nMode) {
 }
 
 int zWindow::IsVisible() const {
+    int bIconic = 0;
+    int bVisible = 0;
+    if (auto* pFrame = dynamic_cast<const zAppFrame*>(this);
+        pFrame && pFrame->TrayIconState(bIconic, bVisible))
+        return bVisible;
     QWidget* w = Widget();
     return w && w->isVisible() ? 1 : 0;
 }
 
 int zWindow::IsIconic() const {
+    int bIconic = 0;
+    int bVisible = 0;
+    if (auto* pFrame = dynamic_cast<const zAppFrame*>(this);
+        pFrame && pFrame->TrayIconState(bIconic, bVisible))
+        return bIconic;
     QWidget* w = Widget();
     return w && w->isWindow() && w->isMinimized() ? 1 : 0;
 }
@@ -336,7 +355,7 @@ void zWindow::SetFocus() {
     QWidget* w = Widget();
     if (!w) return;
     if (w->isWindow()) {
-        w->activateWindow();
+        zActivation::Activate(w);
         w->setFocus(Qt::OtherFocusReason);
     } else {
         w->setFocus(Qt::OtherFocusReason);
@@ -347,7 +366,7 @@ void zWindow::Activate() {
     QWidget* w = Widget();
     if (!w) return;
     w->window()->raise();
-    w->window()->activateWindow();
+    zActivation::Activate(w->window());
 }
 
 void zWindow::SetStaysOnTop(QWidget* w, int bOnTop) {
