@@ -133,37 +133,42 @@ void ActionVerwaltung::CopyFrom(const ActionVerwaltung& other) {
 
 uint32_t ActionVerwaltung::ActionWaehlen(const AnrufEintrag& anruf) const {
     const std::string strEAZ(FeldText(anruf.szEAZ));
-    std::string strForm;
-    if (pNumberForm)
-        pNumberForm->Canonical(FeldText(anruf.szRufNr), strForm);
-    else
-        strForm = FeldText(anruf.szRufNr);
-    std::string_view sNummer = strForm;
-    if (!sNummer.empty() && sNummer[0] == '0') sNummer.remove_prefix(1);
-    const std::string strNummer(sNummer);
-    std::string strMusterForm;
+    // The numbers as written first; only when no entry fits, in their
+    // international form (EAZ entries have no number and were decided then).
+    // The action rule drops one leading '0' on each side before the
+    // directory's rule drops another.
+    const auto ohneNull = [](std::string_view s) {
+        return std::string(!s.empty() && s[0] == '0' ? s.substr(1) : s);
+    };
+    const std::string strNummer = ohneNull(FeldText(anruf.szRufNr));
+    std::string strForm, strMusterForm;
+    const bool bForm = pNumberForm &&
+                       pNumberForm->International(FeldText(anruf.szRufNr), strForm) &&
+                       strForm.find('*') == std::string::npos;
     const uint32_t n = aActions.GetCount();
-    for (uint32_t i = 1; i < n; ++i) {
-        const ActionEintrag& e = *aActions.Eintrag(i);
-        std::string_view sMuster = FeldText(e.szRufNr);
-        if (sMuster.substr(0, 2) == "->") {
-            if (!strEAZ.empty() && sMuster.substr(2) == strEAZ &&
-                (e.nDienst == 0 || e.nDienst == anruf.nSI))
-                return i;
-            continue;
+    for (int nSchritt = 0; nSchritt < (bForm ? 2 : 1); ++nSchritt) {
+        for (uint32_t i = 1; i < n; ++i) {
+            const ActionEintrag& e = *aActions.Eintrag(i);
+            std::string_view sMuster = FeldText(e.szRufNr);
+            if (sMuster.substr(0, 2) == "->") {
+                if (nSchritt == 0 && !strEAZ.empty() && sMuster.substr(2) == strEAZ &&
+                    (e.nDienst == 0 || e.nDienst == anruf.nSI))
+                    return i;
+                continue;
+            }
+            const size_t nPfeil = sMuster.find("->");
+            const std::string_view sEAZ =
+                nPfeil == std::string_view::npos ? std::string_view() : sMuster.substr(nPfeil + 2);
+            sMuster = sMuster.substr(0, nPfeil);
+            if (nPfeil != std::string_view::npos && sEAZ != strEAZ) continue;
+            bool bFits = false;
+            if (nSchritt == 0) {
+                bFits = Passt(strNummer.c_str(), anruf.nSI, ohneNull(sMuster).c_str(), e.nDienst);
+            } else if (pNumberForm->International(sMuster, strMusterForm)) {
+                bFits = Passt(strForm.c_str(), anruf.nSI, strMusterForm.c_str(), e.nDienst);
+            }
+            if (bFits) return i;
         }
-        const size_t nPfeil = sMuster.find("->");
-        const std::string_view sEAZ =
-            nPfeil == std::string_view::npos ? std::string_view() : sMuster.substr(nPfeil + 2);
-        sMuster = sMuster.substr(0, nPfeil);
-        if (pNumberForm) {
-            pNumberForm->Canonical(sMuster, strMusterForm);
-            sMuster = strMusterForm;
-        }
-        if (!sMuster.empty() && sMuster[0] == '0') sMuster.remove_prefix(1);
-        const std::string strMuster(sMuster);
-        if (!Passt(strNummer.c_str(), anruf.nSI, strMuster.c_str(), e.nDienst)) continue;
-        if (nPfeil == std::string_view::npos || sEAZ == strEAZ) return i;
     }
     return 0;
 }

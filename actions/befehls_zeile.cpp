@@ -1,7 +1,7 @@
 // Command line to argument list.
 #include "actions/befehls_zeile.h"
 
-#include "platform/api/windows1252.h"
+#include "util/windows_1252.h"
 
 std::vector<std::string> WorteTeilen(std::string_view sZeile) {
     std::vector<std::string> aWorte;
@@ -32,6 +32,6 @@ std::vector<std::string> BefehlsArgumente(std::string_view sProgramm, std::strin
     if (n != std::string_view::npos && !aArgs.empty()) aArgs.emplace_back(sRufNr);
     // The words are split on the file's Windows-1252 bytes; the system
     // names its files in UTF-8.
-    for (std::string& strWort : aArgs) strWort = Windows1252NameToUtf8(strWort);
+    for (std::string& strWort : aArgs) strWort = Windows1252ToUtf8(strWort);
     return aArgs;
 }

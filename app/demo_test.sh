@@ -15,9 +15,21 @@ env -u DISPLAY -u WAYLAND_DISPLAY RUFWACHT_HOME="$home" RUFWACHT_SCREENSHOT="$PW
     DEMO_SECONDS=8 DEMO_CALL_SECONDS=0.5 bash "$S/scripts/demo" "$B" >demo.out 2>demo.err
 rc=$?
 
+# first_three FILE: the first three list lines the demo printed.
+first_three() { grep -E '[0-9]{2}:[0-9]{2}  [0-9]{2}\.[0-9]{2}\.[0-9]{2}$' "$1" | head -3; }
+# check_first_three FILE WHAT: a named, an unknown and a refused caller are
+# the demo's first three calls.
+check_first_three() {
+    mapfile -t lines < <(first_three "$1")
+    [[ "${lines[0]:-}" =~ ^0891234567-\>1\ @1\ +Meier\ M ]] || fail "$2: first call [${lines[0]:-}]"
+    [[ "${lines[1]:-}" =~ ^04012345678-\>2\ @1\ +\<Anrufer\ unbekannt\> ]] ||
+        fail "$2: second call, an unknown caller [${lines[1]:-}]"
+    [[ "${lines[2]:-}" =~ ^069555123(-\>[0-9])?\ @1\ X\ +Vertreter ]] ||
+        fail "$2: third call, a refused caller [${lines[2]:-}]"
+}
+
 [ "$rc" -eq 0 ] || fail "status after the duration: $rc"
-grep -q '^0891234567->1 @1  *Meier M' demo.out || fail "the first demo call is not printed"
-grep -q '^069555123 @1 X  *Vertreter' demo.out || fail "the refused caller is not printed"
+check_first_three demo.out "demo"
 [ "$(head -c 8 demo.png 2>/dev/null | od -An -tx1 | tr -d ' \n')" == 89504e470d0a1a0a ] ||
     fail "no screenshot"
 [ -s "$home/Rufwacht.dat" ] || fail "no data file"
@@ -38,7 +50,7 @@ ln -s "$B/rufwacht" "$B/isdnsim" neu/bin/
 env -u DISPLAY -u WAYLAND_DISPLAY RUFWACHT_HOME="$PWD/cm-home/" RUFWACHT_SCREENSHOT="$PWD/cm.png" \
     DEMO_LINE=callmonitor DEMO_SECONDS=8 DEMO_CALL_SECONDS=0.5 bash "$S/scripts/demo" "$B" \
     >cm.out 2>cm.err || fail "status of the demo on the call monitor line"
-grep -q '^0891234567->1 @1  *Meier M' cm.out || fail "the first demo call is not printed on the call monitor line"
+check_first_three cm.out "demo on the call monitor line"
 grep -q 'router call monitor on 127.0.0.1:' cm.out || fail "the call monitor demo does not say its line"
 "$B/isdnsim" status >/dev/null 2>&1 && fail "the call monitor demo's exchange still runs"
 

@@ -31,7 +31,7 @@ const zDialogTemplate vorlageDesktop = {
          WS_TABSTOP},
         {ID_BENACHRICHTIGUNG, K::AutoCheckBox, "&Benachrichtigung bei jedem Anruf", 10, 80, 170, 12,
          WS_TABSTOP},
-        {ID_AUTOSTART, K::AutoCheckBox, "Beim &Anmelden als Symbol starten", 10, 94, 170, 12,
+        {ID_AUTOSTART, K::AutoCheckBox, "Beim An&melden als Symbol starten", 10, 94, 170, 12,
          WS_TABSTOP},
         {1, K::DefPushButton, "&OK", 5, 122, 50, 14, WS_TABSTOP},
         {2, K::PushButton, "&Abbruch", 135, 122, 50, 14, WS_TABSTOP},

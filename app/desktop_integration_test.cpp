@@ -24,6 +24,7 @@
 #include "app/monitor_app.h"
 #include "app/monitor_menue.h"
 #include "capi/capi_services.h"
+#include "monitor/cached_place_library.h"
 #include "monitor/ini_file.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
@@ -45,6 +46,7 @@
 #include "testing/fake_window_registry.h"
 #include "testing/qt/beim_oeffnen.h"
 #include "testing/qt/test_app.h"
+#include "testing/test_process.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& msg, const QDBusConnection& connection) override {
         if (msg.member() == "GetCapabilities") {
-            connection.send(msg.createReply(QStringList{"actions", "body"}));
+            connection.send(msg.createReply(capabilities));
             return true;
         }
         if (msg.member() != "Notify") return false;
@@ -120,6 +122,7 @@ public:
 
     QDBusConnection bus;
     bool bSilent;
+    QStringList capabilities{"actions", "body"};
     bool bRegistered = false;
     uint nLastId = 0;
     std::vector<Received> aReceived;
@@ -252,6 +255,67 @@ TEST_F(DesktopIntegrationTest, NotifyCarriesTheCallerTheBodyTheActionsAndTheUrge
         EXPECT_EQ(r.hints.value("desktop-entry").toString(), "org.rufwacht.Rufwacht");
         EXPECT_EQ(r.nTimeout, -1);
     }
+}
+
+// A withheld number comes from the line as "<unbekannt>"; a server that
+// reads markup gets every text escaped, one that does not gets it as it is.
+TEST_F(DesktopIntegrationTest, AWithheldCallerAndMarkupShowAsTheyAre) {
+    FakeNotificationServer server(false);
+    ASSERT_TRUE(server.bRegistered);
+    Verzeichnis("0891234", "M\xfcller & <Co>", 0);
+    Bauen();
+
+    struct Case {
+        bool bMarkup;
+        const char* szNummer;
+        QString strSummary;
+        std::string strBodyStart;  // the time follows
+    } aCases[] = {
+        {false, "<unbekannt>", U("Anruf ohne Rufnummer"), "<unbekannt>, Dienst 1, "},
+        {true, "<unbekannt>", U("Anruf ohne Rufnummer"), "&lt;unbekannt&gt;, Dienst 1, "},
+        {false, "0891234", U("Anruf von M\u00fcller & <Co>"), "0891234, Dienst 1, "},
+        {true, "0891234", U("Anruf von M\u00fcller &amp; &lt;Co&gt;"), "0891234, Dienst 1, "},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(std::string(c.szNummer) + (c.bMarkup ? " with markup" : " plain"));
+        server.capabilities = c.bMarkup ? QStringList{"actions", "body", "body-markup"}
+                                        : QStringList{"actions", "body"};
+        const size_t nVorher = server.aReceived.size();
+        Anruf(c.szNummer);
+        ASSERT_TRUE(RunUntil([&] { return server.aReceived.size() > nVorher; }));
+        EXPECT_EQ(server.aReceived.back().strSummary, c.strSummary);
+        EXPECT_EQ(server.aReceived.back().strBody.toStdString(), c.strBodyStart + ZeitDesAnrufs());
+    }
+}
+
+TEST_F(DesktopIntegrationTest, AnUnknownCallersPlaceIsShownOnceItsTableIsMade) {
+    ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
+    FakeNotificationServer server(false);
+    ASSERT_TRUE(server.bRegistered);
+    CachedPlaceLibrary places(dir.string() + "/cache/", TestBinDir() + szPlaceHelper);
+    pSettings->SetNumberSettings({"49", ""}, &places);
+    Bauen();
+    const struct {
+        const char* szNummer;
+        std::string strPlace;
+    } aCases[] = {
+        // The first one has the table made, on a thread of its own.
+        {"0891234567", ""},
+        {"0891234568", "\nM\xC3\xBCnchen"},
+        {"004315055555", "\n\xC3\x96sterreich"},
+        {"01701234567", "\nMobilfunk"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szNummer);
+        const size_t nVorher = server.aReceived.size();
+        Anruf(c.szNummer);
+        ASSERT_TRUE(RunUntil([&] { return server.aReceived.size() > nVorher; }));
+        EXPECT_EQ(server.aReceived.back().strBody.toStdString(),
+                  std::string(c.szNummer) + ", Dienst 1, " + ZeitDesAnrufs() + c.strPlace);
+        // Making the table takes seconds in a sanitizer build.
+        ASSERT_TRUE(places.WaitForTable("49", 300000));
+    }
+    pSettings->SetNumberSettings({"49", ""}, nullptr);
 }
 
 TEST_F(DesktopIntegrationTest, AShownNotificationOfTheSameNumberIsReplacedAClosedOneIsNot) {

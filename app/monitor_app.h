@@ -5,21 +5,35 @@
 // starts the monitor's link and carries out every command of its table. It
 // holds the bus name org.rufwacht.Monitor (the desktop property
 // "hRufwachtWnd") while it exists.
+//
+// Its concerns are parts of their own that it owns: the window's placement
+// and states (WindowPlacement), the alert (CallAlert), the call intake while
+// the directory is read (CallIntake), the command table (CommandTable), the
+// tray and the notifications (DesktopServices), and the line's and the
+// network's dialogs with the services for other desks (NetworkDialogs). The
+// window keeps the link's life, the poll and the list.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "monitor/anruf_eintrag.h"
 #include "monitor/anruf_log.h"
 #include "monitor/anrufer_eintrag_ptr_dyna_array.h"
-#include "monitor/desktop_settings.h"
 #include "monitor/melde_puffer.h"
 #include "monitor/monitor_window.h"
 #include "platform/qt/zapp_frame.h"
 
 class ActionVerwaltung;
+class CallAlert;
+class CallIntake;
+class CommandTable;
+class DesktopServices;
+class NetworkDialogs;
+class WindowPlacement;
 class LedBlinker;
 class MessageBoxService;
 class zIcon;
@@ -36,6 +50,9 @@ class LineLoader;
 class MeldungsAusgabe;
 struct CAPIServices;
 }  // namespace capi
+
+// The main window's title while no call is shown in it.
+inline constexpr const char szMonitorTitle[] = "Rufwacht";
 
 // What the main window works with; the start-up passes it in.
 class PasswordStore;
@@ -93,9 +110,9 @@ public:
     // The call-name dialog for a call that a notification or the tray's
     // menu holds (as a double click on its line does); while a dialog of
     // this window is open, the window is only restored.
-    void EnterCallerName(const AnrufEintrag& anruf);
+    void EnterCallerName(const AnrufEintrag& rCall);
     // The icon in the notification area, or null where none is shown.
-    zTrayIcon* Infobereich() const { return pTray.get(); }
+    zTrayIcon* Infobereich() const;
 
     char szListZeile[150] = {};
     char szZeitText[100] = {};
@@ -122,65 +139,33 @@ public:
     LedBlinker* pLed = nullptr;
     desks::DeskServices* pDesks = nullptr;  // MQTT and the served call monitor
 
-private:
-    // The start of an alert for the call just recorded, and one step of it.
-    void AlarmStarten();
-    void AlarmSchritt();
-    // Shows, hides or minimises the window (the kit's show operation); the
-    // state changes it causes reach Nachricht as no system commands.
-    void Anzeigen(int nModus);
-    // Makes the icon the current one and the window's icon.
-    void IconSetzen(zIcon* pIcon);
-    // Placement at the end of construction.
-    void Platzieren();
-    // Commands 150 (with the reset and its message) and 152; the
-    // Anschluss dialog's OK restarts as 150 without the message.
-    void MonitorNeuStarten(int bMitReset, int bMeldung = 1);
-    // The line chosen anew (RUFWACHT_LINE or Rufwacht.ini) and its driver
-    // unloaded, so that the next registration starts it.
-    void RestartLine();
-    // Command 350 greyed on a line that cannot place calls.
-    void ShowLineFeatures();
-    bool LineCanPlaceCalls();
-    // The drivers' trace lines, queued from their threads, into the trace.
-    void TakeLineTrace();
-    // Command 380.
-    int EditLine();
     // Opens a dialog of the table on this window: bDialogOffen is set while
     // it runs; when this returns, the dialog is gone and the main window
     // has the focus. The result is the dialog's IsAccepted.
     template <class Dlg, class... Args>
-    int DialogAusfuehren(Args&&... args);
-    // Commands 120 (the selected call's caller) and 125 (the directory).
-    int AnrufBearbeiten();
-    int VerzeichnisBearbeiten();
+    int RunDialog(Args&&... args);
+
+private:
+    // The window's parts, each a concern of its own that works on this
+    // window; they are built before the constructor's body runs and go
+    // after the destructor's.
+    friend class CallAlert;
+    friend class CallIntake;
+    friend class CommandTable;
+    friend class DesktopServices;
+    friend class NetworkDialogs;
+    friend class WindowPlacement;
+
+    // Commands 150 (with the reset and its message) and 152; the
+    // Anschluss dialog's OK restarts as 150 without the message.
+    void RestartLink(int bMitReset, int bMeldung = 1);
     // Empties the list box and rebuilds every line (commands 120, 125, 7799).
-    void ListeNeuAufbauen();
-    void MenueZustandNachAnruf(int bAnrufeDa);
-    void Merken(int& nLinks, int& nOben) const;
-    uint16_t IstCapiInstalliert();
-    // The [Desktop] switches applied: the tray, and the login start.
-    void ApplyDesktop();
-    // The notification of the call just recorded.
-    void NotifyDesktop(uint16_t bAbweisen);
-    // The tray icon made or removed as [Desktop] Infobereich says, where
-    // the desktop has a notification area.
-    void SetUpTray();
-    // The tray's tooltip and menu after a change of the list.
-    void UpdateTray();
-    // The line's state as the tooltip names it.
-    std::string TrayLineText() const;
-    // The dialog "Desktop" (command 385).
-    int EditDesktop();
-    // Reads [MQTT] and [Anrufmonitor] from Rufwacht.ini and (re)starts the
-    // services for other desks; command 390 opens their dialog.
-    void StartNetwork();
-    int EditNetwork();
-    // Whether the directory is in: one still read on its own thread is taken
-    // in once read, unless a dialog or the poll runs. Until then the driver
-    // is not polled, so a call that comes meanwhile waits in its queue, and
-    // its line, log entry, DDE data, message and action follow in order.
-    bool DirectoryIn();
+    void RebuildList();
+    // The commands that need a call in the list, enabled or greyed.
+    void EnableCallCommands(int bAnrufeDa);
+    uint16_t CapiInstalled();
+    // The drivers' trace lines, queued from their threads, into the trace.
+    void TakeLineTrace();
 
     MonitorAppServices dienste;
     AnrufLog log;
@@ -189,17 +174,26 @@ private:
     int bNeustartMeldung = 1;          // whether that restart shows its message
     int bGepublisht = 0;               // the bus name is held
     int bEcho = 0;                     // RUFWACHT_ECHO=1
-    int bEigeneAnzeige = 0;            // Anzeigen is changing the window's state
-    DesktopSettings desktop;           // [Desktop] of Rufwacht.ini
-    std::unique_ptr<zTrayIcon> pTray;  // the notification area's icon
-    std::string strLastCall;           // the tooltip's last call
-    std::string strTrayLine;           // the line state the tooltip shows
-    // Held while the window lives: a notification's action that comes
-    // later finds it gone and does nothing.
-    std::shared_ptr<int> pAlive = std::make_shared<int>(1);
-    std::string strNetworkPassword;  // the MQTT password of this run
-    std::string strSipPassword;      // the SIP telephone's password of this run
-    bool bSipPasswordRead = false;   // whether the keyring was asked for it
-    bool bKeyring = false;           // whether the keyring answered last
-    bool bKeyringAsked = false;      // whether it was asked in this run
+    uint16_t wLinkEAZ = 0;             // the EAZ mask the link was made with
+
+    std::unique_ptr<WindowPlacement> pPlacement;
+    std::unique_ptr<CallAlert> pAlert;
+    std::unique_ptr<DesktopServices> pDesktop;
+    std::unique_ptr<NetworkDialogs> pNetwork;
+    std::unique_ptr<CallIntake> pIntake;
+    std::unique_ptr<CommandTable> pCommands;
 };
+
+template <class Dlg, class... Args>
+int MonitorApp::RunDialog(Args&&... args) {
+    uint16_t bWarOffen = bDialogOffen;
+    bDialogOffen = 1;
+    int bAngenommen = 0;
+    {
+        Dlg dlg(this, std::forward<Args>(args)...);
+        bAngenommen = dlg.IsAccepted();
+    }
+    bDialogOffen = bWarOffen;
+    SetFocus();
+    return bAngenommen;
+}

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,13 +28,14 @@
 #include "app/zwacht_pane.h"
 #include "capi/capi_services.h"
 #include "desks/desk_services.h"
+#include "desks/ui/netz_dialog.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
+#include "monitor/text_datei.h"
 #include "monitor/ui/anruf_bearb_dlg.h"
 #include "monitor/ui/datum_uhrzeit_dialog.h"
 #include "monitor/ui/dde_para_dialog.h"
 #include "monitor/ui/eaz_dialog.h"
-#include "monitor/ui/netz_dialog.h"
 #include "monitor/ui/null_pad_dialog.h"
 #include "monitor/ui/number_dialog.h"
 #include "monitor/ui/ruf_nr_namen_dialog.h"
@@ -685,6 +689,149 @@ TEST_F(MonitorAppTest, CallFromTheSimulatedLineWhileAnIcon) {
     programm.pMessageBox = nullptr;
 }
 
+// A read of the data file held back until the test lets it go, as from a
+// slow disk or a network home.
+class HeldRead {
+public:
+    bool operator()(const std::string& strPfad, std::string& strInhalt) {
+        std::unique_lock<std::mutex> lock(mutex);
+        cond.wait(lock, [this] { return bGo; });
+        return DateiLesen(strPfad, strInhalt);
+    }
+    void Go() {
+        std::lock_guard<std::mutex> lock(mutex);
+        bGo = true;
+        cond.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool bGo = false;
+};
+
+// A large directory still being read when a caller it refuses rings, on the
+// simulated line: the driver is fetched all the while (nothing is lost from
+// its small queue), the call is decided on the whole directory once it is
+// in, though a dialog is open then, and refused while it still rings; the
+// link is idle after it, so the next call is refused and listed as well.
+TEST_F(MonitorAppTest, ACallWhileALargeDirectoryLoadsIsDecidedOnItWhenItIsIn) {
+    ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
+    TestExchange sim;
+    ASSERT_TRUE(sim.Bereit());
+    auto status = [] { return TestExchange::Ausgabe({"status"}); };
+    capi::CAPIServices& programm = capi::CAPIServices::Program();
+    programm.pMessageBox = &box;
+    dienste.pCapi = &programm;
+
+    std::string strInhalt = "# 0 0 -1 1 1 1023 0\r\n";
+    for (int i = 0; i < 300; ++i)
+        strInhalt += "0301" + std::to_string(1000 + i) + "|Name " + std::to_string(i) + "|0|0\r\n";
+    strInhalt += "0891234|Sperre|0|1\r\n";
+    std::ofstream(strProgDir + "Rufwacht.dat", std::ios::binary) << strInhalt;
+    HeldRead held;
+    delete pSettings;
+    pSettings =
+        new MonitorEinstellungen(strProgDir, *services.pScreenMetrics, box,
+                                 MonitorEinstellungen::DirectoryLater{
+                                     1000, [&](const std::string& strPfad, std::string& strText) {
+                                         return held(strPfad, strText);
+                                     }});
+    ASSERT_TRUE(pSettings->DirectoryPending());
+    Bauen();
+    ASSERT_NE(pMonitorLink, nullptr);
+    for (int i = 0; i < 100 && status().find("listen info") == std::string::npos; ++i)
+        QThread::msleep(50);
+    pSettings->StartReadingDirectory(nullptr);
+    const auto laufen = [&](int nMs, const std::function<bool()>& fnFertig) {
+        for (int i = 0; i < nMs / 20 && !fnFertig(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+    };
+
+    TestProcess call(TestExchange::Befehl({"call", "0891234", "--ring", "8"}));
+    // Ringing for a while: its messages are fetched, the call not yet shown.
+    laufen(1500, [] { return false; });
+    EXPECT_EQ(pApp->pListe->GetCount(), 0);
+    EXPECT_NE(status().find(" lost 0 "), std::string::npos) << status();
+    EXPECT_FALSE(call.EndetBinnen(0));
+
+    // The entries come in while a dialog is open.
+    int nZeilenImDialog = -1;
+    BeimOeffnen<InfoAboutDialog> aktion([&](InfoAboutDialog& d) {
+        held.Go();
+        laufen(3000, [&] { return pApp->pListe->GetCount() > 0; });
+        nZeilenImDialog = pApp->pListe->GetCount();
+        d.EndDialog(IDCANCEL);
+    });
+    pApp->Kommando(CMD_INFO);
+    ASSERT_TRUE(aktion.bGetan);
+    EXPECT_EQ(nZeilenImDialog, 1);
+    ASSERT_TRUE(call.EndetBinnen(5000));
+    EXPECT_EQ(call.Ausgabe(), "busy\n");
+    ASSERT_EQ(pApp->pListe->GetCount(), 1);
+    EXPECT_EQ(Spalte(Zeilen()[0], 1), "Sperre");
+    EXPECT_EQ(pSettings->aVerzeichnis.GetCount(), 301u) << "no placeholder for a named caller";
+
+    // The link is free again: the next call is refused and listed at once.
+    TestProcess zweiter(TestExchange::Befehl({"call", "0891234", "--ring", "8"}));
+    laufen(5000, [&] { return pApp->pListe->GetCount() == 2; });
+    ASSERT_TRUE(zweiter.EndetBinnen(5000));
+    EXPECT_EQ(zweiter.Ausgabe(), "busy\n");
+    EXPECT_EQ(pApp->pListe->GetCount(), 2);
+    EXPECT_NE(status().find(" lost 0 "), std::string::npos) << status();
+
+    pApp.reset();
+    programm.pMessageBox = nullptr;
+}
+
+// While a large directory is read the window goes on: a call is shown once
+// the entries are in, with the file's name and the settings that stood
+// after the directory lines, and the directory dialog asked for meanwhile
+// opens on the whole directory then.
+TEST_F(MonitorAppTest, WhileALargeDirectoryLoadsCallsAndTheDirectoryDialogWaitForIt) {
+    std::string strInhalt = "# 0 0 -1 1 1 1023 0\r\n";
+    for (int i = 0; i < 300; ++i)
+        strInhalt += "0301" + std::to_string(1000 + i) + "|Name " + std::to_string(i) + "|0|0\r\n";
+    strInhalt += "$6 1\r\n$7 7\r\n";
+    std::ofstream(strProgDir + "Rufwacht.dat", std::ios::binary) << strInhalt;
+    HeldRead held;
+    delete pSettings;
+    pSettings =
+        new MonitorEinstellungen(strProgDir, *services.pScreenMetrics, box,
+                                 MonitorEinstellungen::DirectoryLater{
+                                     1000, [&](const std::string& strPfad, std::string& strText) {
+                                         return held(strPfad, strText);
+                                     }});
+    Bauen();
+    pSettings->StartReadingDirectory(nullptr);
+    EXPECT_EQ(Anruf("3011007", "", 1), 0);
+    EXPECT_EQ(pApp->SendMessage(WM_COMMAND, CMD_VERZEICHNIS, 0), 1);
+    Ticks(3);
+    EXPECT_EQ(pApp->pListe->GetCount(), 0);
+    EXPECT_EQ(OffenerDialog<zDialogFrame>(), nullptr);
+
+    held.Go();
+    uint32_t nImDialog = 0;
+    BeimOeffnen<RufNrNamenDialog> aktion([&](RufNrNamenDialog& d) {
+        nImDialog = d.pVerzeichnis->GetCount();
+        d.Command(IDOK);
+    });
+    for (int i = 0; i < 300 && !aktion.bGetan; ++i) {
+        pApp->Tick();
+        Verarbeiten();
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(aktion.bGetan);
+    EXPECT_EQ(nImDialog, 300u);
+    ASSERT_EQ(pApp->pListe->GetCount(), 1);
+    // "$7 7": a number of 7 digits gets its leading zero.
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(0)->szRufNr, "03011007");
+    EXPECT_STREQ(pApp->aAnrufe.Eintrag(0)->szName, "Name 7");
+    EXPECT_EQ(pSettings->bDienstAnzeigen, 1);
+    EXPECT_TRUE(pApp->GetMenu()->IsChecked(CMD_DIENST_ANZEIGEN));
+}
 }  // namespace
 
 namespace {
@@ -1100,7 +1247,8 @@ TEST_F(MonitorAppTest, CallReachesTheBrokerAndTheServedCallMonitor) {
                               "\"name\":\"Meier\",\"eaz\":\"5\",\"si\":1,"),
               std::string::npos)
         << strLetzter;
-    EXPECT_NE(strLetzter.find("\"line\":\"sim\"}"), std::string::npos) << strLetzter;
+    EXPECT_NE(strLetzter.find("\"line\":\"sim\",\"id\":\"rufwacht_"), std::string::npos)
+        << strLetzter;
 
     // "Netz": the topic changed, written, and the services started anew.
     BeimOeffnen<NetzDialog> aktion([&](NetzDialog& d) {

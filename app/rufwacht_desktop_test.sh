@@ -5,14 +5,14 @@
 # made an icon again by its alerting values, shown by rufzeige and by the
 # command 4455, minimised and restored by the window manager. Runs inside
 # scripts/test-world; skipped (77) without Xvfb or the window manager
-# (openbox, or the one RUFWACHT_DESKTOP_WM names, for comparison).
+# (the one named as the argument or by RUFWACHT_DESKTOP_WM, else openbox).
 set -u
 B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/desktop-lib.sh"
 
-start_desktop "${RUFWACHT_DESKTOP_WM:-openbox}" || exit $?
+start_desktop "${1:-${RUFWACHT_DESKTOP_WM:-openbox}}" || exit $?
 "$B/isdnsim" serve >"$W/isdnsim.log" 2>&1 &
 pids+=($!)
 wait_for '"$B/isdnsim" status >/dev/null 2>&1' 5 || exit 1
@@ -119,6 +119,11 @@ for fall in positionen ohne; do
     fi
     wait_for '[ "$(wm_state "$id")" = Normal ]' 10 || fail "$fall: not shown again"
     wait_for '[ "$(active_window)" = "$id" ]' 5 || fail "$fall: shown but not active"
+    # Back as the monitor itself, topmost as its settings say, and it stays.
+    wait_for '[ "$(window_title "$id")" = Rufwacht ]' 5 || fail "$fall: shown with the title [$(window_title "$id")]"
+    wait_for 'has_net_wm_state "$id" ABOVE' 5 || fail "$fall: shown without its topmost state"
+    sleep 1 # what would withdraw it again has done so by now
+    check_eq "$fall: state a second after showing" Normal "$(wm_state "$id")"
     stop_monitor
 done
 

@@ -15,10 +15,10 @@
 #include "capi/capi_services.h"
 #include "capi/line_loader.h"
 #include "capi/meldungs_ausgabe.h"
+#include "monitor/cached_place_library.h"
 #include "monitor/ini_file.h"
 #include "monitor/line_ini.h"
 #include "monitor/link_renewal.h"
-#include "monitor/loaded_number_library.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/number_ini.h"
 #include "monitor/programm_werte.h"
@@ -179,14 +179,15 @@ int RufwachtMain(zApp& app) {
     // shown; its end queues the poll, which takes it in first.
     pSettings = new MonitorEinstellungen(strProgDir, metrics, *pMessageBox,
                                          MonitorEinstellungen::DirectoryLater{});
-    // The number library is loaded on the first number that needs it.
-    std::unique_ptr<LoadedNumberLibrary> pNumberLibrary;
-    if (capiDienste.pLoader)
-        pNumberLibrary = std::make_unique<LoadedNumberLibrary>(*capiDienste.pLoader);
+    // The places of unknown callers come from the own country's place
+    // table, read (or made by its helper) on a thread of its own.
+    CachedPlaceLibrary places(CachedPlaceLibrary::DefaultCacheDir(),
+                              CachedPlaceLibrary::DefaultHelper(progPath.GetProgDir()));
     // The own country and area code from Rufwacht.ini ([Nummern]).
     IniFile ini;
     ini.Read(strProgDir + szNumberIniFile);
-    pSettings->SetNumberSettings(ReadNumberSettings(ini), pNumberLibrary.get());
+    pSettings->SetNumberSettings(ReadNumberSettings(ini), &places);
+    places.Prepare(pSettings->GetNumberForm().CountryDigits());
     MonitorAppServices dienste;
     dienste.pServices = &services;
     dienste.pMessageBox = pMessageBox.get();

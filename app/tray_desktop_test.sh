@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The monitor's icon in the notification area on a private desktop (Xvfb
-# with openbox): a StatusNotifierWatcher written here (Python with
-# python3-dbus) answers IsStatusNotifierHostRegistered with true on the
-# test's session bus, as a panel's tray host does; the real rufwacht
+# with the window manager named as the argument, else openbox): a
+# StatusNotifierWatcher written here (Python with python3-dbus) answers
+# IsStatusNotifierHostRegistered with true on the test's session bus, as a
+# panel's tray host does; the real rufwacht
 # registers its StatusNotifierItem with it, and the test reads the item's
 # tooltip and menu (com.canonical.dbusmenu) as the panel would, clicks
 # "Anzeigen" and checks the last calls and F8. Runs inside scripts/test-world;
-# skipped (77) without Xvfb, openbox or python3-dbus.
+# skipped (77) without Xvfb, the window manager or python3-dbus.
 set -u
 B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
@@ -18,7 +19,7 @@ PY=/usr/bin/python3
     exit 77
 }
 
-start_desktop openbox || exit $?
+start_desktop "${1:-openbox}" || exit $?
 
 # The watcher: records every item that registers, one service name a line.
 cat >"$W/watcher.py" <<'PY'
@@ -104,6 +105,9 @@ bus = dbus.SessionBus()
 service, what = sys.argv[1], sys.argv[2]
 item = bus.get_object(service, "/StatusNotifierItem")
 props = dbus.Interface(item, dbus.PROPERTIES_IFACE)
+if what == "title":
+    print(str(props.Get("org.kde.StatusNotifierItem", "Title")))
+    sys.exit(0)
 if what == "tooltip":
     tip = props.Get("org.kde.StatusNotifierItem", "ToolTip")
     print(str(tip[2]) + "|" + str(tip[3]))
@@ -153,6 +157,7 @@ panel() { "$PY" "$W/panel.py" "$item" "$@" 2>>"$W/panel.err"; }
 
 wait_for '"$B/isdnsim" status 2>/dev/null | grep -q "listen info"' 10
 check_eq "menu at start" "Anzeigen|-|Beenden" "$(panel menu | paste -sd'|')"
+check_eq "title of the item" Rufwacht "$(panel title)"
 [[ "$(panel tooltip)" == *"Simulierte Leitung"* ]] || fail "tooltip without the line: $(panel tooltip)"
 
 # Two calls: the newest line first, each as the list shows it.

@@ -1,12 +1,12 @@
 // The main window's client pane.
 #include "app/zwacht_pane.h"
 
-#include "app/ui_bilder.h"
+#include "app/ui_pictures.h"
 #include "monitor/programm_werte.h"
 #include "platform/qt/zbitmap.h"
 #include "platform/qt/zdc.h"
 
-zWachtPane::zWachtPane(zAppFrame* pFrame) : zPane(pFrame) {
+zWachtPane::zWachtPane(zAppFrame* pFrameP) : zPane(pFrameP) {
     for (int i = 0; i < 4; ++i) {
         UiBild bild = BitmapBild(100 * (i + 1));
         apBitmaps[i] = new zBitmap(bild.pDaten, bild.nLaenge);

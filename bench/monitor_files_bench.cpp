@@ -190,7 +190,7 @@ LargeDirectory& Verzeichnis(int64_t n) {
         if (i % 2 == 0 && n > 0) {
             std::string str(FeldText(p->a.Eintrag(uint32_t(gen() % uint64_t(n)))->szNummer));
             if (str.back() == '*') str.back() = '5';
-            p->aQueries.push_back(p->form.Canonical(str));
+            p->aQueries.push_back(str);
         } else {
             std::snprintf(sz, sizeof sz, "0%02u%08u", 20 + unsigned(gen() % 80),
                           unsigned(gen() % 100000000u));

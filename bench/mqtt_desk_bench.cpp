@@ -52,7 +52,7 @@ void BM_CallToSecondDesk(benchmark::State& state) {
         pub.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    lines::CallPayload call;
+    wire::CallPayload call;
     call.strNumber = "0891234";
     call.strLine = "sim";
     for (auto _ : state) {

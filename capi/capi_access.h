@@ -82,6 +82,9 @@ public:
     uint16_t wDosSelWholeMsg = 0;  // 1 while pWholeMsg is DOS memory
     size_t nRegisterBufferSize = 0;
 
+    // The services the registration was made with.
+    CAPIServices& Services() { return rServices; }
+
 private:
     bool UsesDosMemory() const;
     void* Alloc(bool bDos, size_t nBytes);

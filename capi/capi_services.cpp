@@ -2,6 +2,8 @@
 // puts in others.
 #include "capi/capi_services.h"
 
+#include <cstdlib>
+
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/posix_low_arena.h"
 #include "platform/api/posix_memory_probe.h"
@@ -18,7 +20,14 @@ CAPIServices& CAPIServices::Program() {
     static PosixLowArena dosMemory(1024 * 1024);
     static PosixLowArena memory(64 * 1024 * 1024);
     static PosixMemoryProbe memoryProbe;
-    static CAPIServices services{&messageBox, &loader, &dosMemory, &memory, 0, &memoryProbe};
+    static CAPIServices services = [] {
+        CAPIServices s{&messageBox, &loader, &dosMemory, &memory, 0, &memoryProbe};
+        if (const char* psz = std::getenv("RUFWACHT_CALL_TIMEOUT_SECONDS")) {
+            const long n = std::atol(psz);
+            if (n > 0) s.nStaleCallMs = int64_t(n) * 1000;
+        }
+        return s;
+    }();
     return services;
 }
 

@@ -11,6 +11,7 @@ class MessageBoxService;
 class LibraryLoader;
 class LowArena;
 class MemoryProbe;
+class MonotonicClock;
 
 namespace capi {
 
@@ -27,6 +28,13 @@ struct CAPIServices {
     // the driver calls it from any thread when a message waits. Null: the
     // messages are fetched by polling only.
     void (*pfnSignal)(void) = nullptr;
+    // Measures how long a link has held a call without news; null: the
+    // steady clock.
+    const MonotonicClock* pClock = nullptr;
+    // A link that holds a call without news for this long gives it up when
+    // the next call comes (its end was lost). RUFWACHT_CALL_TIMEOUT_SECONDS
+    // shortens it for the program (tests only).
+    int64_t nStaleCallMs = 10 * 60 * 1000;
 
     // The program's services, chosen in this one place: standard-error
     // message boxes, the dlopen loader (program directory, then

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "platform/api/windows1252.h"
+#include "util/windows_1252.h"
 
 namespace capi {
 namespace {
 
 std::string Utf8(const char* sz) {
-    return Windows1252ToUtf8(sz, std::char_traits<char>::length(sz));
+    return Windows1252ForTerminal(sz);
 }
 
 TEST(CodeTables, HaveExactlyTheirEntries) {

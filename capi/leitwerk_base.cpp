@@ -7,6 +7,7 @@
 
 #include "capi/capi_access.h"
 #include "capi/meldungs_ausgabe.h"
+#include "platform/api/steady_monotonic_clock.h"
 #include "util/contract.h"
 
 namespace capi {
@@ -79,6 +80,11 @@ bool LeitwerkBase::IsCAPI20() const {
 
 long LeitwerkBase::TracePLCI() const {
     return bPLCIValid ? long(int32_t(dwPLCI)) : 0L;
+}
+
+int64_t LeitwerkBase::NowMs() const {
+    const MonotonicClock* pClock = pCAPIAccess ? pCAPIAccess->Services().pClock : nullptr;
+    return (pClock ? *pClock : SteadyMonotonicClock::Instance()).NowMs();
 }
 
 bool LeitwerkBase::PLCIMatches(uint16_t wReceivedPLCI) const {
@@ -214,18 +220,11 @@ void LeitwerkBase::GetAndDisp() {
             if (g_pFirstLink->pFMeld)
                 g_pFirstLink->pFMeld->PrintText(pAccess->IsCAPI20() ? kUnreadableMessage
                                                                     : kOutsideRegisterBuffer);
-        } else if (!ReceivedFieldsComplete(pMsg, nLen, pAccess->IsCAPI20())) {
+        } else if (!ReceivedFieldsComplete(pMsg, nLen, pAccess->IsCAPI20()) &&
+                   !TraceIncomplete(pMsg, nLen, pAccess->IsCAPI20())) {
             // A message without all its fixed fields is not acted on: read
             // as zeros, a cut CONNECT CONF would count as success and a cut
             // CONNECT IND as a call with PLCI 0.
-            if (MeldungsAusgabe* pF = g_pFirstLink->pFMeld) {
-                uint8_t cCommand = pAccess->IsCAPI20() && pMsg[4] == CMD_DATA ? CMD_INFO : pMsg[4];
-                pF->Print(
-                    "\n\n==> GetAndDisp(): unvollst\xE4"
-                    "ndige Message verworfen: %s %s, %u Bytes",
-                    pF->CommandText(cCommand), pF->SubCommandText(pMsg[5]),
-                    unsigned(PeekWord(pMsg)));
-            }
         } else {
             uint32_t nDestroyed = g_nLinksDestroyed;
             LeitwerkBase* pTaker = nullptr;
@@ -260,6 +259,21 @@ void LeitwerkBase::GetAndDisp() {
     g_bGetAndDispRunning = 0;
 }
 
+bool LeitwerkBase::TraceIncomplete(const uint8_t* pMsg, uint16_t nLen, bool bCAPI20) {
+    if (MeldungsAusgabe* pF = g_pFirstLink->pFMeld) {
+        uint8_t cCommand = bCAPI20 && pMsg[4] == CMD_DATA ? CMD_INFO : pMsg[4];
+        pF->Print(
+            "\n\n==> GetAndDisp(): unvollst\xE4"
+            "ndige Message verworfen: %s %s, %u Bytes",
+            pF->CommandText(cCommand), pF->SubCommandText(pMsg[5]), unsigned(PeekWord(pMsg)));
+    }
+    // A DISCONNECT IND that names its PLCI still ends its call: dropped, it
+    // would leave the link holding the call for ever. Its missing reason
+    // reads as 0.
+    return pMsg[4] == CMD_DISCONNECT && DispatchSubCommand(pMsg[5], bCAPI20) == SUB_IND &&
+           nLen >= kHeaderLen + 2;
+}
+
 uint16_t LeitwerkBase::ProcessMessage(uint8_t* pMsg, uint16_t nLen) {
     if (!pMsg || nLen < kHeaderLen) return 0;
     if (nLen > kMaxMsgLen) nLen = kMaxMsgLen;
@@ -282,6 +296,7 @@ uint16_t LeitwerkBase::ProcessMessage(uint8_t* pMsg, uint16_t nLen) {
         return 1;
     }
     if (nResult == 0) return 0;
+    if (bPLCIValid) nLastNewsMs = NowMs();
     if (pFMeld)
         pFMeld->Print("\n%ld->> ProcessMessage( %s, %s )", TracePLCI(),
                       pFMeld->CommandText(pMsg[4]), pFMeld->SubCommandText(pMsg[5]));
@@ -367,10 +382,21 @@ uint16_t LeitwerkBase::HandleConnectConf(uint8_t* pMsg, uint16_t nLen) {
 }
 
 uint16_t LeitwerkBase::HandleConnectInd(uint8_t* pMsg, uint16_t nLen) {
-    if (bPLCIValid) return 0;
     bool bCAPI20 = IsCAPI20();
     ConnectIndParams ind = ReadConnectInd(pMsg, nLen, bCAPI20);
     if (!bCAPI20 && ind.cController != cController) return 0;
+    if (bPLCIValid) {
+        // A call that has had no message for longer than a call can ring
+        // has ended unseen (its DISCONNECT IND was lost): the link lets go
+        // of it and takes the new one.
+        const int64_t nStaleMs = pCAPIAccess ? pCAPIAccess->Services().nStaleCallMs : 0;
+        if (!pCAPIAccess || NowMs() - nLastNewsMs < nStaleMs) return 0;
+        if (pFMeld)
+            pFMeld->Print(
+                "\n\n==> HandleConnectInd(): Verbindung %ld zu lange ohne Nachricht, aufgegeben",
+                TracePLCI());
+        bPLCIValid = 0;
+    }
     dwPLCI = ind.dwPLCI;
     bPLCIValid = 1;
     bool* pbGone = pbDestroyed;

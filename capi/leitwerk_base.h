@@ -129,7 +129,15 @@ protected:
     static bool LinkGone(const bool* pbGone) { return pbGone && *pbGone; }
     bool* pbDestroyed = nullptr;
 
+    // The clock of the registration's services, in milliseconds.
+    int64_t NowMs() const;
+    // When the link last took a message while it held its PLCI.
+    int64_t nLastNewsMs = 0;
+
 private:
+    // Writes the trace line of a message that lacks fixed fields; true when
+    // it is acted on all the same (a DISCONNECT IND that names its PLCI).
+    static bool TraceIncomplete(const uint8_t* pMsg, uint16_t nLen, bool bCAPI20);
     uint16_t HandleConnectConf(uint8_t* pMsg, uint16_t nLen);
     uint16_t HandleConnectInd(uint8_t* pMsg, uint16_t nLen);
     uint16_t HandleConnectActiveInd(uint8_t* pMsg, uint16_t nLen);

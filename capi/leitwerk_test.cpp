@@ -12,6 +12,7 @@
 #include "capi/meldungs_ausgabe.h"
 #include "testing/contract_recorder.h"
 #include "testing/driver_world_test_support.h"
+#include "testing/fake_monotonic_clock.h"
 #include "testing/fake_trace_console.h"
 
 namespace capi {
@@ -252,6 +253,60 @@ TEST_F(LinkTest, RefusedAndIgnoredCalls) {
     EXPECT_EQ(link->bPLCIValid, 0);
 }
 
+TEST_F(LinkTest, ACutDisconnectIndThatNamesItsPLCIStillEndsTheCall) {
+    link->wRufAntwort = kRufIgnorieren;
+    Deliver(kConnectInd);
+    Trace();
+    // PLCI 0x0102, no reason word: traced as cut, then answered and ended.
+    Deliver(Msg(0x04, 0x02, 8, Hex("02 01")));
+    EXPECT_EQ(Trace(),
+              "\n\n==> GetAndDisp(): unvollst\xE4ndige Message verworfen: CAPI_DISCONNECT "
+              "CAPI_SUB_INDICATION, 10 Bytes"
+              "\n<<-258 PutMessage( CAPI_DISCONNECT, CAPI_SUB_RESPONSE )"
+              "\n\n*258* VerbindungWurdeBeendet( 0 ): Kein Fehler"
+              "\n0->> ProcessMessage( CAPI_DISCONNECT, CAPI_SUB_INDICATION )");
+    EXPECT_EQ(SentHex(0), "0A 00 01 00 04 03 08 00 02 01");
+    EXPECT_EQ(link->bPLCIValid, 0);
+    EXPECT_EQ(link->aEvents.back(), "VerbindungWurdeBeendet 0000");
+    // The next whole call is the link's.
+    Deliver(Hex("14 00 01 00 02 02 09 00 03 01 00 01 01 33 05 21 31 32 33 34"));
+    EXPECT_EQ(link->bPLCIValid, 1);
+    EXPECT_EQ(link->dwPLCI, 0x0103u);
+}
+
+TEST_F(LinkTest, ACallWithoutNewsForTenMinutesIsGivenUpWhenTheNextComes) {
+    FakeMonotonicClock clock;
+    w.services.pClock = &clock;
+    link->wRufAntwort = kRufIgnorieren;
+    Deliver(kConnectInd);  // PLCI 0x0102, its DISCONNECT IND never comes
+    const Bytes kNext = Hex("14 00 01 00 02 02 06 00 03 01 00 01 01 33 05 21 35 35 35 35");
+    // Any message for the held call is news: the ten minutes start again.
+    clock.Advance(5 * 60 * 1000);
+    Deliver(Msg(0x07, 0x02, 7, Hex("02 01 24 00 01 41")));
+    clock.Advance(10 * 60 * 1000 - 1);
+    Trace();
+    Deliver(kNext);
+    EXPECT_EQ(Trace(), "\n-->> GetAndDisp( CAPI_CONNECT, CAPI_SUB_INDICATION ) will keiner!");
+    EXPECT_EQ(link->dwPLCI, 0x0102u);
+    clock.Advance(1);
+    const int nSent = TD_PutCount();
+    Deliver(kNext);
+    EXPECT_EQ(Trace(),
+              "\n\n==> HandleConnectInd(): Verbindung 258 zu lange ohne Nachricht, aufgegeben"
+              "\n***  Ankommender Ruf: SI: 1, Add-SI: 1, Source-EAZ: 3\n"
+              "     Tel-Nr: 5555, Info:  nationale Nr ISDN Nr\n"
+              "\n259->> ProcessMessage( CAPI_CONNECT, CAPI_SUB_INDICATION )");
+    EXPECT_EQ(link->bPLCIValid, 1);
+    EXPECT_EQ(link->dwPLCI, 0x0103u);
+    EXPECT_EQ(TD_PutCount(), nSent);  // nothing sent for the old call
+    EXPECT_EQ(link->aEvents.back(), "AnkommenderRuf 5555");
+    // A call of another controller never makes the link let go.
+    clock.Advance(10 * 60 * 1000);
+    Deliver(Hex("14 00 01 00 02 02 07 00 04 01 01 01 01 33 05 21 31 32 33 34"));
+    EXPECT_EQ(link->dwPLCI, 0x0103u);
+    w.services.pClock = nullptr;
+}
+
 TEST_F(LinkTest, InformationElements) {
     link->wRufAntwort = kRufIgnorieren;
     Deliver(kConnectInd);
@@ -478,7 +533,8 @@ TEST_F(LinkTest, MessagesWithoutAllTheirFixedFieldsAreDroppedWithOneTraceLine) {
         {Msg(0x05, 0x01, 0, Hex("00 02")), "CAPI_LISTEN CAPI_SUB_CONFIRM, 10 Bytes"},
         // an information element that runs past the end
         {Msg(0x07, 0x02, 9, Hex("01 01 24 00 09 41")), "CAPI_INFO CAPI_SUB_INDICATION, 14 Bytes"},
-        {Msg(0x04, 0x02, 6, Hex("02 01 00")), "CAPI_DISCONNECT CAPI_SUB_INDICATION, 11 Bytes"},
+        // a DISCONNECT IND without a whole PLCI
+        {Msg(0x04, 0x02, 6, Hex("02")), "CAPI_DISCONNECT CAPI_SUB_INDICATION, 9 Bytes"},
         {Msg(0x86, 0x02, 9, Hex("01 03 08 00 00 00 00 00")),
          "CAPI_DATA_B3 CAPI_SUB_INDICATION, 16 Bytes"},
     };

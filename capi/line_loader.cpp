@@ -78,6 +78,13 @@ void LineLoader::Restart() {
     strLinePath_.clear();
 }
 
+bool LineLoader::HasDriver(const std::string& strName) const {
+    if (strName.empty() || strName == "sim") return true;
+    for (const std::string& strRoot : aRoots_)
+        if (FileExists(strRoot + strName + "/" + kLineDriverFile)) return true;
+    return false;
+}
+
 LibraryLoader::Handle LineLoader::LoadLine(uint16_t* pwError) {
     if (hLine_) return hLine_;
     for (const std::string& strRoot : aRoots_) {

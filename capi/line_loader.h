@@ -43,6 +43,9 @@ public:
     void Restart();
     // Whether a real line's driver is loaded now.
     bool IsLineLoaded() const { return hLine_ != nullptr; }
+    // Whether the driver of the line strName lies in one of the roots (the
+    // simulated line's always counts: the program's own search finds it).
+    bool HasDriver(const std::string& strName) const;
     // Where the kept driver was loaded from (empty when none).
     const std::string& LinePath() const { return strLinePath_; }
 

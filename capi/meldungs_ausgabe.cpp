@@ -2,11 +2,15 @@
 // code-to-text lookups into the sink's own buffers.
 #include "capi/meldungs_ausgabe.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstring>
 #include <memory>
 
 #include "capi/capi_texte.h"
+#include "platform/api/private_file.h"
 #include "platform/api/stderr_trace_console.h"
 
 namespace capi {
@@ -40,7 +44,12 @@ MeldungsAusgabe::MeldungsAusgabe(const char* szFileName, TraceConsole* pConsoleP
     szInfoText[0] = szCommandText[0] = szSubCommandText[0] = szCauseText[0] = 0;
     // Binary mode: the sink itself turns "\n" into CR LF, as a Windows text
     // stream does.
-    pStream = szFileName ? std::fopen(szFileName, "wb") : nullptr;
+    // The trace holds the callers' numbers: the file is the user's alone.
+    if (szFileName) {
+        const int fd = OpenPrivateFile(szFileName, O_WRONLY | O_TRUNC);
+        pStream = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+        if (fd >= 0 && !pStream) close(fd);
+    }
     if (pStream) {
         bOwnsStream = 1;
         return;

@@ -17,7 +17,8 @@ public:
     MeldungsAusgabe();
     // Console sink on the given console (not owned).
     explicit MeldungsAusgabe(TraceConsole& console);
-    // File sink: creates or empties the file; when it cannot be opened the
+    // File sink: creates (mode 0600) or empties the file, whose mode is
+    // narrowed to its owner's read and write bits; when it cannot be opened the
     // sink becomes a console sink on pConsole (the default console if null).
     explicit MeldungsAusgabe(const char* szFileName, TraceConsole* pConsole = nullptr);
     ~MeldungsAusgabe();

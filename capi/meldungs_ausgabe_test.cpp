@@ -3,6 +3,7 @@
 #include "capi/meldungs_ausgabe.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -35,6 +36,27 @@ TEST(MeldungsAusgabe, FileSinkWritesCrLfAndStartsEmpty) {
     }
     EXPECT_EQ(console.nOpened, 0);
     EXPECT_EQ(console.strText, "");
+}
+
+// The trace holds callers' numbers: a new file is the owner's alone
+// whatever the umask, and an older one readable by others is narrowed.
+TEST(MeldungsAusgabe, TraceFileIsTheOwnersAlone) {
+    TestTempDir temp;
+    const mode_t nUmask = umask(0);
+    for (const bool bOld : {false, true}) {
+        const std::string strDatei = (temp.Path() / (bOld ? "alt.trc" : "neu.trc")).string();
+        if (bOld) {
+            std::ofstream(strDatei, std::ios::binary) << "old\r\n";
+            ASSERT_EQ(chmod(strDatei.c_str(), 0644), 0);
+        }
+        FakeTraceConsole console;
+        MeldungsAusgabe sink(strDatei.c_str(), &console);
+        EXPECT_TRUE(sink.IsFileSink());
+        struct stat st;
+        ASSERT_EQ(stat(strDatei.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << strDatei;
+    }
+    umask(nUmask);
 }
 
 TEST(MeldungsAusgabe, UnopenableFileFallsBackToTheConsole) {

@@ -19,6 +19,42 @@ function(rufwacht_test name)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
                          ENVIRONMENT "RUFWACHT_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};RUFWACHT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE ";" "," libs "${T_LIBS}")
+    set_property(GLOBAL APPEND PROPERTY RUFWACHT_TEST_LINKS "${folder}|${libs}")
+endfunction()
+
+# rufwacht_write_test_links(FILE)
+# Writes, for each folder with tests, the folders of the libraries of this
+# tree that its tests link ("folder: linked folders"): what
+# scripts/check-includes lets a test include. Called once all folders are
+# added.
+function(rufwacht_write_test_links file)
+    get_property(entries GLOBAL PROPERTY RUFWACHT_TEST_LINKS)
+    set(text "")
+    foreach(entry ${entries})
+        string(REPLACE "|" ";" parts "${entry}")
+        list(GET parts 0 folder)
+        list(LENGTH parts n)
+        set(linked "")
+        if(n GREATER 1)
+            list(GET parts 1 libs)
+            string(REPLACE "," ";" libs "${libs}")
+            foreach(lib ${libs})
+                if(TARGET ${lib})
+                    get_target_property(imported ${lib} IMPORTED)
+                    if(NOT imported)
+                        get_target_property(dir ${lib} SOURCE_DIR)
+                        file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
+                        list(APPEND linked ${dir})
+                    endif()
+                endif()
+            endforeach()
+        endif()
+        list(JOIN linked " " linked)
+        string(APPEND text "${folder}: ${linked}\n")
+    endforeach()
+    file(WRITE ${file} "${text}")
 endfunction()
 
 # rufwacht_script_test(NAME COMMAND cmd... )
@@ -52,14 +88,15 @@ endfunction()
 
 # rufwacht_folder_library(NAME LIBS lib... [SOURCES generated...])
 # The folder's library from every .cpp in it that is not a test, a fuzz
-# target, a benchmark or a program's main (*_main.cpp), and from the
+# target, a benchmark, a program's main (*_main.cpp) or a driver library's
+# entry points (*_dll.cpp, built as a library of their own), and from the
 # generated SOURCES; an interface library while the folder has only
 # headers. Sources include each other by path from the project root
 # ("capi/capi_coding.h").
 function(rufwacht_folder_library name)
     cmake_parse_arguments(L "" "" "LIBS;SOURCES" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_bench|_main)\\.cpp$")
+    list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_bench|_main|_dll)\\.cpp$")
     list(APPEND srcs ${L_SOURCES})
     if(srcs)
         add_library(${name} STATIC ${srcs})

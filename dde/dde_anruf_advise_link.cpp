@@ -8,9 +8,9 @@
 #include "platform/api/message_box.h"
 
 DDEAnrufAdviseLink::DDEAnrufAdviseLink(DDEAnrufService* pService, const char* szItem,
-                                       uint16_t wFormat, MonitorEinstellungen& rSettingsP,
+                                       uint16_t wFormatP, MonitorEinstellungen& rSettingsP,
                                        MessageBoxService& rMessageBoxP, bool bDebugP)
-    : zAdviseLink(pService, szItem, wFormat),
+    : zAdviseLink(pService, szItem, wFormatP),
       rSettings(rSettingsP),
       rMessageBox(rMessageBoxP),
       bDebug(bDebugP) {}

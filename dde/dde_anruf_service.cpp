@@ -18,10 +18,10 @@ std::vector<uint8_t> DDEText(const char* szText) {
     return std::vector<uint8_t>(szText, szText + std::strlen(szText) + 1);
 }
 
-DDEAnrufService::DDEAnrufService(zDDEServer* pServer, const char* szTopic,
+DDEAnrufService::DDEAnrufService(zDDEServer* pServerP, const char* szTopic,
                                  MonitorEinstellungen& rSettingsP, MonitorWindowAccess fFensterP,
                                  MessageBoxService& rMessageBoxP, bool bDebugP)
-    : zTopicServer(pServer, szTopic),
+    : zTopicServer(pServerP, szTopic),
       rSettings(rSettingsP),
       fFenster(std::move(fFensterP)),
       rMessageBox(rMessageBoxP),
@@ -103,6 +103,12 @@ uint16_t DDEAnrufService::Poke(const char* szItem, uint16_t wFormat,
     std::string strText(reinterpret_cast<const char*>(aData.data()), n);
     size_t nStrich = strText.find('|');
     if (nStrich == std::string::npos) return DDE_FNOTPROCESSED;
+    // Number and name go into the data file, the list, the log and the
+    // terminal as they stand: a second '|' or a control byte (CR, LF, ESC,
+    // ...) would break a line there, so such a poke is not taken.
+    if (strText.find('|', nStrich + 1) != std::string::npos) return DDE_FNOTPROCESSED;
+    for (unsigned char c : strText)
+        if (c < 0x20 || c == 0x7F) return DDE_FNOTPROCESSED;
     VerzeichnisEintrag e{};
     FeldSetzen(e.szNummer, std::string_view(strText).substr(0, nStrich));
     FeldSetzen(e.szName, std::string_view(strText).substr(nStrich + 1));

@@ -170,20 +170,36 @@ TEST_F(DDEServiceTest, PokeSetsTheName) {
 TEST_F(DDEServiceTest, PokeCannotBreakTheFile) {
     Aufbauen(false);
     uint32_t dw = Client().DdeConnect("Rufnummer");
-    EXPECT_EQ(Client().DdePoke(dw, "RufNrName", CF_TEXT,
-                               Bytes("0441\r\n$0 Boese|Meier|7|1\r\n0999|Schulz")),
-              DDE_FACK);
+    // A second '|' or a control byte anywhere would split or colour a line
+    // of the file, the list, the log or the terminal: not acknowledged.
+    const std::string aAbgelehnt[] = {
+        "0441123|Meier|7|1",
+        "0441123|Mei\r\n$0 Boese",
+        "0441123|Meier\n",
+        "0441123|\x1B[31mRot",
+        "0441123|Mei\ter",
+        "0441123|Meier\x7F",
+        "0441\r\n$0 Boese|Meier",
+        "04\x1B"
+        "41|Meier",
+    };
+    for (const std::string& str : aAbgelehnt)
+        EXPECT_EQ(Client().DdePoke(dw, "RufNrName", CF_TEXT, Bytes(str)), DDE_FNOTPROCESSED) << str;
+    EXPECT_EQ(settings.aVerzeichnis.GetCount(), 0u);
+    EXPECT_TRUE(fenster.aKommandos.empty());
+
+    // Too long fields are cut to their size; a byte of Windows-1252 above
+    // the control bytes is a character.
     EXPECT_EQ(Client().DdePoke(dw, "RufNrName", CF_TEXT,
                                Bytes(std::string(60, '2') + "|" + std::string(60, 'N'))),
               DDE_FACK);
+    EXPECT_EQ(Client().DdePoke(dw, "RufNrName", CF_TEXT, Bytes("0441|Ma\x80\xA0tre")), DDE_FACK);
     ASSERT_EQ(settings.aVerzeichnis.GetCount(), 2u);
-    EXPECT_STREQ(settings.aVerzeichnis.Eintrag(0)->szNummer, "0441");
-    EXPECT_STREQ(settings.aVerzeichnis.Eintrag(0)->szName, "Meier");
-    EXPECT_EQ(std::string(settings.aVerzeichnis.Eintrag(1)->szNummer), std::string(21, '2'));
-    EXPECT_EQ(std::string(settings.aVerzeichnis.Eintrag(1)->szName), std::string(26, 'N'));
-    std::string strDatei = settings.DateiText();
-    EXPECT_EQ(strDatei.find("$0 Boese"), std::string::npos);
-    EXPECT_NE(strDatei.find("\r\n0441|Meier|0|0\r\n"), std::string::npos);
+    EXPECT_EQ(std::string(settings.aVerzeichnis.Eintrag(0)->szNummer), std::string(21, '2'));
+    EXPECT_EQ(std::string(settings.aVerzeichnis.Eintrag(0)->szName), std::string(26, 'N'));
+    EXPECT_EQ(settings.DateiText().substr(settings.DateiText().find("\r\n$7 ")),
+              "\r\n$7 9\r\n" + std::string(21, '2') + "|" + std::string(26, 'N') +
+                  "|0|0\r\n0441|Ma\x80\xA0tre|0|0\r\n");
 }
 
 TEST_F(DDEServiceTest, DebugMessages) {

@@ -4,12 +4,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace desks {
 
@@ -39,7 +41,7 @@ bool CallMonitorServer::Listen(const std::string& strAddress, uint16_t wPort,
     const int fd = socket(ss.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int nOn = 1;
     if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof nOn);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&ss), nLen) != 0 || listen(fd, 16) != 0) {
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&ss), nLen) != 0 || listen(fd, 64) != 0) {
         const int nErr = errno;
         if (fd >= 0) close(fd);
         *pstrWhy = "Anrufmonitor auf " + strAddress + ":" + std::to_string(wPort) +
@@ -76,6 +78,19 @@ void CallMonitorServer::Poll() {
     for (;;) {
         const int fd = accept4(fdListen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
+        if (aClients_.size() >= kMaxClients) {
+            Refuse(fd, "schon " + std::to_string(kMaxClients) + " Clients");
+            continue;
+        }
+        // Descriptors are handed out lowest first: all below this one are
+        // taken, so it shows how few are left.
+        rlimit rl{};
+        if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY &&
+            rlim_t(fd) + kReservedFds >= rl.rlim_cur) {
+            Refuse(fd, "zu wenige Dateideskriptoren frei");
+            continue;
+        }
+        bRefusing_ = false;
         aClients_.push_back({fd, {}});
     }
     // Clients only read; what they send is passed over, their end noticed.
@@ -97,6 +112,12 @@ void CallMonitorServer::Poll() {
             ++i;
         }
     }
+}
+
+void CallMonitorServer::Refuse(int fd, const std::string& strWhy) {
+    close(fd);
+    if (std::exchange(bRefusing_, true) || !fTrace_) return;
+    fTrace_("\n\n==> Anrufmonitor: weitere Verbindungen abgewiesen (" + strWhy + ")");
 }
 
 void CallMonitorServer::SendAll(const std::string& strLine) {

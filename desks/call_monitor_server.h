@@ -8,12 +8,17 @@
 // The id is the smallest number not held by a call in progress; the
 // duration is 0 (the monitor never answers). Sockets are non-blocking and
 // served from the program's thread by Poll; a client more than kMaxBehind
-// bytes behind is dropped before it can hold the monitor up.
+// bytes behind is dropped before it can hold the monitor up. At most
+// kMaxClients are served at once, and never with the last kReservedFds
+// descriptors the process may open (its files and lines need them): a
+// client beyond that is accepted and closed at once, traced in one line
+// until a client is taken again.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,12 +27,16 @@ namespace desks {
 
 class CallMonitorServer {
 public:
-    CallMonitorServer() = default;
+    // A trace line (Windows-1252).
+    using TraceSink = std::function<void(const std::string&)>;
+    explicit CallMonitorServer(TraceSink fTrace = {}) : fTrace_(std::move(fTrace)) {}
     ~CallMonitorServer();
     CallMonitorServer(const CallMonitorServer&) = delete;
     CallMonitorServer& operator=(const CallMonitorServer&) = delete;
 
     static constexpr size_t kMaxBehind = 64 * 1024;
+    static constexpr size_t kMaxClients = 32;
+    static constexpr int kReservedFds = 32;
 
     // Listens on the address (IPv4 or IPv6 literal) and port; false and the
     // reason (German, Windows-1252) when it cannot.
@@ -55,6 +64,12 @@ private:
     // Sends what waits; false when the client is to be dropped.
     static bool Flush(Client& c);
 
+    // Closes a client just accepted, with a trace line unless one was
+    // closed so since the last that was taken.
+    void Refuse(int fd, const std::string& strWhy);
+
+    TraceSink fTrace_;
+    bool bRefusing_ = false;
     int fdListen_ = -1;
     uint16_t wPort_ = 0;
     std::vector<Client> aClients_;

@@ -4,12 +4,17 @@
 #include "desks/call_monitor_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -134,6 +139,117 @@ TEST(CallMonitorServer, ClientFarBehindIsDroppedOthersGoOn) {
     EXPECT_EQ(strRead.substr(strRead.size() - strPair.size()), strPair);
     close(fdSlow);
     close(fdReader);
+}
+
+// Whether the server closed the client's connection (EOF within a while).
+bool bClosed(int fd) {
+    char c;
+    timeval tv{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    return recv(fd, &c, 1, 0) == 0;
+}
+
+TEST(CallMonitorServer, AtMostThirtyTwoClientsAtOnce) {
+    std::vector<std::string> aTrace;
+    CallMonitorServer server([&](const std::string& s) { aTrace.push_back(s); });
+    std::string strWhy;
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0, &strWhy)) << strWhy;
+    std::vector<int> aFds;
+    for (size_t i = 0; i < CallMonitorServer::kMaxClients; ++i)
+        aFds.push_back(Connect(server.Port()));
+    AcceptClients(server, CallMonitorServer::kMaxClients);
+    // More are closed at once, in one trace line.
+    std::vector<int> aMore;
+    for (int i = 0; i < 8; ++i) aMore.push_back(Connect(server.Port()));
+    for (int i = 0; i < 20; ++i) {
+        server.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (int fd : aMore) {
+        EXPECT_TRUE(bClosed(fd));
+        close(fd);
+    }
+    EXPECT_EQ(server.Clients(), CallMonitorServer::kMaxClients);
+    EXPECT_EQ(aTrace, std::vector<std::string>{"\n\n==> Anrufmonitor: weitere Verbindungen "
+                                               "abgewiesen (schon 32 Clients)"});
+
+    // One leaves: the next is served, with every other.
+    close(aFds.front());
+    aFds.front() = -1;
+    for (int i = 0; i < 100 && server.Clients() == CallMonitorServer::kMaxClients; ++i) {
+        server.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    aFds.front() = Connect(server.Port());
+    AcceptClients(server, CallMonitorServer::kMaxClients);
+    server.Ring("0891", "5", 0);
+    const std::string strRing = CallMonitorServer::Timestamp(0) + ";RING;0;0891;5;ISDN;\r\n";
+    for (int fd : aFds) {
+        EXPECT_EQ(ReadAtLeast(fd, strRing.size()), strRing);
+        close(fd);
+    }
+}
+
+// With few descriptors left the server takes only as many clients as
+// leave the process its reserve: a hundred clients later it can still
+// open its files. Runs in a child whose descriptor limit is lowered.
+TEST(CallMonitorServer, KeepsDescriptorsForTheMonitorsOwnFiles) {
+    int aPipe[2];
+    ASSERT_EQ(pipe(aPipe), 0);
+    int aGo[2];
+    ASSERT_EQ(pipe(aGo), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(aPipe[0]);
+        close(aGo[1]);
+        std::vector<std::string> aTrace;
+        CallMonitorServer server([&](const std::string& s) { aTrace.push_back(s); });
+        std::string strWhy;
+        if (!server.Listen("127.0.0.1", 0, &strWhy)) _exit(2);
+        const int fdNext = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        close(fdNext);
+        // Room for the reserve and four clients.
+        const rlimit rl{rlim_t(fdNext + CallMonitorServer::kReservedFds + 4),
+                        rlim_t(fdNext + CallMonitorServer::kReservedFds + 4)};
+        if (setrlimit(RLIMIT_NOFILE, &rl) != 0) _exit(2);
+        const uint16_t wPort = server.Port();
+        if (write(aPipe[1], &wPort, sizeof wPort) != sizeof wPort) _exit(2);
+        pollfd p{aGo[0], POLLIN, 0};
+        while (poll(&p, 1, 5) == 0) server.Poll();
+        server.Poll();
+        int nOpened = 0;
+        std::vector<int> aFiles;
+        for (int i = 0; i < CallMonitorServer::kReservedFds - 2; ++i) {
+            const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) ++nOpened;
+            aFiles.push_back(fd);
+        }
+        const bool bOk = server.Clients() == 4 && nOpened == CallMonitorServer::kReservedFds - 2 &&
+                         aTrace == std::vector<std::string>{
+                                       "\n\n==> Anrufmonitor: weitere Verbindungen abgewiesen "
+                                       "(zu wenige Dateideskriptoren frei)"};
+        if (!bOk)
+            std::fprintf(stderr, "clients %zu, files %d, trace lines %zu\n", server.Clients(),
+                         nOpened, aTrace.size());
+        _exit(bOk ? 0 : 1);
+    }
+    close(aPipe[1]);
+    close(aGo[0]);
+    uint16_t wPort = 0;
+    ASSERT_EQ(read(aPipe[0], &wPort, sizeof wPort), ssize_t(sizeof wPort));
+    std::vector<int> aFds;
+    for (int i = 0; i < 100; ++i) aFds.push_back(Connect(wPort));
+    // Each beyond the four is closed by the server.
+    int nClosed = 0;
+    for (size_t i = 4; i < aFds.size(); ++i) nClosed += bClosed(aFds[i]) ? 1 : 0;
+    EXPECT_EQ(nClosed, 96);
+    ASSERT_EQ(write(aGo[1], "x", 1), 1);
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << nStatus;
+    for (int fd : aFds) close(fd);
+    close(aPipe[0]);
+    close(aGo[1]);
 }
 
 // The callmonitor line's events.

@@ -12,9 +12,11 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
-#include "lines/mqtt/payload/windows_1252.h"
-#include "lines/mqtt/texts/mqtt_texts.h"
+#include "util/windows_1252.h"
+#include "wire/mqtt/mqtt_texts.h"
+#include "wire/mqtt/node_name.h"
 
 namespace desks {
 
@@ -22,9 +24,9 @@ namespace {
 
 const char szTrace[] = "\n\n==> MQTT: ";
 
-using lines::kTlsVerifyFailed;
-using lines::MosquittoReason;
-using lines::RefusedReason;
+using wire::kTlsVerifyFailed;
+using wire::MosquittoReason;
+using wire::RefusedReason;
 
 // A JSON string of UTF-8 text, quoted.
 std::string JsonString(const std::string& s) {
@@ -50,6 +52,11 @@ std::string Device(const PublisherSettings& s) {
     return "\"device\":{\"identifiers\":[" + JsonString(strNode) +
            "],\"name\":" + JsonString("Rufwacht " + s.strHostName) +
            ",\"manufacturer\":\"Rufwacht\",\"model\":\"Anrufmonitor\"}";
+}
+
+// "von 0891234" or "ohne Rufnummer", for the trace.
+std::string Who(const wire::CallPayload& call) {
+    return call.strNumber.empty() ? std::string("ohne Rufnummer") : "von " + call.strNumber;
 }
 
 std::string HourMinute(std::time_t t) {
@@ -122,7 +129,8 @@ void PublisherOnMessage(mosquitto*, void* pObj, const mosquitto_message* pMsg) {
 
 }  // namespace
 
-CallPublisher::CallPublisher(TraceSink fTrace) : fTrace_(std::move(fTrace)) {
+CallPublisher::CallPublisher(TraceSink fTrace)
+    : fTrace_(std::move(fTrace)), nStartTime_(int64_t(std::time(nullptr))) {
     static const int nInit = mosquitto_lib_init();
     (void)nInit;
     strState_ = "MQTT nicht eingerichtet";
@@ -133,12 +141,7 @@ CallPublisher::~CallPublisher() {
 }
 
 std::string CallPublisher::NodeName(const std::string& strHostName) {
-    std::string r = "rufwacht_";
-    for (char c : strHostName) {
-        const bool bKeep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        r += bKeep ? c : '_';
-    }
-    return r;
+    return wire::NodeName(strHostName);
 }
 
 std::string CallPublisher::EventConfigTopic(const PublisherSettings& s) {
@@ -169,7 +172,7 @@ std::string CallPublisher::SensorConfig(const PublisherSettings& s) {
 }
 
 std::string CallPublisher::Target() const {
-    return lines::Utf8ToWindows1252(s_.strServer) + ":" + std::to_string(s_.wPort);
+    return Utf8ToWindows1252(s_.strServer) + ":" + std::to_string(s_.wPort);
 }
 
 void CallPublisher::SetState(const std::string& strState, bool bTrace) {
@@ -189,7 +192,7 @@ bool CallPublisher::Start(const PublisherSettings& s) {
     if (s_.strTopic.empty() ||
         mosquitto_pub_topic_check2(strCall.c_str(), strCall.size()) != MOSQ_ERR_SUCCESS ||
         mosquitto_validate_utf8(strCall.c_str(), int(strCall.size())) != MOSQ_ERR_SUCCESS) {
-        SetState("MQTT nicht eingerichtet (Thema " + lines::Utf8ToWindows1252(s_.strTopic) +
+        SetState("MQTT nicht eingerichtet (Thema " + Utf8ToWindows1252(s_.strTopic) +
                      " ist ung\xFCltig)",
                  true);
         return false;
@@ -219,9 +222,8 @@ bool CallPublisher::Start(const PublisherSettings& s) {
         mosquitto_tls_set(pMosq_, s_.strCa.empty() ? nullptr : s_.strCa.c_str(),
                           s_.strCa.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr,
                           nullptr) != MOSQ_ERR_SUCCESS)
-        strWhy = s_.strCa.empty()
-                     ? std::string("TLS nicht einzurichten")
-                     : "CA-Datei " + lines::Utf8ToWindows1252(s_.strCa) + " nicht lesbar";
+        strWhy = s_.strCa.empty() ? std::string("TLS nicht einzurichten")
+                                  : "CA-Datei " + Utf8ToWindows1252(s_.strCa) + " nicht lesbar";
     if (!strWhy.empty()) {
         mosquitto_destroy(pMosq_);
         pMosq_ = nullptr;
@@ -301,12 +303,14 @@ void CallPublisher::OnConnack(int nRc) {
         mosquitto_subscribe(pMosq_, nullptr, "homeassistant/status", 1);
         SendDiscovery();
     }
-    // The calls that waited, in the order they came.
-    while (bConnected_ && !aWaiting_.empty()) {
-        const lines::CallPayload call = aWaiting_.front();
+    // The calls that waited, in the order they came; then the last calls
+    // again, for a broker that lost them and a desk that missed some.
+    while (!aWaiting_.empty()) {
+        const wire::CallPayload call = aWaiting_.front();
         aWaiting_.pop_front();
         SendCall(call);
     }
+    SendRecent();
 }
 
 void CallPublisher::OnDisconnected(int nRc, int nErr) {
@@ -326,38 +330,65 @@ void CallPublisher::SendDiscovery() {
                           aConfigs[i].data(), 1, true);
 }
 
-void CallPublisher::SendCall(const lines::CallPayload& call) {
-    const std::string strPayload = lines::EncodeCallPayload(call);
+namespace {
+
+// libmosquitto keeps a QoS 1 message it has queued until the broker
+// confirms it, and sends it again after a reconnect: a publish that failed
+// only because the connection broke has been taken all the same.
+bool bTaken(int nRc) {
+    return nRc == MOSQ_ERR_SUCCESS || nRc == MOSQ_ERR_NO_CONN || nRc == MOSQ_ERR_CONN_LOST ||
+           nRc == MOSQ_ERR_ERRNO || nRc == MOSQ_ERR_PROTOCOL;
+}
+
+}  // namespace
+
+void CallPublisher::SendCall(const wire::CallPayload& call) {
+    const std::string strPayload = wire::EncodeCallPayload(call);
     const std::string strCall = s_.strTopic + "/call";
     const std::string strLast = s_.strTopic + "/last_caller";
     const int nRc = mosquitto_publish(pMosq_, nullptr, strCall.c_str(), int(strPayload.size()),
                                       strPayload.data(), 1, false);
-    if (nRc != MOSQ_ERR_SUCCESS) {
-        // The connection went away meanwhile: the call waits for the next.
-        bConnected_ = false;
-        aWaiting_.push_front(call);
+    if (!bTaken(nRc)) {
+        if (fTrace_)
+            fTrace_(std::string(szTrace) + "Anruf " + Who(call) + " vom " +
+                    wire::FormatCallTime(call.nTime, call.nUtcOffset) +
+                    " nicht ver\xF6"
+                    "ffentlicht (" +
+                    MosquittoReason(nRc, errno) + ")");
         return;
     }
     mosquitto_publish(pMosq_, nullptr, strLast.c_str(), int(strPayload.size()), strPayload.data(),
                       1, true);
+    aRecent_.push_back(strPayload);
+    if (aRecent_.size() > wire::CallPayload::kMaxRecent) aRecent_.pop_front();
 }
 
-void CallPublisher::Publish(const lines::CallPayload& call) {
+void CallPublisher::SendRecent() {
+    if (aRecent_.empty()) return;
+    const std::vector<std::string> a(aRecent_.begin(), aRecent_.end());
+    const std::string strList = wire::EncodeCallList(a.data(), a.size());
+    const std::string strRecent = s_.strTopic + "/recent";
+    mosquitto_publish(pMosq_, nullptr, strRecent.c_str(), int(strList.size()), strList.data(), 1,
+                      true);
+}
+
+void CallPublisher::Publish(const wire::CallPayload& callIn) {
     if (!pMosq_) return;
+    wire::CallPayload call = callIn;
+    call.strId = NodeName(s_.strHostName) + "-" + std::to_string(nStartTime_) + "-" +
+                 std::to_string(++nCount_);
     if (bConnected_) {
         SendCall(call);
+        SendRecent();
         return;
     }
     aWaiting_.push_back(call);
     if (aWaiting_.size() > kMaxWaiting) {
-        const lines::CallPayload& old = aWaiting_.front();
+        const wire::CallPayload& old = aWaiting_.front();
         if (fTrace_)
-            fTrace_(
-                std::string(szTrace) + "Anruf " +
-                (old.strNumber.empty() ? std::string("ohne Rufnummer") : "von " + old.strNumber) +
-                " vom " + lines::FormatCallTime(old.nTime, old.nUtcOffset) +
-                " verworfen (mehr als " + std::to_string(kMaxWaiting) +
-                " Anrufe warten auf den Server)");
+            fTrace_(std::string(szTrace) + "Anruf " + Who(old) + " vom " +
+                    wire::FormatCallTime(old.nTime, old.nUtcOffset) + " verworfen (mehr als " +
+                    std::to_string(kMaxWaiting) + " Anrufe warten auf den Server)");
         aWaiting_.pop_front();
     }
 }

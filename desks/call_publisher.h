@@ -9,7 +9,13 @@
 // program's thread, acts on it. The first connect (which may wait on DNS)
 // runs on a starter thread, so no call of this class blocks its caller.
 // Calls that come while the broker is away wait (the newest 100), and go
-// out in order, each with the time it came, once the broker is back.
+// out in order, each with the time it came, once the broker is back. A
+// call handed to libmosquitto is its to deliver (QoS 1, sent again after a
+// reconnect), never sent again from here. Each call gets an id (the node
+// name, the publisher's start time and a count), by which a reader knows
+// a call it has seen; <Thema>/recent (retained) lists the last 20 calls,
+// oldest first, published again at each connect, for a reader that missed
+// some while the broker lost its session.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "lines/mqtt/payload/call_payload.h"
+#include "wire/mqtt/call_payload.h"
 
 struct mosquitto;
 
@@ -52,8 +58,9 @@ public:
     // Starts the connection (stops an earlier one first, cleanly). False
     // and the state text set when the settings cannot be used.
     bool Start(const PublisherSettings& s);
-    // Publishes one call now, or keeps it until the broker is back.
-    void Publish(const lines::CallPayload& call);
+    // Publishes one call now, or keeps it until the broker is back; the
+    // call's id is given here.
+    void Publish(const wire::CallPayload& call);
     // Acts on what libmosquitto's thread queued. Call it often.
     void Poll();
     // A clean end: "offline" published, then disconnected; waits for
@@ -80,7 +87,8 @@ public:
 private:
     void OnConnack(int nRc);
     void OnDisconnected(int nRc, int nErr);
-    void SendCall(const lines::CallPayload& call);
+    void SendCall(const wire::CallPayload& call);
+    void SendRecent();
     void SendDiscovery();
     void SetState(const std::string& strState, bool bTrace);
     std::string Target() const;
@@ -91,7 +99,10 @@ private:
     mosquitto* pMosq_ = nullptr;
     bool bConnected_ = false;
     bool bRefused_ = false;  // the last try was refused by the broker
-    std::deque<lines::CallPayload> aWaiting_;
+    std::deque<wire::CallPayload> aWaiting_;
+    std::deque<std::string> aRecent_;  // the last calls' payloads, oldest first
+    const int64_t nStartTime_;
+    uint64_t nCount_ = 0;  // calls given an id; never starts again on Start
     std::string strState_;
 };
 

@@ -9,11 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <ctime>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "lines/line_driver/stop_signal.h"
+#include "lines/mqtt/mqtt_connection.h"
 #include "testing/test_broker.h"
 
 namespace desks {
@@ -125,8 +131,8 @@ PublisherSettings Settings(const TestBroker& broker) {
     return s;
 }
 
-lines::CallPayload Call(const std::string& strNumber, int64_t nTime) {
-    lines::CallPayload p;
+wire::CallPayload Call(const std::string& strNumber, int64_t nTime) {
+    wire::CallPayload p;
     p.strNumber = strNumber;
     p.strName = "M\xFCller";
     p.strEAZ = "5";
@@ -165,9 +171,14 @@ TEST(CallPublisher, PublishesCallsRetainedTopicsAndDiscovery) {
         pub.Publish(Call("0891234", 1797758100));
         const std::string strPayload =
             "{\"event_type\":\"incoming\",\"number\":\"0891234\",\"name\":\"M\xC3\xBCller\","
-            "\"eaz\":\"5\",\"si\":1,\"time\":\"2026-12-20T10:15:00+01:00\",\"line\":\"sim\"}";
-        EXPECT_EQ(sub.Lines(1), "rufwacht/desk1/call " + strPayload + "\n");
-        EXPECT_EQ(Retained(broker, "rufwacht/desk1/last_caller"), strPayload);
+            "\"eaz\":\"5\",\"si\":1,\"time\":\"2026-12-20T10:15:00+01:00\",\"line\":\"sim\","
+            "\"id\":\"rufwacht_desk_1_home-";
+        const std::string strLine = sub.Lines(1);
+        EXPECT_EQ(strLine.rfind("rufwacht/desk1/call " + strPayload, 0), 0u) << strLine;
+        EXPECT_EQ(strLine.substr(strLine.size() - 5), "-1\"}\n") << strLine;
+        const std::string strSent = strLine.substr(strLine.find(' ') + 1, strLine.size() - 21);
+        EXPECT_EQ(Retained(broker, "rufwacht/desk1/last_caller"), strSent);
+        EXPECT_EQ(Retained(broker, "rufwacht/desk1/recent"), "[" + strSent + "]");
     }
     EXPECT_EQ(Retained(broker, "rufwacht/desk1/availability"), "online");
 
@@ -261,13 +272,115 @@ TEST(CallPublisher, CallsWaitWhileTheBrokerIsAwayAndGoOutInOrder) {
     std::string strLine;
     int i = 1;
     for (; std::getline(lines, strLine); ++i) {
-        lines::CallPayload p;
+        wire::CallPayload p;
         std::string strWhy;
-        ASSERT_TRUE(lines::DecodeCallPayload(strLine.substr(strLine.find(' ') + 1), &p, &strWhy))
+        ASSERT_TRUE(wire::DecodeCallPayload(strLine.substr(strLine.find(' ') + 1), &p, &strWhy))
             << strLine;
+        // Each with its own id, counted as the calls came.
+        const std::string strCount = "-" + std::to_string(i + 1);
+        EXPECT_EQ(p.strId.substr(p.strId.size() - strCount.size()), strCount) << strLine;
+        p.strId.clear();
         EXPECT_EQ(p, Call(std::to_string(1000 + i), t0 + i)) << strLine;
     }
     EXPECT_EQ(i, int(CallPublisher::kMaxWaiting) + 1);
+}
+
+// The other desk: the mqtt line's connection, run again and again on a
+// thread of its own as the line's driver runs it, and the calls it offers.
+class OtherDesk : public lines::LineEvents {
+public:
+    explicit OtherDesk(const TestBroker& broker)
+        : line_([] { return int64_t(std::time(nullptr)); }) {
+        const lines::LineSettings s = {{"host", "127.0.0.1"},
+                                       {"port", std::to_string(broker.Port())},
+                                       {"topic", "rufwacht/desk1"}};
+        run_ = std::thread([this, s] {
+            do line_.Run(s, *this, stop_);
+            while (!stop_.Wait(100));
+        });
+    }
+    ~OtherDesk() {
+        stop_.Wake();
+        run_.join();
+    }
+    void Connected() override { ++nConnected; }
+    void OfferCall(uint32_t, const std::string& strCaller, const std::string&) override {
+        std::lock_guard<std::mutex> lock(mtx_);
+        aOffered_.push_back(strCaller);
+    }
+    bool EndCall(uint32_t) override { return true; }
+    void Trace(const std::string&) override {}
+
+    std::vector<std::string> Offered() {
+        std::lock_guard<std::mutex> lock(mtx_);
+        return aOffered_;
+    }
+    // Polls the publisher until the desk was offered that number (or about
+    // ten seconds passed); what it was offered, sorted.
+    std::vector<std::string> OfferedBy(CallPublisher& pub, const std::string& strNumber) {
+        PollUntil(pub, [&] {
+            const std::vector<std::string> a = Offered();
+            return std::find(a.begin(), a.end(), strNumber) != a.end();
+        });
+        std::vector<std::string> a = Offered();
+        std::sort(a.begin(), a.end());
+        return a;
+    }
+    std::atomic<int> nConnected{0};
+
+private:
+    lines::MqttConnection line_;
+    lines::StopSignal stop_;
+    std::thread run_;
+    std::mutex mtx_;
+    std::vector<std::string> aOffered_;
+};
+
+wire::CallPayload CallNow(const std::string& strNumber) {
+    return Call(strNumber, int64_t(std::time(nullptr)));
+}
+
+// Desk A publishes, desk B reads on the mqtt line. The broker is killed
+// while a call goes out and started again with every session lost; later
+// B is away for a while and the broker keeps its session. B is offered
+// every call of A, each once.
+TEST(CallPublisher, EachCallOnceOnTheOtherDeskAcrossABrokerKilledAndRestarted) {
+    TestBroker broker;
+    ASSERT_TRUE(broker.bReady());
+    CallPublisher pub({});
+    ASSERT_TRUE(pub.Start(Settings(broker)));
+    ASSERT_TRUE(PollUntil(pub, [&] { return pub.bConnected(); }));
+    {
+        OtherDesk b(broker);
+        ASSERT_TRUE(PollUntil(pub, [&] { return b.nConnected > 0; }));
+        pub.Publish(CallNow("01"));
+        EXPECT_EQ(b.OfferedBy(pub, "01"), std::vector<std::string>{"01"});
+
+        // Killed: the next call is handed to libmosquitto before the
+        // publisher hears of it; the one after waits in the publisher.
+        broker.Kill();
+        pub.Publish(CallNow("02"));
+        ASSERT_TRUE(PollUntil(pub, [&] { return !pub.bConnected(); }));
+        pub.Publish(CallNow("03"));
+        ASSERT_TRUE(broker.Start());
+        ASSERT_TRUE(PollUntil(pub, [&] { return pub.bConnected() && pub.Waiting() == 0; }));
+        ASSERT_TRUE(PollUntil(pub, [&] { return b.nConnected > 1; }));
+        pub.Publish(CallNow("04"));
+        EXPECT_EQ(b.OfferedBy(pub, "04"), (std::vector<std::string>{"01", "02", "03", "04"}));
+    }
+    // B away: the broker keeps what comes for it. A desk started anew
+    // (nothing remembered) gets just that: the list of the last calls is
+    // not read while the broker had the session.
+    pub.Publish(CallNow("05"));
+    pub.Publish(CallNow("06"));
+    // Both reached the broker once the list after them did.
+    ASSERT_TRUE(PollUntil(pub, [&] {
+        return Retained(broker, "rufwacht/desk1/recent").find("\"06\"") != std::string::npos;
+    }));
+    OtherDesk b(broker);
+    EXPECT_EQ(b.OfferedBy(pub, "06"), (std::vector<std::string>{"05", "06"}));
+    pub.Publish(CallNow("07"));
+    EXPECT_EQ(b.OfferedBy(pub, "07"), (std::vector<std::string>{"05", "06", "07"}));
 }
 
 TEST(CallPublisher, WrongPasswordAndRefusingBrokerNamedInTheState) {

@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "monitor/list_zeile.h"
+#include "monitor/list_line.h"
 
 namespace desks {
 
-lines::CallPayload PayloadOf(const AnrufEintrag& a, bool bRefused, const std::string& strLine) {
-    lines::CallPayload p;
-    p.event = bRefused ? lines::CallPayload::Event::Refused : lines::CallPayload::Event::Incoming;
+wire::CallPayload PayloadOf(const AnrufEintrag& a, bool bRefused, const std::string& strLine) {
+    wire::CallPayload p;
+    p.event = bRefused ? wire::CallPayload::Event::Refused : wire::CallPayload::Event::Incoming;
     p.strNumber.assign(a.szRufNr, strnlen(a.szRufNr, sizeof a.szRufNr));
     const std::string strName(a.szName, strnlen(a.szName, sizeof a.szName));
     if (strName != szUnbekannt) p.strName = strName;
@@ -49,7 +49,7 @@ void DeskServices::Start(const NetSettings& s, const std::string& strPassword,
     }
     strMonitorProblem_.clear();
     if (s.wMonitorPort != 0) {
-        pServer_ = std::make_unique<CallMonitorServer>();
+        pServer_ = std::make_unique<CallMonitorServer>(fTrace_);
         if (!pServer_->Listen(s.strMonitorAddress, s.wMonitorPort, &strMonitorProblem_)) {
             pServer_.reset();
             if (fTrace_) fTrace_("\n\n==> " + strMonitorProblem_);

@@ -50,6 +50,6 @@ private:
 
 // A listed call as its payload: the name empty for an unknown caller, the
 // time with the local offset from UTC of that moment.
-lines::CallPayload PayloadOf(const AnrufEintrag& a, bool bRefused, const std::string& strLine);
+wire::CallPayload PayloadOf(const AnrufEintrag& a, bool bRefused, const std::string& strLine);
 
 }  // namespace desks

@@ -4,8 +4,8 @@
 # installed rufwacht starts from there, finds the simulated line's driver
 # and keeps its files in the test's XDG_DATA_HOME (or in its own folder when
 # that already holds Rufwacht.dat); the desktop entry and the metainfo
-# validate; the manual pages format without warnings; the Debian package
-# builds with its dependencies. Runs inside scripts/test-world.
+# validate; the manual pages, compressed, format without warnings (the
+# packages have a test of their own). Runs inside scripts/test-world.
 # Arguments: the build folder, the prefix and the library folder
 # (CMAKE_INSTALL_PREFIX, CMAKE_INSTALL_LIBDIR).
 set -u
@@ -27,8 +27,8 @@ for f in sim/CAPI.DLL sim/CAPI20.DLL callmonitor/CAPI.DLL capi20/CAPI.DLL mqtt/C
     [ -f "$L/$f" ] || fail "$LIBDIR/rufwacht/$f missing"
 done
 [ -x "$U/libexec/rufwacht/rufwacht-capi20" ] || fail "libexec/rufwacht/rufwacht-capi20 missing"
-if [ -f "$BUILD/bin/librufwacht_phonenumber.so" ]; then
-    [ -f "$L/librufwacht_phonenumber.so" ] || fail "the number plugin is not in $LIBDIR/rufwacht"
+if [ -x "$BUILD/bin/rufwacht-orte" ]; then
+    [ -x "$U/libexec/rufwacht/rufwacht-orte" ] || fail "libexec/rufwacht/rufwacht-orte missing"
 fi
 libs_in_bin=$(find "$U/bin" -type f \( -name '*.so*' -o -name '*.DLL' \) | wc -l)
 [ "$libs_in_bin" -eq 0 ] || fail "libraries in bin: $(ls "$U/bin")"
@@ -46,17 +46,17 @@ desktop-file-validate "$U/share/applications/org.rufwacht.Rufwacht.desktop" >"$W
 appstreamcli validate --no-net "$U/share/metainfo/org.rufwacht.Rufwacht.metainfo.xml" \
     >"$W/asv.log" 2>&1 || fail "appstreamcli validate: $(cat "$W/asv.log")"
 for p in rufwacht rufzeige isdnsim capidump rufdde; do
-    page=$U/share/man/man1/$p.1
+    page=$U/share/man/man1/$p.1.gz
     [ -f "$page" ] || { fail "man page $p missing"; continue; }
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man $p: $warnings"
     for section in OPTIONS ENVIRONMENT 'EXIT STATUS'; do
-        [ "$p" != rufwacht ] || grep -q "^\.SH $section" "$page" || fail "man $p lacks $section"
+        [ "$p" != rufwacht ] || zgrep -q "^\.SH $section" "$page" || fail "man $p lacks $section"
     done
 done
 for v in RUFWACHT_HOME RUFWACHT_LINE RUFWACHT_DRIVER_PATH RUFWACHT_LED_FILE RUFWACHT_CLOCK_FILE \
     RUFWACHT_MSGBOX RUFWACHT_ECHO RUFWACHT_SCREENSHOT RUFWACHT_QUERY_SECONDS; do
-    grep -q "^\.B $v" "$U/share/man/man1/rufwacht.1" || fail "man rufwacht does not name $v"
+    zgrep -q "^\.B $v" "$U/share/man/man1/rufwacht.1.gz" || fail "man rufwacht does not name $v"
 done
 
 # --- The installed programs run ---------------------------------------------
@@ -92,22 +92,6 @@ cp "$W/data/rufwacht/Rufwacht.dat" "$U/bin/Rufwacht.dat"
 run_monitor carried
 [ ! -e "$W/carried/rufwacht" ] || fail "the data home was used although bin holds Rufwacht.dat"
 rm -f "$U/bin/Rufwacht.dat"
-
-# --- The package -------------------------------------------------------------
-(cd "$BUILD" && cpack -B "$W/pkg" >"$W/cpack.log" 2>&1) || fail "cpack: $(tail -5 "$W/cpack.log")"
-deb=$(ls "$W"/pkg/rufwacht_*.deb 2>/dev/null | head -1)
-if [ -n "$deb" ]; then
-    depends=$(dpkg-deb -f "$deb" Depends)
-    for d in libqt6widgets6 libqt6dbus6 fonts-dejavu-core; do
-        [[ "$depends" == *"$d"* ]] || fail "package Depends lacks $d: $depends"
-    done
-    # The package installs to /usr whatever the build's own prefix.
-    content=$(dpkg-deb -c "$deb")
-    [[ "$content" == *"./usr/$LIBDIR/rufwacht/sim/CAPI.DLL"* ]] ||
-        fail "package lacks usr/$LIBDIR/rufwacht/sim/CAPI.DLL"
-else
-    fail "no package built"
-fi
 
 [ "$nFehler" -eq 0 ] && echo "install_tree: passed" || echo "install_tree: $nFehler failed"
 exit $((nFehler > 0))

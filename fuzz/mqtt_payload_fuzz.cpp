@@ -9,7 +9,7 @@
 
 #include "lines/line_driver/capi_face.h"
 #include "lines/mqtt/mqtt_connection.h"
-#include "lines/mqtt/payload/call_payload.h"
+#include "wire/mqtt/call_payload.h"
 
 namespace {
 
@@ -29,11 +29,11 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const std::string_view s(reinterpret_cast<const char*>(pData), nSize);
-    lines::CallPayload p;
+    wire::CallPayload p;
     std::string strWhy;
-    if (lines::DecodeCallPayload(s, &p, &strWhy)) {
-        lines::CallPayload q;
-        if (!lines::DecodeCallPayload(lines::EncodeCallPayload(p), &q, &strWhy) || !(q == p))
+    if (wire::DecodeCallPayload(s, &p, &strWhy)) {
+        wire::CallPayload q;
+        if (!wire::DecodeCallPayload(wire::EncodeCallPayload(p), &q, &strWhy) || !(q == p))
             std::abort();
     }
 

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     if (p.bWithheld && !p.strCaller.empty()) std::abort();
     if (p.strUnreadable.size() > lines::SipCallParties::kMaxText) std::abort();
 
-    lines::CapiFace face("SIP", nullptr, true);
+    lines::CapiFace face("SIP", nullptr, nullptr, true);
     std::vector<uint8_t> aBuffer(8 * 180 + 16);
     const uint16_t wId = face.Register(aBuffer.data(), 8, 1, 1, 16);
     uint8_t aListen[17] = {17, 0, uint8_t(wId), 0,    0x05, 0x00, 0, 0, 0, 0x3F, 0,

@@ -3,6 +3,8 @@
 // log shown in the desktop's text editor.
 #pragma once
 
+#include <functional>
+#include <set>
 #include <string>
 
 class MonitorWindow;
@@ -15,9 +17,15 @@ public:
     // strDatenDir: the directory of the data files, with its trailing '/'.
     AnrufLog(const std::string& strDatenDir, TextEditor& rEditor);
 
+    // A trace line (Windows-1252).
+    using TraceSink = std::function<void(const std::string&)>;
+    void SetTrace(TraceSink fSink) { fTrace = std::move(fSink); }
+
     // Appends the line (written literally, CR LF after it); a log that does
-    // not exist yet gets the header line first. A log that cannot be opened
-    // is silently not written.
+    // not exist yet gets the header line first. A line that cannot be
+    // written whole is not written at all (the log stays as it was); the
+    // failure is traced once for each kind of error until an append
+    // succeeds again.
     void LogEintragen(const char* szZeile);
 
     // Makes the main window an icon and opens the log in the text editor
@@ -28,4 +36,6 @@ public:
 
 private:
     TextEditor& rEditor;
+    TraceSink fTrace;
+    std::set<int> aGemeldet;  // the errors traced since the last success
 };

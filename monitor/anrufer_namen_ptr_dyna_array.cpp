@@ -43,7 +43,7 @@ AnruferNamenPtrDynaArray& AnruferNamenPtrDynaArray::operator=(
     if (&other == this) return *this;
     PtrDynaArray::operator=(other);
     pForm = other.pForm;
-    bIndexValid = false;
+    Invalidate();
     return *this;
 }
 
@@ -53,48 +53,68 @@ void AnruferNamenPtrDynaArray::SwapRecords(AnruferNamenPtrDynaArray& other) {
     pool.Swap(other.pool);
     std::swap(nSortKeys, other.nSortKeys);
     pSortKeys.swap(other.pSortKeys);
-    bIndexValid = false;
-    other.bIndexValid = false;
+    Invalidate();
+    other.Invalidate();
 }
 
 void AnruferNamenPtrDynaArray::SetNumberForm(const NumberForm* p) {
     pForm = p;
-    bIndexValid = false;
+    Invalidate();
 }
 
-void AnruferNamenPtrDynaArray::CheckIndex() {
-    if (bIndexValid && index.Count() == GetCount() &&
-        nNextOrder < std::numeric_limits<uint32_t>::max())
+void AnruferNamenPtrDynaArray::CheckIndex(Index& x, const NumberForm* pIndexForm) {
+    if (x.bValid && x.index.Count() == GetCount() &&
+        x.nNextOrder < std::numeric_limits<uint32_t>::max())
         return;
-    index.Clear(pForm);
+    x.index.Clear(pIndexForm);
     const uint32_t n = GetCount();
-    index.Reserve(n);
-    index.AddAll(n, [this](uint32_t i) { return Eintrag(i); });
-    nNextOrder = n;
-    bIndexValid = true;
+    x.index.Reserve(n);
+    x.index.AddAll(n, [this](uint32_t i) { return Eintrag(i); });
+    x.nNextOrder = n;
+    x.bValid = true;
+}
+
+bool AnruferNamenPtrDynaArray::CheckInternational() {
+    if (!pForm || !pForm->Active()) return false;
+    CheckIndex(international, pForm);
+    return true;
+}
+
+void AnruferNamenPtrDynaArray::IndexRemove(VerzeichnisEintrag* p, uint32_t anOrder[2]) {
+    Index* aIndexes[2] = {&exact, &international};
+    for (int i = 0; i < 2; ++i)
+        if (aIndexes[i]->bValid && !aIndexes[i]->index.Remove(p, anOrder[i]))
+            aIndexes[i]->bValid = false;
+}
+
+void AnruferNamenPtrDynaArray::IndexAdd(VerzeichnisEintrag* p, const uint32_t* pOrder) {
+    Index* aIndexes[2] = {&exact, &international};
+    for (int i = 0; i < 2; ++i)
+        if (aIndexes[i]->bValid)
+            aIndexes[i]->index.Add(p, pOrder ? pOrder[i] : aIndexes[i]->nNextOrder++);
 }
 
 DynaSlot* AnruferNamenPtrDynaArray::Add(const void* pModel) {
     DynaSlot* pSlot = PtrDynaArray::Add(pModel);
-    if (pSlot && bIndexValid) index.Add(Eintrag(GetCount() - 1), nNextOrder++);
+    if (pSlot) IndexAdd(Eintrag(GetCount() - 1), nullptr);
     return pSlot;
 }
 
 DynaSlot* AnruferNamenPtrDynaArray::InsertAt(const void* pModel, uint32_t nPos) {
     if (nPos >= GetCount()) return Add(pModel);
-    bIndexValid = false;
+    Invalidate();
     return PtrDynaArray::InsertAt(pModel, nPos);
 }
 
 DynaSlot* AnruferNamenPtrDynaArray::ElementAt(uint32_t nPos) {
-    if (nPos == GetCount()) bIndexValid = false;
+    if (nPos == GetCount()) Invalidate();
     return PtrDynaArray::ElementAt(nPos);
 }
 
 void AnruferNamenPtrDynaArray::RemoveAt(uint32_t nPos) {
     if (nPos >= GetCount()) return;
-    uint32_t nOrder = 0;
-    if (bIndexValid && !index.Remove(Eintrag(nPos), nOrder)) bIndexValid = false;
+    uint32_t anOrder[2] = {};
+    IndexRemove(Eintrag(nPos), anOrder);
     PtrDynaArray::RemoveAt(nPos);
 }
 
@@ -102,12 +122,12 @@ void AnruferNamenPtrDynaArray::RemoveAll() {
     // Every record lives in the pool: freeing its blocks deletes them all.
     PointerArray->RemoveAll();
     pool.Clear();
-    bIndexValid = false;
+    Invalidate();
 }
 
 void AnruferNamenPtrDynaArray::SortByValues(int nKeys, const int16_t* pWerte, size_t nWerte) {
     PtrDynaArray::SortByValues(nKeys, pWerte, nWerte);
-    bIndexValid = false;
+    Invalidate();
 }
 
 VerzeichnisEintrag* AnruferNamenPtrDynaArray::NewEntryOtherSize() {
@@ -125,44 +145,41 @@ bool AnruferNamenPtrDynaArray::PlatzFuer(uint32_t nWeitere) {
 void AnruferNamenPtrDynaArray::Replace(uint32_t nPos, const VerzeichnisEintrag& e) {
     VerzeichnisEintrag* p = Eintrag(nPos);
     if (!p) return;
-    if (!bIndexValid) {
-        std::memcpy(p, &e, sizeof e);
-        return;
-    }
-    uint32_t nOrder = 0;
-    const bool bFound = index.Remove(p, nOrder);
+    uint32_t anOrder[2] = {};
+    IndexRemove(p, anOrder);
     std::memcpy(p, &e, sizeof e);
-    if (bFound)
-        index.Add(p, nOrder);
-    else
-        bIndexValid = false;
+    IndexAdd(p, anOrder);
 }
 
 VerzeichnisEintrag* AnruferNamenPtrDynaArray::Suche(const char* szNummer, int16_t nSI) {
-    CheckIndex();
-    return index.Find(szNummer, nSI);
+    CheckIndex(exact, nullptr);
+    if (VerzeichnisEintrag* e = exact.index.Find(szNummer, nSI)) return e;
+    return CheckInternational() ? international.index.Find(szNummer, nSI) : nullptr;
 }
 
-VerzeichnisEintrag* AnruferNamenPtrDynaArray::FindByWalk(const char* szNummer, int16_t nSI) {
-    std::string strNumber, strPattern;
-    if (pForm) pForm->Canonical(szNummer, strNumber);
-    const char* szForm = pForm ? strNumber.c_str() : szNummer;
+VerzeichnisEintrag* AnruferNamenPtrDynaArray::FindByWalk(const char* szCalled, int16_t nSI) {
     const uint32_t n = GetCount();
     for (uint32_t i = 0; i < n; ++i) {
         VerzeichnisEintrag* e = Eintrag(i);
-        const char* szPattern = e->szNummer;
-        if (pForm) {
-            pForm->Canonical(FeldText(e->szNummer), strPattern);
-            szPattern = strPattern.c_str();
-        }
-        if (Passt(szForm, nSI, szPattern, e->nDienst)) return e;
+        if (Passt(szCalled, nSI, e->szNummer, e->nDienst)) return e;
+    }
+    std::string strNumber, strPattern;
+    if (!pForm || !pForm->International(szCalled, strNumber) ||
+        strNumber.find('*') != std::string::npos)
+        return nullptr;
+    for (uint32_t i = 0; i < n; ++i) {
+        VerzeichnisEintrag* e = Eintrag(i);
+        if (IstPlatzhalter(*e) || !pForm->International(FeldText(e->szNummer), strPattern))
+            continue;
+        if (Passt(strNumber.c_str(), nSI, strPattern.c_str(), e->nDienst)) return e;
     }
     return nullptr;
 }
 
 VerzeichnisEintrag* AnruferNamenPtrDynaArray::Gleich(const char* szNummer) {
-    CheckIndex();
-    return index.Equal(szNummer);
+    CheckIndex(exact, nullptr);
+    if (VerzeichnisEintrag* e = exact.index.Equal(szNummer)) return e;
+    return CheckInternational() ? international.index.Equal(szNummer) : nullptr;
 }
 
 void AnruferNamenPtrDynaArray::SetzeName(const char* szNummer, const char* szName) {

@@ -1,8 +1,10 @@
 // The caller directory: an owning array of VerzeichnisEintrag records in
 // directory order, with the lookup of a call's entry, the set-name operation
-// and the registration of callers that no entry names. Lookups go through an
-// index that every change made through this class keeps up to date; numbers
-// are compared in the comparison form of the given NumberForm.
+// and the registration of callers that no entry names. Numbers are compared
+// as written first; only where that finds nothing, in the international form
+// of the given NumberForm. Lookups go through two indexes, one for each
+// comparison, that every change made through this class keeps up to date
+// (the second is built on its first use).
 #pragma once
 
 #include <cstdint>
@@ -28,8 +30,8 @@ public:
     void* CreateElement(const void* pModel) override;
     void DeleteElement(void* pRecord) override;
 
-    // The form numbers are compared in (it must outlive the array); null
-    // compares them as typed.
+    // The form numbers are compared in when the comparison as written finds
+    // nothing (it must outlive the array); null compares them as written only.
     void SetNumberForm(const NumberForm* pForm);
     const NumberForm* GetNumberForm() const { return pForm; }
 
@@ -46,7 +48,7 @@ public:
     template <typename... Werte>
     void Sort(int nKeys, Werte... werte) {
         PtrDynaArray::Sort(nKeys, werte...);
-        bIndexValid = false;
+        Invalidate();
     }
     void SortByValues(int nKeys, const int16_t* pWerte, size_t nWerte);
     // Appends an all-zero entry and returns it for filling in; null (reported)
@@ -62,7 +64,8 @@ public:
         }
         std::memset(p, 0, sizeof(VerzeichnisEintrag));
         // The number is not there yet: the index takes the entry at the next lookup.
-        bIndexValid = false;
+        exact.bValid = false;
+        international.bValid = false;
         return static_cast<VerzeichnisEintrag*>(p);
     }
     // Makes room for nWeitere more entries at once (the slots grow by their
@@ -86,20 +89,23 @@ public:
     }
 
     // The first entry, in directory order, whose pattern and service fit the
-    // number and the call's service (Passt on the comparison forms); null
-    // when none fits.
+    // number and the call's service (Passt on the texts as written); when
+    // none does, the first entry that fits in the international form,
+    // placeholders passed over; null when none fits.
     VerzeichnisEintrag* Suche(const char* szNummer, int16_t nSI);
     // The same by walking the entries in directory order, without the index.
-    VerzeichnisEintrag* FindByWalk(const char* szNummer, int16_t nSI);
+    VerzeichnisEintrag* FindByWalk(const char* szCalled, int16_t nSI);
 
     // Gives the name to the number: the first entry whose number equals it
-    // byte for byte takes the name, else a new entry (service 0, not
+    // byte for byte takes the name, or else the first whose number is the
+    // same in the international form; else a new entry (service 0, not
     // refused) is appended. Number and name end at their first field-ending
     // byte and are cut to 21 and 26 characters.
     void SetzeName(const char* szNummer, const char* szName);
 
-    // Registers a caller that no entry names: unless an entry has exactly
-    // this number, a placeholder entry "<Anrufer unbekannt>" is appended.
+    // Registers a caller that no entry names: unless an entry has this
+    // number (as written or in the international form), a placeholder entry
+    // "<Anrufer unbekannt>" is appended.
     void UnbekanntEintragen(const char* szNummer);
 
 private:
@@ -107,12 +113,27 @@ private:
     // by an assignment): a record made by CreateElement.
     VerzeichnisEintrag* NewEntryOtherSize();
     VerzeichnisEintrag* Gleich(const char* szNummer);
-    // Builds the index from the entries when it is not up to date.
-    void CheckIndex();
+
+    // One index with its state: up to date or to be built anew.
+    struct Index {
+        DirectoryIndex index;
+        bool bValid = false;
+        uint32_t nNextOrder = 0;
+    };
+    // Builds the index from the entries when it is not up to date; the
+    // international one only with an active form (false without).
+    void CheckIndex(Index& x, const NumberForm* pIndexForm);
+    bool CheckInternational();
+    void Invalidate() {
+        exact.bValid = false;
+        international.bValid = false;
+    }
+    // The entry taken out of (Remove) or put into (Add) every valid index.
+    void IndexRemove(VerzeichnisEintrag* p, uint32_t anOrder[2]);
+    void IndexAdd(VerzeichnisEintrag* p, const uint32_t* pOrder);
 
     EntryPool pool{sizeof(VerzeichnisEintrag)};
     const NumberForm* pForm = nullptr;
-    DirectoryIndex index;
-    bool bIndexValid = false;
-    uint32_t nNextOrder = 0;
+    Index exact;
+    Index international;
 };

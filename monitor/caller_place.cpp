@@ -2,9 +2,9 @@
 #include "monitor/caller_place.h"
 
 #include "monitor/feld_text.h"
-#include "monitor/list_zeile.h"
+#include "monitor/list_line.h"
 #include "monitor/number_form.h"
-#include "platform/api/windows1252.h"
+#include "util/windows_1252.h"
 
 std::string PlaceOfUnknownCaller(const AnrufEintrag& anruf, const NumberForm& form) {
     if (FeldText(anruf.szName) != szUnbekannt || anruf.szRufNr[0] == '\0') return {};

@@ -1,21 +1,18 @@
-// The place of an unknown caller by the real libphonenumber plugin, as the
+// The place of an unknown caller by the real helper's place table, as the
 // call's texts show it: Windows-1252, only for a caller no entry names.
 #include "monitor/caller_place.h"
 
 #include <gtest/gtest.h>
 
-#include "monitor/loaded_number_library.h"
 #include "monitor/number_form.h"
-#include "platform/api/posix_library_loader.h"
 #include "testing/test_call.h"
-#include "testing/test_process.h"
+#include "testing/test_places.h"
 
 namespace {
 
 TEST(CallerPlace, OnlyAnUnknownCallerWithAKnownPlaceHasOne) {
     ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
-    PosixLibraryLoader loader{TestBinDir(), ""};
-    LoadedNumberLibrary library{loader};
+    CachedPlaceLibrary& library = TestPlaces();
     const NumberForm form({"49", "89"}, &library);
     const struct {
         const char* szNumber;
@@ -24,7 +21,7 @@ TEST(CallerPlace, OnlyAnUnknownCallerWithAKnownPlaceHasOne) {
     } aCases[] = {
         {"0891234567", "<Anrufer unbekannt>", "M\xFCnchen"},
         {"1234567", "<Anrufer unbekannt>", "M\xFCnchen"},
-        {"004315055555", "<Anrufer unbekannt>", "Wien"},
+        {"004315055555", "<Anrufer unbekannt>", "\xD6sterreich"},  // the country only
         {"01701234567", "<Anrufer unbekannt>", "Mobilfunk"},
         {"0891234567", "Meier", ""},
         {"", "<Anrufer unbekannt>", ""},

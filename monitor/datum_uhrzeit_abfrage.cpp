@@ -194,6 +194,8 @@ std::string DatumUhrzeitAbfrage::GrundText(const ClockResult& result) {
             return "der Zeitdienst antwortet nicht innerhalb von 30 Sekunden";
         case ClockResult::NoSuchDate:
             return "dieses Datum gibt es nicht";
+        case ClockResult::NoSuchTime:
+            return "diese Uhrzeit gibt es nicht";
         case ClockResult::FileNotWritable:
             return "die Datei " + result.strDetail + " kann nicht geschrieben werden";
     }

@@ -224,18 +224,27 @@ TEST_F(DatumUhrzeitAbfrageOnTheLineTest, RefusedClockReportsTheReason) {
     MonitorLauschtWieder();
 }
 
-// A date that does not exist sets neither the date nor the time.
-TEST_F(DatumUhrzeitAbfrageOnTheLineTest, DateThatDoesNotExistSetsNothing) {
-    ASSERT_EQ(TestExchange::Lauf({"date", "31.02.26-11:50"}), 0);
-    EXPECT_EQ(Abfragen("12345"), 0);
-    EXPECT_EQ(ReadTestFile(ClockFile()), "");
-    ASSERT_EQ(box.aShown.size(), 1u);
-    EXPECT_EQ(box.aShown[0].strText,
-              "Die Uhr Ihres Rechners konnte nicht auf den 31.02.26-11:50 gestellt werden:\n"
-              "dieses Datum gibt es nicht");
-    EXPECT_EQ(box.aShown[0].strCaption, "Fehler");
-    EXPECT_EQ(box.aShown[0].wStyle, MB_OK | MB_ICONEXCLAMATION);
-    MonitorLauschtWieder();
+// A date or a time that does not exist sets neither the date nor the time,
+// and the message names which of them does not exist.
+TEST_F(DatumUhrzeitAbfrageOnTheLineTest, DateOrTimeThatDoesNotExistSetsNothing) {
+    struct Fall {
+        const char* szDatum;
+        const char* szGrund;
+    };
+    for (const Fall& f : {Fall{"31.02.26-11:50", "dieses Datum gibt es nicht"},
+                          Fall{"20.12.26-25:61", "diese Uhrzeit gibt es nicht"}}) {
+        box.aShown.clear();
+        ASSERT_EQ(TestExchange::Lauf({"date", f.szDatum}), 0);
+        EXPECT_EQ(Abfragen("12345"), 0);
+        EXPECT_EQ(ReadTestFile(ClockFile()), "");
+        ASSERT_EQ(box.aShown.size(), 1u);
+        EXPECT_EQ(box.aShown[0].strText,
+                  std::string("Die Uhr Ihres Rechners konnte nicht auf den ") + f.szDatum +
+                      " gestellt werden:\n" + f.szGrund);
+        EXPECT_EQ(box.aShown[0].strCaption, "Fehler");
+        EXPECT_EQ(box.aShown[0].wStyle, MB_OK | MB_ICONEXCLAMATION);
+        MonitorLauschtWieder();
+    }
 }
 
 // A network whose date element is empty: the B3 connection comes up, the

@@ -361,6 +361,9 @@ TEST(UhrStellenTest, FieldsSeparatorsAndCentury) {
     const auto Nichts = [](const char* szDatum) {
         return Fall{szDatum, ClockResult::NoSuchDate, {}};
     };
+    const auto KeineZeit = [](const char* szDatum) {
+        return Fall{szDatum, ClockResult::NoSuchTime, {}};
+    };
     const Fall aFaelle[] = {
         Gestellt("07.05.95-14:23", "time 14:23:00.00", "date 1995-05-07"),
         Gestellt("07/05/95 14:23", "time 14:23:00.00", "date 1995-05-07"),
@@ -380,8 +383,11 @@ TEST(UhrStellenTest, FieldsSeparatorsAndCentury) {
         // field is moved into another date.
         Nichts("31.02.26-14:23"),
         Nichts("29.02.25-14:23"),
-        Nichts("07.05.95-25:23"),
-        Nichts("07.05.95-14:61"),
+        KeineZeit("07.05.95-25:23"),
+        KeineZeit("07.05.95-14:61"),
+        KeineZeit("07.05.95-25:61"),
+        // Neither exists: the date is named.
+        Nichts("31.02.26-25:61"),
         Nichts("07.-5.95-14:23"),
         Nichts("07.05.-5-14:23"),
         Nichts("ab.cd.ef-gh:ij"),
@@ -412,6 +418,7 @@ TEST(UhrStellenTest, ReasonsInWords) {
         {ClockResult::Refused(ClockResult::NoAnswer),
          "der Zeitdienst antwortet nicht innerhalb von 30 Sekunden"},
         {ClockResult::Refused(ClockResult::NoSuchDate), "dieses Datum gibt es nicht"},
+        {ClockResult::Refused(ClockResult::NoSuchTime), "diese Uhrzeit gibt es nicht"},
         {ClockResult::Refused(ClockResult::FileNotWritable, "/tmp/x/clock"),
          "die Datei /tmp/x/clock kann nicht geschrieben werden"},
     };

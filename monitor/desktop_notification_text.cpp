@@ -19,9 +19,11 @@ DesktopNotification DesktopNotificationText(const AnrufEintrag& anruf, bool bAbg
                                             const std::string& strOrt) {
     const std::string strNummer = FeldText(anruf.szRufNr);
     const std::string strName = FeldText(anruf.szName);
-    // A name in angle brackets is the placeholder of an unknown caller.
+    // A name in angle brackets is the placeholder of an unknown caller, a
+    // number in angle brackets ("<unbekannt>") the line's word for none.
     const bool bBekannt = !strName.empty() && strName[0] != '<';
-    const std::string strWer = bBekannt ? strName : strNummer;
+    const bool bMitNummer = !strNummer.empty() && strNummer[0] != '<';
+    const std::string strWer = bBekannt ? strName : bMitNummer ? strNummer : std::string();
 
     DesktopNotification n;
     n.strKey = strNummer;

@@ -39,20 +39,6 @@ std::string_view KeyOf(std::string_view s, bool& bPattern) {
     return bPattern ? s.substr(0, n) : s;
 }
 
-// Whether a number is its own comparison form under any form: a national
-// number or pattern, '0' and then a digit other than '0', digits up to the
-// first '*' (or the end). Its key (as KeyOf gives it) then comes from its
-// text in the same pass.
-bool OwnFormKey(std::string_view s, std::string_view& sKey, bool& bPattern) {
-    if (s.empty() || s[0] != '0' || (s.size() > 1 && s[1] == '0')) return false;
-    size_t i = 1;
-    for (; i < s.size() && s[i] != '*'; ++i)
-        if (s[i] < '0' || s[i] > '9') return false;
-    bPattern = i < s.size();
-    sKey = s.substr(1, i - 1);
-    return true;
-}
-
 bool ServiceFits(const VerzeichnisEintrag* p, int16_t nSI) {
     return p->nDienst == 0 || p->nDienst == nSI;
 }
@@ -64,7 +50,6 @@ void DirectoryIndex::Clear(const NumberForm* p) {
     aSlots.clear();
     aSlots.shrink_to_fit();
     aPrefixLengths.clear();
-    aDiffering.clear();
     nAnzahl = 0;
 }
 
@@ -84,27 +69,29 @@ void DirectoryIndex::Reserve(uint32_t n) {
     }
 }
 
-void DirectoryIndex::Key(std::string_view sNumber, std::string& strKey, bool& bPattern) const {
-    if (pForm)
-        pForm->Canonical(sNumber, strKey);
-    else
-        strKey.assign(sNumber);
+bool DirectoryIndex::Key(std::string_view sNumber, std::string& strKey, bool& bPattern) const {
+    if (!pForm) {
+        strKey.assign(KeyOf(sNumber, bPattern));
+        return true;
+    }
+    if (!pForm->International(sNumber, strKey)) {
+        // Kept under a key no international form has.
+        strKey.assign("\x01");
+        strKey += sNumber;
+        bPattern = false;
+        return false;
+    }
     const std::string_view sKey = KeyOf(strKey, bPattern);
     strKey = std::string(sKey);
+    return true;
 }
 
 std::string_view DirectoryIndex::EntryKey(const VerzeichnisEintrag* p, std::string& strBuffer,
                                           bool& bPattern) const {
     const std::string_view sNumber = FeldText(p->szNummer);
-    if (!aDiffering.empty()) {
-        auto it = aDiffering.find(p);
-        if (it != aDiffering.end()) {
-            bPattern = sNumber.find('*') != std::string_view::npos;
-            strBuffer = it->second;
-            return strBuffer;
-        }
-    }
-    return KeyOf(sNumber, bPattern);
+    if (!pForm) return KeyOf(sNumber, bPattern);
+    Key(sNumber, strBuffer, bPattern);
+    return strBuffer;
 }
 
 template <class F>
@@ -120,18 +107,9 @@ void DirectoryIndex::Grow() {
 }
 
 uint32_t DirectoryIndex::Prepare(VerzeichnisEintrag* p) {
-    const std::string_view sNumber = FeldText(p->szNummer);
     std::string strKey;
     bool bPattern = false;
-    std::string_view sKey;
-    if (!pForm) {
-        sKey = KeyOf(sNumber, bPattern);
-    } else if (!OwnFormKey(sNumber, sKey, bPattern)) {
-        Key(sNumber, strKey, bPattern);
-        bool bRaw = false;
-        if (KeyOf(sNumber, bRaw) != strKey) aDiffering.emplace(p, strKey);
-        sKey = strKey;
-    }
+    const std::string_view sKey = EntryKey(p, strKey, bPattern);
     if (bPattern) {
         if (aPrefixLengths.size() <= sKey.size()) aPrefixLengths.resize(sKey.size() + 1);
         ++aPrefixLengths[sKey.size()];
@@ -164,7 +142,6 @@ bool DirectoryIndex::Remove(VerzeichnisEintrag* p, uint32_t& nOrder) {
     if (!aSlots[i].pEntry) return false;
     nOrder = aSlots[i].nOrder;
     if (bPattern && sKey.size() < aPrefixLengths.size()) --aPrefixLengths[sKey.size()];
-    aDiffering.erase(p);
     // Backward shift: later members of the probe run move up into the gap,
     // so no run is ever broken.
     size_t j = i;
@@ -184,11 +161,12 @@ bool DirectoryIndex::Remove(VerzeichnisEintrag* p, uint32_t& nOrder) {
 
 VerzeichnisEintrag* DirectoryIndex::Find(std::string_view sNumber, int16_t nSI) const {
     std::string strForm;
-    if (pForm)
-        pForm->Canonical(sNumber, strForm);
-    else
-        strForm.assign(sNumber);
-    std::string_view sQ = strForm;
+    std::string_view sQ = sNumber;
+    if (pForm) {
+        if (!pForm->International(sNumber, strForm) || strForm.find('*') != std::string::npos)
+            return nullptr;
+        sQ = strForm;
+    }
     if (!sQ.empty() && sQ[0] == '0') sQ.remove_prefix(1);
 
     VerzeichnisEintrag* pBest = nullptr;
@@ -197,6 +175,7 @@ VerzeichnisEintrag* DirectoryIndex::Find(std::string_view sNumber, int16_t nSI) 
     auto check = [&](std::string_view sKey, bool bPattern, uint32_t nHash) {
         Candidates(nHash, [&](const Slot& f) {
             if (f.nOrder >= nBest || !ServiceFits(f.pEntry, nSI)) return;
+            if (pForm && IstPlatzhalter(*f.pEntry)) return;
             bool bEntryPattern = false;
             if (EntryKey(f.pEntry, strBuffer, bEntryPattern) == sKey && bEntryPattern == bPattern) {
                 nBest = f.nOrder;
@@ -219,13 +198,18 @@ VerzeichnisEintrag* DirectoryIndex::Find(std::string_view sNumber, int16_t nSI) 
 VerzeichnisEintrag* DirectoryIndex::Equal(std::string_view sNumber) const {
     if (sNumber.size() > sizeof VerzeichnisEintrag::szNummer - 1)
         sNumber = sNumber.substr(0, sizeof VerzeichnisEintrag::szNummer - 1);
-    std::string strKey;
+    std::string strKey, strBuffer;
     bool bPattern = false;
-    Key(sNumber, strKey, bPattern);
+    if (!Key(sNumber, strKey, bPattern)) return nullptr;
     VerzeichnisEintrag* pBest = nullptr;
     uint32_t nBest = std::numeric_limits<uint32_t>::max();
     Candidates(KeyHash(strKey, bPattern), [&](const Slot& f) {
-        if (f.nOrder < nBest && FeldText(f.pEntry->szNummer) == sNumber) {
+        if (f.nOrder >= nBest) return;
+        bool bEntryPattern = false;
+        const bool bSame = pForm ? EntryKey(f.pEntry, strBuffer, bEntryPattern) == strKey &&
+                                       bEntryPattern == bPattern
+                                 : FeldText(f.pEntry->szNummer) == sNumber;
+        if (bSame) {
             nBest = f.nOrder;
             pBest = f.pEntry;
         }

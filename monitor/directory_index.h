@@ -1,15 +1,16 @@
 // The index of the caller directory: exact entries by a hash of their
-// number's comparison form, wildcard entries by a hash of their prefix, so a
-// lookup costs one probe plus one per prefix length in use and still returns
-// the entry the walk in directory order would return. Each indexed entry
-// carries an order number that grows with its position; the first fitting
-// entry is the fitting one with the smallest order number.
+// number, wildcard entries by a hash of their prefix, so a lookup costs one
+// probe plus one per prefix length in use and still returns the entry the
+// walk in directory order would return. The numbers are taken as written,
+// or, with a form, in their international form (entries without one are
+// kept but never found). Each indexed entry carries an order number that
+// grows with its position; the first fitting entry is the fitting one with
+// the smallest order number.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "monitor/verzeichnis_eintrag.h"
@@ -18,8 +19,8 @@ class NumberForm;
 
 class DirectoryIndex {
 public:
-    // Forgets every entry; the form (null: numbers as typed) decides the
-    // comparison form of everything indexed from now on.
+    // Forgets every entry; the form (null or inactive: numbers as written)
+    // decides the comparison form of everything indexed from now on.
     void Clear(const NumberForm* pForm);
     // Sizes the table for n entries at once, so building it rehashes nothing.
     void Reserve(uint32_t n);
@@ -38,10 +39,12 @@ public:
     bool Remove(VerzeichnisEintrag* pEntry, uint32_t& nOrder);
 
     // The first entry for which Passt(number, call service, entry number,
-    // entry service) holds on the comparison forms; null when none.
+    // entry service) holds on the comparison forms; null when none. With a
+    // form, placeholders are passed over.
     VerzeichnisEintrag* Find(std::string_view sNumber, int16_t nSI) const;
-    // The first entry whose number equals the text byte for byte (at most
-    // the field's 21 characters); null when none.
+    // The first entry whose number equals the text (at most the field's 21
+    // characters): byte for byte, or with a form in the international form;
+    // null when none.
     VerzeichnisEintrag* Equal(std::string_view sNumber) const;
 
     uint32_t Count() const { return nAnzahl; }
@@ -52,14 +55,15 @@ private:
         uint32_t nOrder = 0;
         VerzeichnisEintrag* pEntry = nullptr;
     };
-    // An entry's key: its comparison form with one leading '0' dropped, cut
-    // at the first '*'; bPattern when the number had a '*'.
-    void Key(std::string_view sNumber, std::string& strKey, bool& bPattern) const;
+    // A number's key: its comparison form with one leading '0' dropped, cut
+    // at the first '*'; bPattern when the number had a '*'. False when the
+    // number has no form: its key then matches no number's key.
+    bool Key(std::string_view sNumber, std::string& strKey, bool& bPattern) const;
     std::string_view EntryKey(const VerzeichnisEintrag* p, std::string& strBuffer,
                               bool& bPattern) const;
     void Grow();
     // Add's first half: the key's hash, and the entry counted under its
-    // prefix length and kept in aDiffering as needed.
+    // prefix length.
     uint32_t Prepare(VerzeichnisEintrag* pEntry);
     // Add's second half: the entry in the first free slot from its hash.
     void Place(VerzeichnisEintrag* pEntry, uint32_t nHash, uint32_t nOrder);
@@ -72,8 +76,6 @@ private:
     uint32_t nAnzahl = 0;
     // How many wildcard entries have a prefix of each length.
     std::vector<uint32_t> aPrefixLengths;
-    // Keys of entries whose comparison form differs from their text.
-    std::unordered_map<const VerzeichnisEintrag*, std::string> aDiffering;
 };
 
 template <class EntryAt>

@@ -69,10 +69,20 @@ void Compare(AnruferNamenPtrDynaArray& a, Random& z, const std::string& strWhere
     }
 }
 
-// The first entry whose number is the text byte for byte, by walking.
+// The first entry whose number is the text byte for byte, or else the first
+// with the same international form, by walking.
 const VerzeichnisEintrag* EqualByWalk(AnruferNamenPtrDynaArray& a, const char* sz) {
     for (uint32_t i = 0; i < a.GetCount(); ++i)
         if (std::strncmp(a.Eintrag(i)->szNummer, sz, sizeof a.Eintrag(i)->szNummer) == 0)
+            return a.Eintrag(i);
+    const NumberForm* pForm = a.GetNumberForm();
+    std::string strForm, strEntry;
+    if (!pForm || !pForm->International(sz, strForm)) return nullptr;
+    const auto key = [](const std::string& s) { return s.substr(0, s.find('*')); };
+    for (uint32_t i = 0; i < a.GetCount(); ++i)
+        if (pForm->International(FeldText(a.Eintrag(i)->szNummer), strEntry) &&
+            key(strEntry) == key(strForm) &&
+            (strEntry.find('*') == std::string::npos) == (strForm.find('*') == std::string::npos))
             return a.Eintrag(i);
     return nullptr;
 }
@@ -112,7 +122,7 @@ void Check(const NumberForm* pForm, uint32_t nSeed, const std::string& strForm) 
                 const VerzeichnisEintrag* pBefore = EqualByWalk(a, e.szNummer);
                 const uint32_t nBefore = a.GetCount();
                 a.SetzeName(e.szNummer, "Gesetzt");
-                const VerzeichnisEintrag* pAfter = EqualByWalk(a, e.szNummer);
+                const VerzeichnisEintrag* pAfter = pBefore ? pBefore : EqualByWalk(a, e.szNummer);
                 ASSERT_NE(pAfter, nullptr) << strWhere;
                 EXPECT_STREQ(pAfter->szName, "Gesetzt") << strWhere;
                 EXPECT_EQ(a.GetCount(), nBefore + (pBefore ? 0 : 1)) << strWhere;

@@ -10,7 +10,7 @@
 
 class EntryPool {
 public:
-    explicit EntryPool(size_t nSize) : nSize(nSize < sizeof(void*) ? sizeof(void*) : nSize) {}
+    explicit EntryPool(size_t nSizeP) : nSize(nSizeP < sizeof(void*) ? sizeof(void*) : nSizeP) {}
     ~EntryPool() { Clear(); }
 
     EntryPool(const EntryPool&) = delete;

@@ -32,7 +32,7 @@ void AppendUtf8(std::string& str, unsigned long nCode) {
 }  // namespace
 
 bool IniFile::Read(const std::string& strPath) {
-    aSections_.clear();
+    aSections.clear();
     std::string strContent;
     if (!DateiLesen(strPath, strContent)) return !DateiExistiert(strPath);
     Parse(strContent);
@@ -40,7 +40,7 @@ bool IniFile::Read(const std::string& strPath) {
 }
 
 void IniFile::Parse(const std::string& strContent) {
-    aSections_.clear();
+    aSections.clear();
     Section* pSection = nullptr;
     for (std::string_view sLine : ZeilenTeilen(strContent)) {
         sLine = Trim(sLine);
@@ -50,14 +50,14 @@ void IniFile::Parse(const std::string& strContent) {
             std::string strName(
                 sLine.substr(1, nEnd == std::string_view::npos ? sLine.size() - 1 : nEnd - 1));
             pSection = Find(strName);
-            if (!pSection) pSection = &aSections_.emplace_back(Section{strName, {}});
+            if (!pSection) pSection = &aSections.emplace_back(Section{strName, {}});
             continue;
         }
         size_t nEq = sLine.find('=');
         if (nEq == std::string_view::npos || nEq == 0) continue;
         if (!pSection) {
             pSection = Find("General");
-            if (!pSection) pSection = &aSections_.emplace_back(Section{"General", {}});
+            if (!pSection) pSection = &aSections.emplace_back(Section{"General", {}});
         }
         std::string strKey(Trim(sLine.substr(0, nEq)));
         std::string strRaw(Trim(sLine.substr(nEq + 1)));
@@ -71,13 +71,13 @@ void IniFile::Parse(const std::string& strContent) {
 }
 
 IniFile::Section* IniFile::Find(const std::string& strSection) {
-    for (Section& s : aSections_)
+    for (Section& s : aSections)
         if (s.strName == strSection) return &s;
     return nullptr;
 }
 
 const IniFile::Section* IniFile::Find(const std::string& strSection) const {
-    for (const Section& s : aSections_)
+    for (const Section& s : aSections)
         if (s.strName == strSection) return &s;
     return nullptr;
 }
@@ -113,7 +113,7 @@ long IniFile::Number(const std::string& strSection, const std::string& strKey, l
 void IniFile::Set(const std::string& strSection, const std::string& strKey,
                   const std::string& strValue) {
     Section* p = Find(strSection);
-    if (!p) p = &aSections_.emplace_back(Section{strSection, {}});
+    if (!p) p = &aSections.emplace_back(Section{strSection, {}});
     for (auto& e : p->aEntries)
         if (e.first == strKey) {
             e.second = Escape(strValue);
@@ -132,9 +132,9 @@ std::string IniFile::Content() const {
     std::string str;
     // QSettings writes the keys without a section first, as "General".
     std::vector<const Section*> aOrder;
-    for (const Section& s : aSections_)
+    for (const Section& s : aSections)
         if (s.strName == "General") aOrder.push_back(&s);
-    for (const Section& s : aSections_)
+    for (const Section& s : aSections)
         if (s.strName != "General") aOrder.push_back(&s);
     for (const Section* p : aOrder) {
         if (p->aEntries.empty()) continue;

@@ -59,5 +59,5 @@ private:
     Section* Find(const std::string& strSection);
     const Section* Find(const std::string& strSection) const;
 
-    std::vector<Section> aSections_;
+    std::vector<Section> aSections;
 };

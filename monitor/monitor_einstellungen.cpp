@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -65,12 +66,71 @@ MonitorEinstellungen::MonitorEinstellungen(const std::string& strDatenDir, Scree
         nFileSize - nLaterStart > later.nLaterBytes) {
         bOldFormat = TextEinlesen(std::string_view(strHead).substr(0, nLaterStart));
         pLater.reset(new MonitorEinstellungen(Empty{}));
+        fnLaterRead = later.fnRead;
     } else {
         nLaterStart = 0;
         std::string strContent;
         if (DateiLesen(strDatei, strContent)) bOldFormat = TextEinlesen(strContent);
     }
     NachLesen(bOldFormat, rScreen, rMessageBox);
+    if (pLater) {
+        // Setting lines among the kept ones change only what they name.
+        pLater->CopySettings(*this);
+        pAtSplit.reset(new MonitorEinstellungen(Empty{}));
+        pAtSplit->CopySettings(*this);
+    }
+}
+
+void MonitorEinstellungen::CopySettings(const MonitorEinstellungen& from) {
+    bGerufeneEAZ = from.bGerufeneEAZ;
+    bAnrufeLoggen = from.bAnrufeLoggen;
+    wLauschEAZ = from.wLauschEAZ;
+    bDienstAnzeigen = from.bDienstAnzeigen;
+    bImmerOben = from.bImmerOben;
+    std::memcpy(szDDEServer, from.szDDEServer, sizeof szDDEServer);
+    std::memcpy(szDDETopic, from.szDDETopic, sizeof szDDETopic);
+    bDDEGerufeneEAZ = from.bDDEGerufeneEAZ;
+    bDDEAdviseName = from.bDDEAdviseName;
+    bInitNachAnruf = from.bInitNachAnruf;
+    nIconX = from.nIconX;
+    nIconY = from.nIconY;
+    nFensterX = from.nFensterX;
+    nFensterY = from.nFensterY;
+    nNullAbLaenge = from.nNullAbLaenge;
+}
+
+void MonitorEinstellungen::TakeLaterSettings() {
+    const MonitorEinstellungen& later = *pLater;
+    const MonitorEinstellungen& before = *pAtSplit;
+    const uint16_t w = later.wSettingLines;
+    // A value is taken when its line was read and nobody changed it since.
+    const auto take = [&](int nBit, auto pField) {
+        if (!(w >> nBit & 1) || this->*pField != before.*pField) return;
+        if (this->*pField != later.*pField) bLaterSettingsChanged = true;
+        this->*pField = later.*pField;
+    };
+    const auto takeText = [&](int nBit, char(MonitorEinstellungen::*pField)[32],
+                              const char* szStandard) {
+        if (!(w >> nBit & 1) || std::strcmp(this->*pField, before.*pField) != 0) return;
+        const char* sz = (later.*pField)[0] != '\0' ? later.*pField : szStandard;
+        if (std::strcmp(this->*pField, sz) != 0) bLaterSettingsChanged = true;
+        FeldSetzen(this->*pField, sz);
+    };
+    take(8, &MonitorEinstellungen::bGerufeneEAZ);
+    take(8, &MonitorEinstellungen::bAnrufeLoggen);
+    take(8, &MonitorEinstellungen::wLauschEAZ);
+    take(8, &MonitorEinstellungen::bImmerOben);
+    takeText(0, &MonitorEinstellungen::szDDEServer, szDDEServerStandard);
+    takeText(1, &MonitorEinstellungen::szDDETopic, szDDETopicStandard);
+    take(2, &MonitorEinstellungen::bDDEGerufeneEAZ);
+    take(3, &MonitorEinstellungen::nIconX);
+    take(3, &MonitorEinstellungen::nIconY);
+    take(3, &MonitorEinstellungen::nFensterX);
+    take(3, &MonitorEinstellungen::nFensterY);
+    take(4, &MonitorEinstellungen::bDDEAdviseName);
+    take(5, &MonitorEinstellungen::bInitNachAnruf);
+    take(6, &MonitorEinstellungen::bDienstAnzeigen);
+    take(7, &MonitorEinstellungen::nNullAbLaenge);
 }
 
 MonitorEinstellungen::~MonitorEinstellungen() {
@@ -80,10 +140,10 @@ MonitorEinstellungen::~MonitorEinstellungen() {
 void MonitorEinstellungen::StartReadingDirectory(std::function<void()> fnDone) {
     if (!pLater || laterThread.joinable()) return;
     laterThread = std::thread([this, fnDone = std::move(fnDone)] {
-        // Only the directory lines are taken from there; setting lines
-        // among them come too late for the settings in use.
         std::string strContent;
-        if (DateiLesen(strDatei, strContent) && strContent.size() > nLaterStart)
+        const bool bRead =
+            fnLaterRead ? fnLaterRead(strDatei, strContent) : DateiLesen(strDatei, strContent);
+        if (bRead && strContent.size() > nLaterStart)
             bLaterOldFormat =
                 pLater->TextEinlesen(std::string_view(strContent).substr(nLaterStart));
         bLaterRead = true;
@@ -95,11 +155,22 @@ void MonitorEinstellungen::FinishReadingDirectory() {
     if (!pLater) return;
     if (!laterThread.joinable()) StartReadingDirectory(nullptr);
     laterThread.join();
-    // The file's entries first, then those made while it was read.
+    // The file's entries first. Meanwhile entries came only from setting a
+    // name and from registering an unknown caller, each a new number or a
+    // change of one made then: done again in their order on the whole
+    // directory, they end as they would have on it.
     AnruferNamenPtrDynaArray& aRead = pLater->aVerzeichnis;
     aVerzeichnis.SwapRecords(aRead);
-    for (uint32_t i = 0; i < aRead.GetCount(); ++i) aVerzeichnis.Anhaengen(*aRead.Eintrag(i));
+    for (uint32_t i = 0; i < aRead.GetCount(); ++i) {
+        const VerzeichnisEintrag& e = *aRead.Eintrag(i);
+        if (IstPlatzhalter(e))
+            aVerzeichnis.UnbekanntEintragen(e.szNummer);
+        else
+            aVerzeichnis.SetzeName(e.szNummer, e.szName);
+    }
+    TakeLaterSettings();
     pLater.reset();
+    pAtSplit.reset();
     bOldFormatMessage = bLaterOldFormat && aVerzeichnis.GetCount() > 0;
 }
 
@@ -114,9 +185,9 @@ bool MonitorEinstellungen::TakeDirectory(MessageBoxService& rMessageBox) {
     return true;
 }
 
-void MonitorEinstellungen::SetNumberSettings(const NumberSettings& einstellungen,
-                                             NumberLibrary* pBibliothek) {
-    numberForm = NumberForm(einstellungen, pBibliothek);
+void MonitorEinstellungen::SetNumberSettings(const NumberSettings& settings,
+                                             NumberLibrary* pLibrary) {
+    numberForm = NumberForm(settings, pLibrary);
     aVerzeichnis.SetNumberForm(&numberForm);
 }
 
@@ -309,6 +380,100 @@ static uint32_t MoreEntries(uint32_t nCount, size_t nFirst, size_t nHere, size_t
     return nMore < UINT32_MAX - nCount ? uint32_t(nMore) : nCount;
 }
 
+// The setting lines "$0" to "$7", each a reader of its field from the
+// whole line: a text, a number, or the four window places of "$3".
+using SettingFieldReader = void (*)(MonitorEinstellungen& s, std::string_view sLine);
+
+template <auto pField>
+static void TextField(MonitorEinstellungen& s, std::string_view sLine) {
+    FeldSetzen(s.*pField, Wert(sLine));
+}
+
+template <auto pField>
+static void NumberField(MonitorEinstellungen& s, std::string_view sLine) {
+    ZahlLesen(Wert(sLine), s.*pField);
+}
+
+static void WindowPlaces(MonitorEinstellungen& s, std::string_view sLine) {
+    int16_t* apZiel[] = {&s.nIconX, &s.nIconY, &s.nFensterX, &s.nFensterY};
+    ZahlenKette(sLine, 3, 4, [&](int i, std::string_view sZahl) { ZahlLesen(sZahl, *apZiel[i]); });
+}
+
+using M = MonitorEinstellungen;
+static constexpr SettingFieldReader aSettingFields[8] = {
+    TextField<&M::szDDEServer>,        // $0
+    TextField<&M::szDDETopic>,         // $1
+    NumberField<&M::bDDEGerufeneEAZ>,  // $2
+    WindowPlaces,                      // $3
+    NumberField<&M::bDDEAdviseName>,   // $4
+    NumberField<&M::bInitNachAnruf>,   // $5
+    NumberField<&M::bDienstAnzeigen>,  // $6
+    NumberField<&M::nNullAbLaenge>,    // $7
+};
+
+void MonitorEinstellungen::ReadHeaderLine(std::string_view sLine) {
+    wSettingLines |= 1u << 8;
+    int16_t* apZiel[] = {&nAltX, &nAltY, &nAltFlag, nullptr, nullptr, nullptr, nullptr};
+    uint16_t* apFlag[] = {nullptr,        nullptr,     nullptr,    &bGerufeneEAZ,
+                          &bAnrufeLoggen, &wLauschEAZ, &bImmerOben};
+    ZahlenKette(sLine, 2, 7, [&](int i, std::string_view s) {
+        if (apZiel[i])
+            ZahlLesen(s, *apZiel[i]);
+        else
+            ZahlLesen(s, *apFlag[i]);
+    });
+}
+
+void MonitorEinstellungen::ReadSettingLine(std::string_view sLine) {
+    if (sLine.size() < 2) return;
+    const unsigned nFeld = unsigned(sLine[1] - '0');
+    if (nFeld >= std::size(aSettingFields)) return;
+    wSettingLines |= uint16_t(1u << nFeld);
+    aSettingFields[nFeld](*this, sLine);
+}
+
+bool MonitorEinstellungen::ReadDirectoryLine(std::string_view sLine, const ZeilenStriche& z,
+                                             size_t nFirstLine, size_t nHere, size_t nEnd) {
+    // A '|' of the line stands before its CR; a CR or NUL inside the line
+    // takes the careful copy.
+    if (z.n == 0) return false;
+    const bool bSauber = z.nErstesEnde >= sLine.size();
+    // The slots grow by many at a time while the file is read instead of by
+    // their step of ten; the entry is filled in where it lies.
+    const uint32_t nAnzahl = aVerzeichnis.GetCount();
+    if (nAnzahl == aVerzeichnis.GetPointerArray().GetCapacity())
+        aVerzeichnis.PlatzFuer(MoreEntries(nAnzahl, nFirstLine, nHere, nEnd));
+    VerzeichnisEintrag* pEintrag = aVerzeichnis.NeuerEintrag();
+    if (!pEintrag) return false;
+    VerzeichnisEintrag& e = *pEintrag;
+    // The positions are inside the line: its parts need no checks.
+    const char* p = sLine.data();
+    auto teil = [p](size_t nVon, size_t nBis) { return std::string_view(p + nVon, nBis - nVon); };
+    ZeilenFeld(e.szNummer, teil(0, z.a[0]), bSauber);
+    if (z.n < 2) {
+        ZeilenFeld(e.szName, teil(z.a[0] + 1, sLine.size()), bSauber);
+        return true;
+    }
+    ZeilenFeld(e.szName, teil(z.a[0] + 1, z.a[1]), bSauber);
+    // The record is packed: its numbers are read through locals.
+    int16_t nDienst = 0;
+    uint16_t bAbweisen = 0;
+    const size_t n1 = z.a[1];
+    const auto digit = [](char c) { return unsigned(c - '0') <= 9u; };
+    if (z.n == 3 && z.a[2] == n1 + 2 && sLine.size() == n1 + 4 && digit(p[n1 + 1]) &&
+        digit(p[n1 + 3])) {
+        // "|d|d" at the end, as Save writes service and refusal.
+        nDienst = int16_t(p[n1 + 1] - '0');
+        bAbweisen = uint16_t(p[n1 + 3] - '0');
+    } else {
+        ZahlLesen(teil(n1 + 1, sLine.size()), nDienst);
+        if (z.n == 3) ZahlLesen(teil(z.a[2] + 1, sLine.size()), bAbweisen);
+    }
+    e.nDienst = nDienst;
+    e.bAbweisen = bAbweisen;
+    return false;
+}
+
 bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
     bool bAltesFormat = false;
     // The lines as ZeilenTeilen gives them, without a list of them.
@@ -331,91 +496,13 @@ bool MonitorEinstellungen::TextEinlesen(std::string_view sInhalt) {
         }
         if (sZeile.empty()) continue;
         if (sZeile[0] == '#') {
-            int16_t* apZiel[] = {&nAltX, &nAltY, &nAltFlag, nullptr, nullptr, nullptr, nullptr};
-            uint16_t* apFlag[] = {nullptr,        nullptr,     nullptr,    &bGerufeneEAZ,
-                                  &bAnrufeLoggen, &wLauschEAZ, &bImmerOben};
-            ZahlenKette(sZeile, 2, 7, [&](int i, std::string_view s) {
-                if (apZiel[i])
-                    ZahlLesen(s, *apZiel[i]);
-                else
-                    ZahlLesen(s, *apFlag[i]);
-            });
+            ReadHeaderLine(sZeile);
         } else if (sZeile[0] == '$') {
-            if (sZeile.size() < 2) continue;
-            std::string_view sWert = Wert(sZeile);
-            switch (sZeile[1]) {
-                case '0':
-                    FeldSetzen(szDDEServer, sWert);
-                    break;
-                case '1':
-                    FeldSetzen(szDDETopic, sWert);
-                    break;
-                case '2':
-                    ZahlLesen(sWert, bDDEGerufeneEAZ);
-                    break;
-                case '3': {
-                    int16_t* apZiel[] = {&nIconX, &nIconY, &nFensterX, &nFensterY};
-                    ZahlenKette(sZeile, 3, 4,
-                                [&](int i, std::string_view s) { ZahlLesen(s, *apZiel[i]); });
-                    break;
-                }
-                case '4':
-                    ZahlLesen(sWert, bDDEAdviseName);
-                    break;
-                case '5':
-                    ZahlLesen(sWert, bInitNachAnruf);
-                    break;
-                case '6':
-                    ZahlLesen(sWert, bDienstAnzeigen);
-                    break;
-                case '7':
-                    ZahlLesen(sWert, nNullAbLaenge);
-                    break;
-                default:
-                    break;
-            }
-        } else {
-            // A '|' of the line stands before its CR; a CR or NUL inside
-            // the line takes the careful copy.
-            if (z.n == 0) continue;
-            const bool bSauber = z.nErstesEnde >= sZeile.size();
-            // The slots grow by many at a time while the file is read instead
-            // of by their step of ten; the entry is filled in where it lies.
+            ReadSettingLine(sZeile);
+        } else if (z.n != 0) {
             if (nFirstLine == SIZE_MAX) nFirstLine = size_t(sZeile.data() - sInhalt.data());
-            const uint32_t nAnzahl = aVerzeichnis.GetCount();
-            if (nAnzahl == aVerzeichnis.GetPointerArray().GetCapacity())
-                aVerzeichnis.PlatzFuer(MoreEntries(nAnzahl, nFirstLine, nAnfang, sInhalt.size()));
-            VerzeichnisEintrag* pEintrag = aVerzeichnis.NeuerEintrag();
-            if (!pEintrag) continue;
-            VerzeichnisEintrag& e = *pEintrag;
-            // The positions are inside the line: its parts need no checks.
-            const char* p = sZeile.data();
-            auto teil = [p](size_t nVon, size_t nBis) {
-                return std::string_view(p + nVon, nBis - nVon);
-            };
-            ZeilenFeld(e.szNummer, teil(0, z.a[0]), bSauber);
-            if (z.n >= 2) {
-                ZeilenFeld(e.szName, teil(z.a[0] + 1, z.a[1]), bSauber);
-                // The record is packed: its numbers are read through locals.
-                int16_t nDienst = 0;
-                uint16_t bAbweisen = 0;
-                const size_t n1 = z.a[1];
-                const auto digit = [](char c) { return unsigned(c - '0') <= 9u; };
-                if (z.n == 3 && z.a[2] == n1 + 2 && sZeile.size() == n1 + 4 && digit(p[n1 + 1]) &&
-                    digit(p[n1 + 3])) {
-                    // "|d|d" at the end, as Save writes service and refusal.
-                    nDienst = int16_t(p[n1 + 1] - '0');
-                    bAbweisen = uint16_t(p[n1 + 3] - '0');
-                } else {
-                    ZahlLesen(teil(n1 + 1, sZeile.size()), nDienst);
-                    if (z.n == 3) ZahlLesen(teil(z.a[2] + 1, sZeile.size()), bAbweisen);
-                }
-                e.nDienst = nDienst;
-                e.bAbweisen = bAbweisen;
-            } else {
-                ZeilenFeld(e.szName, teil(z.a[0] + 1, sZeile.size()), bSauber);
+            if (ReadDirectoryLine(sZeile, z, nFirstLine, nAnfang, sInhalt.size()))
                 bAltesFormat = true;
-            }
         }
     }
     return bAltesFormat;
@@ -485,12 +572,12 @@ std::string MonitorEinstellungen::DateiText() const {
     return str;
 }
 
-int MonitorEinstellungen::Save(const MonitorWindow* pFenster) {
+int MonitorEinstellungen::Save(const MonitorWindow* pWindow) {
     // Never a file without the entries that are still being read.
     FinishReadingDirectory();
     bool bIkone = false;
     int nLinks = 0, nOben = 0;
-    if (pFenster && pFenster->FensterLage(bIkone, nLinks, nOben)) {
+    if (pWindow && pWindow->FensterLage(bIkone, nLinks, nOben)) {
         if (bIkone) {
             nIconX = int16_t(nLinks);
             nIconY = int16_t(nOben);

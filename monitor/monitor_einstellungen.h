@@ -17,6 +17,7 @@
 
 class MessageBoxService;
 class ScreenMetrics;
+struct ZeilenStriche;  // a file line's '|' positions, as the reader finds them
 
 inline constexpr const char szDatenDatei[] = "Rufwacht.dat";
 inline constexpr const char szDDEServerStandard[] = "Rufwacht";
@@ -38,6 +39,9 @@ public:
     // for a large directory.
     struct DirectoryLater {
         size_t nLaterBytes = size_t(1) << 20;
+        // Reads the whole file for the thread (DateiLesen when empty); a
+        // test passes a slow one.
+        std::function<bool(const std::string& strPfad, std::string& strInhalt)> fnRead;
     };
     MonitorEinstellungen(const std::string& strDatenDir, ScreenMetrics& rScreen,
                          MessageBoxService& rMessageBox, DirectoryLater later);
@@ -48,7 +52,7 @@ public:
     // The own country and area code the directory compares numbers by, and
     // the library that reads international numbers (null: the plain rule;
     // it must outlive the settings). Until called: country 49, no area code.
-    void SetNumberSettings(const NumberSettings& einstellungen, NumberLibrary* pBibliothek);
+    void SetNumberSettings(const NumberSettings& settings, NumberLibrary* pLibrary);
     const NumberForm& GetNumberForm() const { return numberForm; }
 
     // Starts reading the kept directory lines on a thread of their own;
@@ -57,16 +61,28 @@ public:
     void StartReadingDirectory(std::function<void()> fnDone);
     // Whether kept directory lines are not yet taken in.
     bool DirectoryPending() const { return pLater != nullptr; }
-    // When the thread has read them: the entries read go before those made
-    // meanwhile, then the old-format message when they were of the old
-    // format. True when the directory is in (also when nothing was kept).
+    // When the thread has read them: the entries read come first, and the
+    // names set and the callers registered meanwhile are set and registered
+    // again on the whole directory, in their order, as they would have been
+    // on it (a name set for a number of the file renames that entry).
+    // Setting lines among the kept lines count as in a small file, except
+    // for a setting changed meanwhile, which stays. Then the old-format
+    // message when they were of the old format. True when the directory is
+    // in (also when nothing was kept).
     bool TakeDirectory(MessageBoxService& rMessageBox);
+    // Whether setting lines among the kept lines changed a setting since
+    // the last ask.
+    bool TakeSettingsChanged() {
+        const bool b = bLaterSettingsChanged;
+        bLaterSettingsChanged = false;
+        return b;
+    }
 
     // Writes the data file, taking the main window's position first when a
     // window is given (and the directory still being read, once it is in).
     // Non-zero when the file was written; a failed write
     // leaves the old file whole and returns 0 without a report.
-    int Save(const MonitorWindow* pFenster);
+    int Save(const MonitorWindow* pWindow);
 
     // The file content as Save writes it, CR LF line ends, placeholders left out.
     std::string DateiText() const;
@@ -106,7 +122,29 @@ private:
     // message is left for TakeDirectory).
     void FinishReadingDirectory();
 
+    // TextEinlesen's readers: the header line "#", a setting line "$n" (the
+    // table of fields in the source), and a directory line with its '|'
+    // positions z; the directory reader grows the slots by the lines still
+    // to come (from nHere to nEnd, judged by those since nFirstLine) and
+    // returns true for a line of the old format.
+    void ReadHeaderLine(std::string_view sLine);
+    void ReadSettingLine(std::string_view sLine);
+    bool ReadDirectoryLine(std::string_view sLine, const ZeilenStriche& z, size_t nFirstLine,
+                           size_t nHere, size_t nEnd);
+
+    // Which setting lines TextEinlesen read: bit n for "$n", bit 8 for the
+    // header line.
+    uint16_t wSettingLines = 0;
+    // The settings of this object as they stood before the kept lines.
+    void CopySettings(const MonitorEinstellungen& from);
+    // The settings the kept lines set and that were not changed since
+    // pAtSplit, taken from pLater.
+    void TakeLaterSettings();
+
     NumberForm numberForm;
+    std::function<bool(const std::string&, std::string&)> fnLaterRead;
+    std::unique_ptr<MonitorEinstellungen> pAtSplit;
+    bool bLaterSettingsChanged = false;
     // Kept directory lines, read on their own thread into their own
     // settings object; bLaterRead once that thread is done.
     std::unique_ptr<MonitorEinstellungen> pLater;

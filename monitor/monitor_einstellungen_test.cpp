@@ -7,13 +7,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "monitor/feld_text.h"
+#include "monitor/text_datei.h"
 #include "testing/fake_message_box.h"
 #include "testing/fake_monitor_window.h"
 #include "testing/fake_screen_metrics.h"
@@ -314,7 +317,7 @@ TEST_F(MonitorEinstellungenTest, ADirectoryReadLaterComesInAfterTheSettings) {
     for (int i = 0; i < 200; ++i)
         strInhalt += "0301" + std::to_string(1000 + i) + "|Alt " + std::to_string(i) + "\r\n";
     DateiSchreiben(strDatei, strInhalt);
-    const MonitorEinstellungen::DirectoryLater later{100};
+    const MonitorEinstellungen::DirectoryLater later{100, {}};
     {
         MonitorEinstellungen s(strDir, screen, box, later);
         EXPECT_STREQ(s.szDDEServer, "Server");
@@ -354,6 +357,90 @@ TEST_F(MonitorEinstellungenTest, ADirectoryReadLaterComesInAfterTheSettings) {
     MonitorEinstellungen small(strDir, screen, box, MonitorEinstellungen::DirectoryLater{});
     EXPECT_FALSE(small.DirectoryPending());
     EXPECT_EQ(small.aVerzeichnis.GetCount(), 200u);
+}
+
+// A read held back until the test lets it go, as from a slow disk.
+class HeldRead {
+public:
+    bool operator()(const std::string& strPfad, std::string& strInhalt) {
+        std::unique_lock<std::mutex> lock(mutex);
+        cond.wait(lock, [this] { return bGo; });
+        return DateiLesen(strPfad, strInhalt);
+    }
+    void Go() {
+        std::lock_guard<std::mutex> lock(mutex);
+        bGo = true;
+        cond.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool bGo = false;
+};
+
+// What happens while the directory is read counts as it would on a small
+// file: names set meanwhile rename the file's entries, a caller registered
+// meanwhile and named then keeps the name, setting lines after the
+// directory lines are read and saved again, and a setting changed meanwhile
+// stays as changed.
+TEST_F(MonitorEinstellungenTest, WhatHappensWhileTheDirectoryIsReadCountsAsOnASmallFile) {
+    std::string strInhalt = "# 0 0 -1 1 1 1023 0\r\n$0 Server\r\n$7 11\r\n";
+    for (int i = 0; i < 200; ++i)
+        strInhalt += "0301" + std::to_string(1000 + i) + "|Alt " + std::to_string(i) + "|0|0\r\n";
+    strInhalt += "$0 Spaeter\r\n$7 5\r\n$5 1\r\n0302|Hinten|0|1\r\n";
+    DateiSchreiben(strDatei, strInhalt);
+    HeldRead held;
+    MonitorEinstellungen s(strDir, screen, box,
+                           MonitorEinstellungen::DirectoryLater{
+                               100, [&](const std::string& strPfad, std::string& strText) {
+                                   return held(strPfad, strText);
+                               }});
+    ASSERT_TRUE(s.DirectoryPending());
+    EXPECT_STREQ(s.szDDEServer, "Server");
+    std::atomic<bool> bDone{false};
+    s.StartReadingDirectory([&] { bDone = true; });
+
+    // Meanwhile: a name for a number of the file, twice; a caller no entry
+    // names, then named; a new number; and a setting changed by the user.
+    s.aVerzeichnis.SetzeName("03011005", "Zwischen");
+    s.aVerzeichnis.SetzeName("03011005", "Neu");
+    s.aVerzeichnis.UnbekanntEintragen("0777");
+    s.aVerzeichnis.SetzeName("0777", "Bekannt");
+    s.aVerzeichnis.UnbekanntEintragen("0302");
+    s.aVerzeichnis.SetzeName("0888", "Ganz neu");
+    s.nNullAbLaenge = 8;
+    EXPECT_FALSE(s.TakeDirectory(box)) << "still being read";
+
+    held.Go();
+    for (int i = 0; i < 500 && !bDone; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(bDone);
+    ASSERT_TRUE(s.TakeDirectory(box));
+    EXPECT_TRUE(s.TakeSettingsChanged());
+    EXPECT_FALSE(s.TakeSettingsChanged()) << "told once";
+
+    ASSERT_EQ(s.aVerzeichnis.GetCount(), 203u);
+    EXPECT_STREQ(s.aVerzeichnis.Eintrag(5)->szName, "Neu") << "renamed where it stands";
+    EXPECT_STREQ(s.aVerzeichnis.Eintrag(200)->szName, "Hinten");
+    EXPECT_EQ(int(s.aVerzeichnis.Eintrag(200)->bAbweisen), 1)
+        << "no placeholder over the file's entry";
+    EXPECT_STREQ(s.aVerzeichnis.Eintrag(201)->szNummer, "0777");
+    EXPECT_STREQ(s.aVerzeichnis.Eintrag(201)->szName, "Bekannt");
+    EXPECT_STREQ(s.aVerzeichnis.Eintrag(202)->szName, "Ganz neu");
+    EXPECT_STREQ(s.szDDEServer, "Spaeter");
+    EXPECT_EQ(s.bInitNachAnruf, 1);
+    EXPECT_EQ(s.nNullAbLaenge, 8) << "changed meanwhile: the change stays";
+
+    ASSERT_NE(s.Save(nullptr), 0);
+    MonitorEinstellungen back(strDir, screen, box);
+    EXPECT_STREQ(back.szDDEServer, "Spaeter");
+    EXPECT_EQ(back.bInitNachAnruf, 1);
+    EXPECT_EQ(back.nNullAbLaenge, 8);
+    EXPECT_EQ(back.aVerzeichnis.GetCount(), 203u);
+    const std::string strBack = back.DateiText();
+    EXPECT_EQ(strBack.find("03011005|Zwischen"), std::string::npos);
+    EXPECT_NE(strBack.find("\r\n03011005|Neu|0|0\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The comparison form of numbers and patterns.
+// The international form of numbers and patterns.
 #include "monitor/number_form.h"
 
 #include <utility>
@@ -9,12 +9,6 @@ namespace {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool OnlyDigits(std::string_view s) {
-    for (char c : s)
-        if (!IsDigit(c)) return false;
-    return true;
 }
 
 // The digits of a setting: separators and a leading '+' are ignored.
@@ -29,6 +23,28 @@ bool IsSeparator(char c) {
     return c == ' ' || c == '/' || c == '-' || c == '.' || c == '(' || c == ')';
 }
 
+// The length of the country code at the start of international digits.
+// Country codes are free of prefixes: 1 and 7 stand alone, these two-digit
+// codes exist, every other code has three digits.
+size_t CountryCodeLength(std::string_view sIntl) {
+    if (sIntl.empty()) return 1;
+    if (sIntl[0] == '1' || sIntl[0] == '7') return 1;
+    if (sIntl.size() < 2) return 2;
+    static constexpr std::string_view aTwo[] = {
+        "20", "27", "30", "31", "32", "33", "34", "36", "39", "40", "41", "43", "44", "45", "46",
+        "47", "48", "49", "51", "52", "53", "54", "55", "56", "57", "58", "60", "61", "62", "63",
+        "64", "65", "66", "81", "82", "84", "86", "90", "91", "92", "93", "94", "95", "98"};
+    for (std::string_view s : aTwo)
+        if (sIntl.substr(0, 2) == s) return 2;
+    return 3;
+}
+
+// Countries whose national numbers keep their leading '0' after the
+// country code (Italy, San Marino, Vatican City).
+bool KeepsTrunkZero(std::string_view sCountry) {
+    return sCountry == "39" || sCountry == "378" || sCountry == "379";
+}
+
 }  // namespace
 
 NumberForm::NumberForm(NumberSettings e, NumberLibrary* pLib)
@@ -39,26 +55,12 @@ NumberForm::NumberForm(NumberSettings e, NumberLibrary* pLib)
     if (!strAreaCode.empty() && strAreaCode[0] == '0') strAreaCode.erase(0, 1);
 }
 
-std::string NumberForm::Canonical(std::string_view sNumber) const {
-    std::string str;
-    Canonical(sNumber, str);
-    return str;
-}
-
-void NumberForm::Canonical(std::string_view sNumber, std::string& strOut) const {
-    // The common case first and without any work: a national number as the
-    // line delivers it is its own form.
-    const bool bNational =
-        !sNumber.empty() && sNumber[0] == '0' && (sNumber.size() == 1 || sNumber[1] != '0');
-    if (!Active() || sNumber.empty() || sNumber[0] == '*' || sNumber[0] == '#' ||
-        (bNational && OnlyDigits(sNumber))) {
-        strOut.assign(sNumber);
-        return;
-    }
+bool NumberForm::International(std::string_view sNumber, std::string& strOut) const {
+    strOut.clear();
+    if (!Active() || sNumber.empty() || sNumber[0] == '*' || sNumber[0] == '#') return false;
     const size_t nStar = sNumber.find('*');
     const bool bPattern = nStar != std::string_view::npos;
     const std::string_view sHead = sNumber.substr(0, nStar);
-    const std::string_view sRest = bPattern ? sNumber.substr(nStar) : std::string_view();
 
     std::string strDigits;
     bool bPlus = false;
@@ -68,58 +70,41 @@ void NumberForm::Canonical(std::string_view sNumber, std::string& strOut) const 
             strDigits += c;
         } else if (c == '+' && strDigits.empty() && !bPlus) {
             bPlus = true;
-        } else if (IsSeparator(c)) {
-            // "+49 (0)89": the trunk prefix written after a country code
-            // is not part of the number.
-            if (c == '(' && sHead.substr(i, 3) == "(0)" && (bPlus || strDigits.starts_with("00")) &&
-                !strDigits.empty())
-                i += 2;
-        } else {
-            strOut.assign(sNumber);
-            return;
+        } else if (!IsSeparator(c)) {
+            return false;
         }
     }
-    const bool bInternational = bPlus || strDigits.starts_with("00");
-    if (strDigits.empty() || (strDigits.size() < 5 && (!bPattern || !bInternational))) {
-        strOut.assign(sNumber);
-        return;
-    }
-    if (bInternational) {
-        const std::string_view sIntl = std::string_view(strDigits).substr(bPlus ? 0 : 2);
-        if (sIntl.empty()) {
-            strOut.assign(sNumber);
-            return;
-        }
-        // Whole numbers go to the library; a pattern's prefix is no number
-        // it could read, so prefixes always take the plain rule.
-        if (!bPattern && pLibrary && pLibrary->Canonical(sIntl, strCountry, strOut)) return;
-        if (sIntl.starts_with(strCountry)) {
-            const std::string_view sNational = sIntl.substr(strCountry.size());
-            strOut.assign(sNational.starts_with('0') ? "" : "0");
-            strOut += sNational;
-        } else {
-            strOut.assign("00");
-            strOut += sIntl;
-        }
-    } else if (strDigits[0] == '0' || strAreaCode.empty()) {
-        strOut = strDigits;
-    } else {
-        strOut.assign("0");
-        strOut += strAreaCode;
-        strOut += strDigits;
-    }
-    strOut += sRest;
-}
+    // Whole numbers of fewer than five digits are internal or short ones.
+    if (!bPattern && strDigits.size() < 5) return false;
 
-std::string NumberForm::International(std::string_view sCanonical) const {
-    if (sCanonical.size() < 5 || !OnlyDigits(sCanonical) || sCanonical[0] != '0') return {};
-    if (sCanonical.starts_with("00")) return std::string(sCanonical.substr(2));
-    return strCountry + std::string(sCanonical.substr(1));
+    std::string strIntl;
+    if (bPlus || strDigits.starts_with("00")) {
+        strIntl = strDigits.substr(bPlus ? 0 : 2);
+        const size_t nCountry = CountryCodeLength(strIntl);
+        // "+49 (0)89", "+49 089": the trunk '0' typed after the country code.
+        if (strIntl.size() > nCountry && strIntl[nCountry] == '0' &&
+            !KeepsTrunkZero(std::string_view(strIntl).substr(0, nCountry)))
+            strIntl.erase(nCountry, 1);
+        if (strIntl.size() <= nCountry) return false;
+    } else if (!strDigits.empty() && strDigits[0] == '0') {
+        strIntl = strCountry + strDigits.substr(KeepsTrunkZero(strCountry) ? 0 : 1);
+        if (strIntl.size() <= strCountry.size()) return false;
+    } else {
+        // A local number or pattern: only with the own area code, and only
+        // from five digits on (shorter ones are extensions).
+        if (strAreaCode.empty() || strDigits.size() < 5) return false;
+        strIntl = strCountry + (KeepsTrunkZero(strCountry) ? "0" : "") + strAreaCode + strDigits;
+    }
+    strOut = "+";
+    strOut += strIntl;
+    if (bPattern) strOut += sNumber.substr(nStar);
+    return true;
 }
 
 bool NumberForm::Place(std::string_view sNumber, std::string& strOut) const {
     strOut.clear();
-    if (!Active() || !pLibrary) return false;
-    const std::string strIntl = International(Canonical(sNumber));
-    return !strIntl.empty() && pLibrary->Place(strIntl, strOut);
+    std::string strIntl;
+    if (!pLibrary || !International(sNumber, strIntl) || strIntl.find('*') != std::string::npos)
+        return false;
+    return pLibrary->Place(strCountry, std::string_view(strIntl).substr(1), strOut);
 }

@@ -1,8 +1,11 @@
-// The one form in which the directory and the actions compare numbers: the
-// national form for the own country ("0891234567"), "00" and the
-// international digits for other countries, local numbers with the own area
-// code in front. Typed separators are ignored; internal and short numbers
-// stay as they are; with an empty country code nothing is changed.
+// The international form in which the directory, the actions and the pokes
+// compare numbers once the comparison as written has found nothing:
+// "+49891234567" for "0891234567", "089 1234567", "+49 (0)89 1234567" or
+// "0049891234567", and "+4989*" for a pattern "089*". Local numbers get the
+// own area code. Texts that take part only in the comparison as written have
+// no such form: internal and short numbers, patterns that name no more than
+// a country code ("0049*", "+43*", "0*"), and everything with an empty
+// country code.
 #pragma once
 
 #include <string>
@@ -19,33 +22,27 @@ struct NumberSettings {
 
 class NumberForm {
 public:
-    // pLibrary parses and formats full international numbers; null
-    // leaves them to the plain rule (country code replaced by the trunk '0'
-    // for the own country, "00" in front for others).
+    // pLibrary names the places of numbers; null leaves them unnamed.
     explicit NumberForm(NumberSettings settings = {}, NumberLibrary* pLibrary = nullptr);
 
-    // Writes the comparison form of a number or a directory pattern to
-    // strOut. A pattern's text from its first '*' on is kept after the
-    // converted prefix. Texts with other characters than digits, one leading
-    // '+', blanks, '/', '-', '.', '(' and ')' stay as they are.
-    void Canonical(std::string_view sNumber, std::string& strOut) const;
-    std::string Canonical(std::string_view sNumber) const;
+    // Writes the international form of a number or a pattern to strOut and
+    // returns true; false (strOut empty) when the text has none. A pattern
+    // keeps its text from its first '*' on. Typed blanks, '/', '-', '.',
+    // '(' and ')' are ignored; any other character gives no form.
+    bool International(std::string_view sNumber, std::string& strOut) const;
 
-    // Whether any number is changed at all (a country code is set).
+    // Whether any text has a form at all (a country code is set).
     bool Active() const { return !strCountry.empty(); }
     const NumberSettings& Settings() const { return settings; }
     NumberLibrary* Library() const { return pLibrary; }
+    // The own country code's digits ("49"), empty when none is set.
+    const std::string& CountryDigits() const { return strCountry; }
 
-    // The number's place by the library, for a number in any form the
-    // comparison knows; false when none is known. Internal, short and local
-    // numbers without area code have none.
+    // The number's place by the library; false when none is known. Internal,
+    // short and local numbers without area code have none.
     bool Place(std::string_view sNumber, std::string& strOut) const;
 
 private:
-    // The international digits ("49891234567") of a cleaned number, or an
-    // empty text when the number is not one the library may be asked about.
-    std::string International(std::string_view sCanonical) const;
-
     NumberSettings settings;
     std::string strCountry;   // digits of the country code
     std::string strAreaCode;  // digits of the area code without its '0'

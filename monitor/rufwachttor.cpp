@@ -16,19 +16,19 @@ static int32_t Systemzeit() {
     return int32_t(std::time(nullptr));
 }
 
-Rufwachttor::Rufwachttor(capi::CAPIAccess* pCAPIAccess, MonitorEinstellungen& rSettingsP,
+Rufwachttor::Rufwachttor(capi::CAPIAccess* pCAPIAccessP, MonitorEinstellungen& rSettingsP,
                          MonitorWindowAccess fFensterP, ZeitQuelle fZeitP,
                          capi::CAPIServices& rServices)
-    : capi::Leitwerk(pCAPIAccess, 0xFF, 0, rServices),
+    : capi::Leitwerk(pCAPIAccessP, 0xFF, 0, rServices),
       rSettings(rSettingsP),
       fFenster(std::move(fFensterP)),
       fZeit(fZeitP ? std::move(fZeitP) : ZeitQuelle(Systemzeit)) {
     ListenRequest(rSettings.wLauschEAZ, dwLauschDienste, dwLauschInfos);
 }
 
-void Rufwachttor::ListenFailed(uint16_t wInfo) {
+void Rufwachttor::ListenFailed(uint16_t wInfoP) {
     char szInfo[120];
-    capi::MeldungsAusgabe::InfoText(szInfo, wInfo);
+    capi::MeldungsAusgabe::InfoText(szInfo, wInfoP);
     char szText[400];
     std::snprintf(szText, sizeof szText,
                   "Der Rufwacht konnte nicht scharf gemacht werden,\nFehlercode %X (%s). "
@@ -36,7 +36,7 @@ void Rufwachttor::ListenFailed(uint16_t wInfo) {
                   "ISDN-Programm. Versuchen Sie \xFC"
                   "ber 'Welche EAZ's \xFC"
                   "berwachen ?' einige auszuknipsen",
-                  unsigned(wInfo), szInfo);
+                  unsigned(wInfoP), szInfo);
     szText[300] = '\0';  // the message holds at most 300 characters
     MonitorWindow* pFenster = fFenster ? fFenster() : nullptr;
     if (!pFenster) return;

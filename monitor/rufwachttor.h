@@ -40,7 +40,7 @@ public:
 
     // The driver refused to listen: the main window is restored and shows
     // the reason in the message window "Fataler Fehler".
-    void ListenFailed(uint16_t wInfo) override;
+    void ListenFailed(uint16_t wInfoP) override;
 
     // One offered call: passed to the main window (unless it repeats the
     // last one too soon), then 1 (refuse with busy) for a caller to be

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/api/private_file.h"
+
 bool DateiLesen(const std::string& strPfad, std::string& strInhalt) {
     strInhalt.clear();
     int fd = open(strPfad.c_str(), O_RDONLY | O_CLOEXEC);
@@ -54,6 +56,7 @@ static bool AllesSchreiben(int fd, std::string_view sText) {
     while (!sText.empty()) {
         ssize_t n = write(fd, sText.data(), sText.size());
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         sText.remove_prefix(size_t(n));
     }
@@ -69,15 +72,15 @@ static std::string Verzeichnis(const std::string& strPfad) {
 
 bool DateiErsetzen(const std::string& strPfad, std::string_view sInhalt, int nMode) {
     std::string strNeu = strPfad + ".neu";
-    int fd = open(strNeu.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                  nMode >= 0 ? (nMode & 07777) : 0666);
-    if (fd < 0) return false;
     struct stat st;
-    bool bOk = true;
-    if (nMode >= 0)
-        bOk = fchmod(fd, nMode & 07777) == 0;
-    else if (stat(strPfad.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        bOk = fchmod(fd, st.st_mode & 07777) == 0;
+    if (nMode < 0)
+        nMode = int(PrivateFileMode(
+            stat(strPfad.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int(st.st_mode & 07777) : -1));
+    int fd =
+        open(strNeu.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, nMode & 07777);
+    if (fd < 0) return false;
+    // The umask takes nothing from the bits chosen.
+    bool bOk = fchmod(fd, nMode & 07777) == 0;
     bOk = bOk && AllesSchreiben(fd, sInhalt) && fsync(fd) == 0;
     if (close(fd) != 0) bOk = false;
     if (bOk && rename(strNeu.c_str(), strPfad.c_str()) == 0) {
@@ -97,10 +100,52 @@ bool DateiExistiert(const std::string& strPfad) {
     return stat(strPfad.c_str(), &st) == 0;
 }
 
-bool DateiAnhaengen(const std::string& strPfad, std::string_view sText) {
-    int fd = open(strPfad.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+// Whether the regular file at the path ends inside a line: not empty, and
+// its last byte no LF.
+static bool bEndetMittenInZeile(const std::string& strPfad) {
+    const int fd = open(strPfad.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool bOk = AllesSchreiben(fd, sText);
-    if (close(fd) != 0) bOk = false;
+    struct stat st;
+    char c = '\n';
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        pread(fd, &c, 1, st.st_size - 1) != 1)
+        c = '\n';
+    close(fd);
+    return c != '\n';
+}
+
+bool DateiAnhaengen(const std::string& strPfad, std::string_view sText, int* pnFehler) {
+    int nFehler = 0;
+    struct stat st;
+    const bool bNeu = lstat(strPfad.c_str(), &st) != 0 && errno == ENOENT;
+    // A line left torn before (a crash, or a cut that failed) is closed
+    // first, so that this text starts on a line of its own.
+    const std::string strVorher = !bNeu && bEndetMittenInZeile(strPfad) ? "\r\n" : "";
+    int fd = OpenPrivateFile(strPfad, O_WRONLY | O_APPEND);
+    if (fd < 0) {
+        if (pnFehler) *pnFehler = errno;
+        return false;
+    }
+    // What cannot be written whole is taken back: the file is cut to the
+    // length it had, or removed when this call made it.
+    const bool bKuerzbar = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const off_t nLaenge = bKuerzbar ? st.st_size : 0;
+    bool bOk = AllesSchreiben(fd, std::string(strVorher).append(sText));
+    if (!bOk) nFehler = errno ? errno : ENOSPC;
+    // Should the cut fail, the next append closes the torn line.
+    if (!bOk && bKuerzbar) {
+        const int nGekuerzt = ftruncate(fd, nLaenge);
+        (void)nGekuerzt;
+    }
+    if (close(fd) != 0 && bOk) {
+        nFehler = errno;
+        bOk = false;
+        if (bKuerzbar) {
+            const int nGekuerzt = truncate(strPfad.c_str(), nLaenge);
+            (void)nGekuerzt;
+        }
+    }
+    if (!bOk && bNeu) unlink(strPfad.c_str());
+    if (!bOk && pnFehler) *pnFehler = nFehler;
     return bOk;
 }

@@ -5,7 +5,7 @@
 # ICCCM properties (_NET_CLIENT_LIST, _NET_CLIENT_LIST_STACKING, WM_STATE,
 # _NET_WM_STATE, WM_TRANSIENT_FOR, _NET_WM_ICON, the title).
 #
-#   start_desktop [openbox|metacity]   exports DISPLAY and QT_QPA_PLATFORM=xcb;
+#   start_desktop [openbox|xfwm4|metacity]   exports DISPLAY and QT_QPA_PLATFORM=xcb;
 #                                      returns 77 (skip) without Xvfb or the
 #                                      window manager, 1 when it does not start
 #
@@ -40,6 +40,8 @@ start_desktop() {
     export QT_QPA_PLATFORM=xcb
     case $wm in
     openbox) openbox --sm-disable >"$w/wm.log" 2>&1 & ;;
+    # Without the compositor and the accessibility bus: neither is tested.
+    xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$w/wm.log" 2>&1 & ;;
     *) "$wm" >"$w/wm.log" 2>&1 & ;;
     esac
     desktop_pids+=($!)

@@ -1,7 +1,11 @@
 // rufzeige: asks a running monitor to show its main window. The monitor's
 // main window owns the bus name org.rufwacht.Monitor while it exists; when
 // the name has an owner, WM_COMMAND 4455 is posted to it, otherwise a
-// message box explains what the program is for. The exit code is always 0.
+// message box explains what the program is for. The activation token it was
+// started with (XDG_ACTIVATION_TOKEN, from the launcher) goes first, with
+// the monitor's Activate, so that a Wayland compositor lets the shown window
+// have the focus; a monitor without that method still gets the post. The
+// exit code is always 0.
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -34,6 +38,19 @@ int PostShowCommand() {
     if (pBusIf == nullptr || !pBusIf->isServiceRegistered(QString::fromLatin1(szMonitorName)))
         return 0;
 
+    // The token is the launcher's gift to this start: handed on, and gone
+    // from this process.
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    if (!token.isEmpty()) {
+        QDBusMessage activate = QDBusMessage::createMethodCall(
+            QString::fromLatin1(szMonitorName), QStringLiteral("/"),
+            QString::fromLatin1(szMonitorName), QStringLiteral("Activate"));
+        activate.setAutoStartService(false);
+        activate << QString::fromLatin1(token);
+        // Sent before the post on the same connection: it arrives first.
+        bus.send(activate);
+    }
     QDBusMessage msg = QDBusMessage::createMethodCall(
         QString::fromLatin1(szMonitorName), QStringLiteral("/"),
         QStringLiteral("org.rufwacht.Window"), QStringLiteral("PostMessage"));

@@ -141,7 +141,7 @@ void CallMonitorFeed::OnCall(const Vermittlung::CallEvent& ev) {
     using Kind = Vermittlung::CallEvent::Kind;
     // The router's lines hold digits; a byte that would break the record's
     // framing is sent as '?'.
-    std::string strFrom = ev.nrFrom.bDa ? ev.nrFrom.strZiffern : "";
+    std::string strFrom = ev.nrFrom.bPresent ? ev.nrFrom.strDigits : "";
     for (char& ch : strFrom)
         if (ch == ';' || ch == '\r' || ch == '\n') ch = '?';
     std::string s = fnDate_();

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "capi/capi_coding.h"
-#include "sim/sim_auftrag.h"
-#include "sim/sim_rahmen.h"
+#include "wire/frame_ops.h"
+#include "wire/frame_writer.h"
 
 namespace sim {
 
@@ -47,7 +47,7 @@ CapiTreiber::~CapiTreiber() {
 }
 
 void CapiTreiber::Trennen() {
-    kanal_.Schliesse();
+    kanal_.Close();
     {
         std::lock_guard<std::mutex> lock(mtxSignal_);
         mapSignal_.clear();
@@ -70,35 +70,35 @@ void CapiTreiber::Vergiss(uint16_t wApplId) {
     mapAnm_.erase(it);
 }
 
-CapiTreiber::Ausgang CapiTreiber::Senden(SimRahmen& f, uint32_t dwSeq,
+CapiTreiber::Ausgang CapiTreiber::Senden(FrameWriter& f, uint32_t dwSeq,
                                          std::vector<uint8_t>& aAntwort) {
-    if (!kanal_.Sende(f.Data(), f.Size(), kTimeoutMs)) return Ausgang::Weg;
+    if (!kanal_.Send(f.Data(), f.Size(), kTimeoutMs)) return Ausgang::Weg;
     for (;;) {
-        int nRc = kanal_.Empfange(aAntwort, kTimeoutMs);
+        int nRc = kanal_.Receive(aAntwort, kTimeoutMs);
         if (nRc == 0) return Ausgang::Stumm;
         if (nRc < 0) return Ausgang::Weg;
         capi::CodingReader r(aAntwort.data(), aAntwort.size());
         uint8_t cOp = r.GetByte();
         uint32_t dw = r.GetDword();
-        if (r.bOk() && cOp == kOpAntwort && dw == dwSeq) return Ausgang::Ok;
+        if (r.bOk() && cOp == kOpReply && dw == dwSeq) return Ausgang::Ok;
         // a late answer to a question given up on: skip it
     }
 }
 
-CapiTreiber::Ausgang CapiTreiber::Frage(SimRahmen& f, std::vector<uint8_t>& aAntwort) {
+CapiTreiber::Ausgang CapiTreiber::Frage(FrameWriter& f, std::vector<uint8_t>& aAntwort) {
     if (!f.bOk()) return Ausgang::Weg;
     // The sequence number sits right behind the operation byte.
     uint32_t dwSeq = ++dwSeq_;
     uint8_t* p = const_cast<uint8_t*>(f.Data());
     for (int i = 0; i < 4; ++i) p[1 + i] = uint8_t(dwSeq >> (8 * i));
     for (int nVersuch = 0; nVersuch < 2; ++nVersuch) {
-        if (!kanal_.bOffen()) {
+        if (!kanal_.bOpen()) {
             // A new connection is a new exchange: the old registrations are gone.
             Trennen();
             std::string strFehler;
-            int fd = SimKanal::Verbinde(SimKanal::StandardPfad(), &strFehler);
+            int fd = FrameChannel::Connect(FrameChannel::DefaultPath(), &strFehler);
             if (fd < 0) return Ausgang::Weg;
-            kanal_.Setze(fd);
+            kanal_.Adopt(fd);
             nVersuch = 1;  // a fresh connection gets one try
         }
         Ausgang a = Senden(f, dwSeq, aAntwort);
@@ -110,7 +110,7 @@ CapiTreiber::Ausgang CapiTreiber::Frage(SimRahmen& f, std::vector<uint8_t>& aAnt
 
 uint16_t CapiTreiber::Installed() {
     std::lock_guard<std::mutex> lock(mtx_);
-    SimRahmen f(kOpInstalled, 0);
+    FrameWriter f(kOpInstalled, 0);
     std::vector<uint8_t> a;
     return Frage(f, a) == Ausgang::Ok ? 1 : 0;
 }
@@ -118,7 +118,7 @@ uint16_t CapiTreiber::Installed() {
 uint16_t CapiTreiber::Anmelden(uint16_t nQueue, uint16_t nLevel3, uint16_t nSlots,
                                uint16_t nDataLen, uint8_t* pBase, uint32_t nSize,
                                uint32_t dwMsgArea, bool bOwns, uint16_t* pwApplId) {
-    SimRahmen f(kOpRegister, 0);
+    FrameWriter f(kOpRegister, 0);
     f.Byte(cVersion_);
     f.Word(nQueue);
     f.Word(nLevel3);
@@ -188,7 +188,7 @@ uint16_t CapiTreiber::Register20(uint16_t nMsgBufSize, uint16_t nMaxLevel3, uint
 
 uint16_t CapiTreiber::Release(uint16_t wApplId) {
     std::lock_guard<std::mutex> lock(mtx_);
-    SimRahmen f(kOpRelease, 0);
+    FrameWriter f(kOpRelease, 0);
     f.Word(wApplId);
     std::vector<uint8_t> aAntwort;
     Ausgang a = Frage(f, aAntwort);
@@ -212,7 +212,7 @@ uint16_t CapiTreiber::Put(uint16_t wApplId, const void* pMsg) {
         SicherLesen(aMsg, reinterpret_cast<uintptr_t>(pMsg), 2);
     }
     // A DATA_B3 REQ carries its block by pointer: the block rides along.
-    uint8_t cDaten = kDatenKeine;
+    uint8_t cDaten = kDataNone;
     std::vector<uint8_t> aData;
     if (nLesen >= 8 && wLen <= kMaxMsgLen && aMsg[4] == 0x86 && (aMsg[5] & 0x03) == 0 &&
         (cVersion_ == 2 || aMsg[5] == 0)) {
@@ -231,15 +231,16 @@ uint16_t CapiTreiber::Put(uint16_t wApplId, const void* pMsg) {
         auto it = mapAnm_.find(wApplId);
         if (r.bOk() && it != mapAnm_.end() && wDataLen > 0) {
             if (wDataLen > it->second.nDataLen) {
-                cDaten = kDatenZuLang;
+                cDaten = kDataTooLong;
             } else {
                 aData.resize(wDataLen);
-                cDaten = SicherLesen(aData.data(), dwData, wDataLen) ? kDatenDa : kDatenUnlesbar;
-                if (cDaten != kDatenDa) aData.clear();
+                cDaten =
+                    SicherLesen(aData.data(), dwData, wDataLen) ? kDataPresent : kDataUnreadable;
+                if (cDaten != kDataPresent) aData.clear();
             }
         }
     }
-    SimRahmen f(kOpPut, 0);
+    FrameWriter f(kOpPut, 0);
     f.Word(wApplId);
     f.Block(aMsg, nLesen);
     f.Byte(cDaten);
@@ -258,7 +259,7 @@ uint16_t CapiTreiber::Get(uint16_t wApplId, void** ppMsg) {
     std::lock_guard<std::mutex> lock(mtx_);
     if (!ppMsg) return kInfoMsgLen;
     if (!mapAnm_.count(wApplId)) return kInfoApplId;
-    SimRahmen f(kOpGet, 0);
+    FrameWriter f(kOpGet, 0);
     f.Word(wApplId);
     std::vector<uint8_t> aAntwort;
     Ausgang a = Frage(f, aAntwort);
@@ -266,8 +267,8 @@ uint16_t CapiTreiber::Get(uint16_t wApplId, void** ppMsg) {
     if (a == Ausgang::Stumm) return kInfoQueueEmpty;
     capi::CodingReader r(aAntwort.data(), aAntwort.size(), 5);
     uint16_t wRc = r.GetWord();
-    SimBlock msg = LiesBlock(r, aAntwort.data());
-    SimBlock data = LiesBlock(r, aAntwort.data());
+    FrameBlock msg = ReadBlock(r, aAntwort.data());
+    FrameBlock data = ReadBlock(r, aAntwort.data());
     uint32_t dwOffset = r.GetDword();
     if (!r.bOk()) return kInfoQueueEmpty;
     if (wRc == kInfoApplId) Vergiss(wApplId);
@@ -293,7 +294,7 @@ uint16_t CapiTreiber::SetSignal(uint16_t wApplId, void (*pfnSignal)(void)) {
     std::lock_guard<std::mutex> lock(mtx_);
     auto it = mapAnm_.find(wApplId);
     if (it == mapAnm_.end()) return kInfoApplId;
-    SimRahmen f(kOpSignal, 0);
+    FrameWriter f(kOpSignal, 0);
     f.Word(wApplId);
     std::vector<uint8_t> aAntwort;
     if (Frage(f, aAntwort) != Ausgang::Ok) return kInfoApplId;
@@ -318,7 +319,7 @@ uint16_t CapiTreiber::SetSignal(uint16_t wApplId, void (*pfnSignal)(void)) {
 
 void CapiTreiber::SignalLoop() {
     constexpr auto kPause = std::chrono::milliseconds(100);
-    SimKanal kanal;
+    FrameChannel kanal;
     uint32_t dwSeq = 0;
     std::map<uint16_t, uint32_t> mapSeen;   // the count each callback was last called for
     std::map<uint32_t, uint16_t> mapAsked;  // open waits: sequence number -> application
@@ -333,33 +334,33 @@ void CapiTreiber::SignalLoop() {
         for (const auto& [w, fn] : mapSignal_) aApps.push_back(w);
         std::erase_if(mapSeen, [this](const auto& seen) { return !mapSignal_.count(seen.first); });
         lock.unlock();
-        if (!kanal.bOffen()) {
-            const int fd = SimKanal::Verbinde(SimKanal::StandardPfad(), nullptr);
+        if (!kanal.bOpen()) {
+            const int fd = FrameChannel::Connect(FrameChannel::DefaultPath(), nullptr);
             if (fd >= 0) {
-                kanal.Setze(fd);
+                kanal.Adopt(fd);
                 mapAsked.clear();
             }
         }
-        bool bPause = !kanal.bOffen();
+        bool bPause = !kanal.bOpen();
         for (uint16_t w : aApps) {
             if (bPause) break;
             bool bAsked = false;
             for (const auto& [dw, wAsked] : mapAsked) bAsked = bAsked || wAsked == w;
             if (bAsked) continue;
-            SimRahmen f(kOpWait, ++dwSeq);
+            FrameWriter f(kOpWait, ++dwSeq);
             f.Word(w);
             f.Dword(mapSeen[w]);
-            if (!kanal.Sende(f.Data(), f.Size(), kTimeoutMs)) {
-                kanal.Schliesse();
+            if (!kanal.Send(f.Data(), f.Size(), kTimeoutMs)) {
+                kanal.Close();
                 bPause = true;
             } else {
                 mapAsked[dwSeq] = w;
             }
         }
         if (!bPause) {
-            const int nRc = kanal.Empfange(aFrame, int(kPause.count()));
+            const int nRc = kanal.Receive(aFrame, int(kPause.count()));
             if (nRc < 0) {
-                kanal.Schliesse();
+                kanal.Close();
                 bPause = true;
             } else if (nRc > 0) {
                 capi::CodingReader r(aFrame.data(), aFrame.size());
@@ -368,7 +369,7 @@ void CapiTreiber::SignalLoop() {
                 const uint16_t wRc = r.GetWord();
                 const uint32_t nQueued = r.GetDword();
                 auto it = mapAsked.find(dw);
-                if (r.bOk() && cOp == kOpAntwort && it != mapAsked.end()) {
+                if (r.bOk() && cOp == kOpReply && it != mapAsked.end()) {
                     const uint16_t w = it->second;
                     mapAsked.erase(it);
                     if (wRc != 0) {

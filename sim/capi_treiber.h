@@ -14,11 +14,16 @@
 #include <thread>
 #include <vector>
 
-#include "sim/sim_kanal.h"
+#include "wire/frame_channel.h"
+
+namespace wire {
+class FrameWriter;
+}
 
 namespace sim {
 
-class SimRahmen;
+// The driver speaks the wire layer's frames.
+using namespace wire;
 
 class CapiTreiber {
 public:
@@ -60,8 +65,8 @@ private:
     };
     enum class Ausgang { Ok, Weg, Stumm };
 
-    Ausgang Frage(SimRahmen& f, std::vector<uint8_t>& aAntwort);
-    Ausgang Senden(SimRahmen& f, uint32_t dwSeq, std::vector<uint8_t>& aAntwort);
+    Ausgang Frage(FrameWriter& f, std::vector<uint8_t>& aAntwort);
+    Ausgang Senden(FrameWriter& f, uint32_t dwSeq, std::vector<uint8_t>& aAntwort);
     void Trennen();
     void Vergiss(uint16_t wApplId);
     // The signal thread: asks the exchange, for each registration with a
@@ -76,7 +81,7 @@ private:
 
     const uint8_t cVersion_;
     std::mutex mtx_;
-    SimKanal kanal_;
+    FrameChannel kanal_;
     uint32_t dwSeq_ = 0;
     std::map<uint16_t, Anmeldung> mapAnm_;
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sim/test_leitung.h"
+#include "testing/test_leitung.h"
 
 namespace sim_test {
 namespace {

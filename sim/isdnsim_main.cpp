@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "capi/capi_coding.h"
-#include "sim/sim_auftrag.h"
-#include "sim/sim_kanal.h"
-#include "sim/sim_rahmen.h"
 #include "sim/sim_server.h"
+#include "wire/frame_channel.h"
+#include "wire/frame_ops.h"
+#include "wire/frame_writer.h"
 
 namespace {
 
@@ -119,20 +119,20 @@ bool Sekunden(const char* psz, double dMax, int* pnMs) {
 
 // Sends one frame to the exchange and waits for its answer; the answer's
 // result word, or -1 after a message on stderr.
-int Frage(const std::string& strSocket, sim::SimRahmen& f, int nTimeoutMs,
+int Frage(const std::string& strSocket, wire::FrameWriter& f, int nTimeoutMs,
           std::vector<uint8_t>& aAntwort) {
     std::string strFehler;
-    int fd = sim::SimKanal::Verbinde(strSocket, &strFehler);
+    int fd = wire::FrameChannel::Connect(strSocket, &strFehler);
     if (fd < 0) {
         std::fprintf(stderr, "isdnsim: %s\n", strFehler.c_str());
         return -1;
     }
-    sim::SimKanal k(fd);
-    if (!k.Sende(f.Data(), f.Size(), 2000)) {
+    wire::FrameChannel k(fd);
+    if (!k.Send(f.Data(), f.Size(), 2000)) {
         std::fprintf(stderr, "isdnsim: the exchange does not take the request\n");
         return -1;
     }
-    int nRc = k.Empfange(aAntwort, nTimeoutMs);
+    int nRc = k.Receive(aAntwort, nTimeoutMs);
     if (nRc <= 0) {
         std::fprintf(stderr, "isdnsim: %s\n",
                      nRc == 0 ? "no answer from the exchange" : "the exchange hung up");
@@ -187,7 +187,7 @@ int Serve(const Argumente& a) {
     if (a.bHilfe) return std::fputs(kHilfeServe, stdout), 0;
     if (!a.aPos.empty()) return Falsch(kHilfeServe, "unexpected argument " + a.aPos[0]);
     sim::SimServer::Optionen o;
-    o.strSocket = sim::SimKanal::StandardPfad();
+    o.strSocket = wire::FrameChannel::DefaultPath();
     for (const auto& [n, w] : a.aOpt) {
         int nMs = 0;
         unsigned long nZahl = 0;
@@ -230,7 +230,7 @@ int Serve(const Argumente& a) {
 std::string SocketAus(const Argumente& a) {
     for (const auto& [n, w] : a.aOpt)
         if (n == "--socket") return w;
-    return sim::SimKanal::StandardPfad();
+    return wire::FrameChannel::DefaultPath();
 }
 
 int Call(const Argumente& a) {
@@ -238,7 +238,7 @@ int Call(const Argumente& a) {
     if (a.aPos.size() != 1) return Falsch(kHilfeCall, "call takes exactly one FROM");
     const std::string& strVon = a.aPos[0];
     if (strVon.size() > 120) return Falsch(kHilfeCall, "FROM is longer than 120 bytes");
-    uint8_t cEAZ = 0, cSI = 1, cASI = 0, cTyp = 0x21;
+    uint8_t cEAZ = 0, cSI = 1, cASI = 0, cType = 0x21;
     int nRingMs = 20000, nHoldMs = 10000;
     for (const auto& [n, w] : a.aOpt) {
         unsigned long nZahl = 0;
@@ -250,16 +250,16 @@ int Call(const Argumente& a) {
         } else if (n == "--asi" && Zahl(w.c_str(), 255, &nZahl)) {
             cASI = uint8_t(nZahl);
         } else if (n == "--type" && Zahl(w.c_str(), 255, &nZahl)) {
-            cTyp = uint8_t(nZahl);
+            cType = uint8_t(nZahl);
         } else if (n == "--ring" && Sekunden(w.c_str(), 3600, &nRingMs)) {
         } else if (n == "--hold" && Sekunden(w.c_str(), 3600, &nHoldMs)) {
         } else {
             return Falsch(kHilfeCall, "bad option " + n + (w.empty() ? "" : " " + w));
         }
     }
-    sim::SimRahmen f(sim::kOpCall, 0);
+    wire::FrameWriter f(wire::kOpCall, 0);
     f.Byte(strVon.empty() ? 0 : 1);
-    f.Byte(cTyp);
+    f.Byte(cType);
     f.Text(strVon);
     f.Byte(cEAZ);
     f.Byte(cSI);
@@ -270,7 +270,7 @@ int Call(const Argumente& a) {
     int nRc = Frage(SocketAus(a), f, nRingMs + nHoldMs + 10000, aAntwort);
     if (nRc != 0) return 1;
     capi::CodingReader r(aAntwort.data(), aAntwort.size(), 7);
-    sim::SimBlock b = sim::LiesBlock(r, aAntwort.data());
+    wire::FrameBlock b = wire::ReadBlock(r, aAntwort.data());
     std::printf("%.*s\n", int(b.nLen), reinterpret_cast<const char*>(b.pData));
     return 0;
 }
@@ -288,7 +288,7 @@ int Date(const Argumente& a) {
         return Falsch(kHilfeDate, "date takes one TEXT or --local");
     std::string strText = bOrtszeit ? "" : a.aPos[0];
     if (strText.size() > 160) return Falsch(kHilfeDate, "TEXT is longer than 160 bytes");
-    sim::SimRahmen f(sim::kOpDate, 0);
+    wire::FrameWriter f(wire::kOpDate, 0);
     f.Byte(bOrtszeit ? 1 : 0);
     f.Text(strText);
     std::vector<uint8_t> aAntwort;
@@ -300,11 +300,11 @@ int Status(const Argumente& a) {
     if (!a.aPos.empty()) return Falsch(kHilfeStatus, "unexpected argument " + a.aPos[0]);
     for (const auto& [n, w] : a.aOpt)
         if (n != "--socket") return Falsch(kHilfeStatus, "bad option " + n);
-    sim::SimRahmen f(sim::kOpStatus, 0);
+    wire::FrameWriter f(wire::kOpStatus, 0);
     std::vector<uint8_t> aAntwort;
     if (Frage(SocketAus(a), f, 3000, aAntwort) != 0) return 1;
     capi::CodingReader r(aAntwort.data(), aAntwort.size(), 7);
-    sim::SimBlock b = sim::LiesBlock(r, aAntwort.data());
+    wire::FrameBlock b = wire::ReadBlock(r, aAntwort.data());
     std::fwrite(b.pData, 1, b.nLen, stdout);
     return 0;
 }
@@ -321,26 +321,26 @@ int Fault(const Argumente& a) {
     uint32_t dwWert = 0;
     if (k == "listen-info" && a.aPos.size() == 2 && Zahl(a.aPos[1].c_str(), 0xFFFF, &nZahl) &&
         nZahl != 0) {
-        cArt = sim::kFehlerListenInfo;
+        cArt = wire::kFaultListenInfo;
         dwWert = uint32_t(nZahl);
     } else if (k == "register-zero" && a.aPos.size() == 2 &&
                Zahl(a.aPos[1].c_str(), 100000, &nZahl)) {
-        cArt = sim::kFehlerRegisterZero;
+        cArt = wire::kFaultRegisterZero;
         dwWert = uint32_t(nZahl);
     } else if (k == "lose-next" && a.aPos.size() == 1) {
-        cArt = sim::kFehlerLoseNext;
+        cArt = wire::kFaultLoseNext;
     } else if (k == "down" && a.aPos.size() == 2 && Sekunden(a.aPos[1].c_str(), 3600, &nMs)) {
-        cArt = sim::kFehlerDown;
+        cArt = wire::kFaultDown;
         dwWert = uint32_t(nMs);
     } else if (k == "drop-tcp" && a.aPos.size() == 1) {
-        cArt = sim::kFehlerDropTcp;
+        cArt = wire::kFaultDropTcp;
     } else if (k == "refuse-tcp" && a.aPos.size() == 2 && Sekunden(a.aPos[1].c_str(), 3600, &nMs)) {
-        cArt = sim::kFehlerRefuseTcp;
+        cArt = wire::kFaultRefuseTcp;
         dwWert = uint32_t(nMs);
     } else {
         return Falsch(kHilfeFault, "bad fault: " + k);
     }
-    sim::SimRahmen f(sim::kOpFault, 0);
+    wire::FrameWriter f(wire::kOpFault, 0);
     f.Byte(cArt);
     f.Dword(dwWert);
     std::vector<uint8_t> aAntwort;

@@ -1,6 +1,6 @@
 // isdnsim's command line: help texts, clear refusals of bad arguments with
 // exit status 2, no exchange reachable, and the status listing.
-#include "sim/test_leitung.h"
+#include "testing/test_leitung.h"
 
 namespace sim_test {
 namespace {

@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "capi/capi_coding.h"
-#include "sim/sim_auftrag.h"
+#include "wire/frame_ops.h"
 
 namespace sim {
 
@@ -210,7 +210,7 @@ bool RemoteCapiServer::Frame(Client& c, const uint8_t* p, size_t n, const uint8_
     const uint16_t wId = capi::PeekWord(p + 2);
     if (!c.setAppl.count(wId)) return true;  // not this client's: ignored
     const bool bDataReq = p[4] == 0x86 && p[5] == 0x80;
-    v_.Put(c.nKlient, wId, p, n, bDataReq ? kDatenDa : kDatenKeine, pData, bDataReq ? nData : 0);
+    v_.Put(c.nKlient, wId, p, n, bDataReq ? kDataPresent : kDataNone, pData, bDataReq ? nData : 0);
     return true;
 }
 

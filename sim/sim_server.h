@@ -9,9 +9,12 @@
 
 #include "sim/vermittlung.h"
 
+namespace wire {
+class FrameChannel;
+}
+
 namespace sim {
 
-class SimKanal;
 class CallMonitorFeed;
 class RemoteCapiServer;
 
@@ -37,9 +40,33 @@ public:
 
 private:
     struct Klient;
+    struct PollSet;
+    struct Request;
 
+    // Opens the wire log, the line's socket and the TCP ports asked for;
+    // false (the reason on stderr) when one cannot be opened.
+    bool Open();
+    PollSet PollFds() const;
+    // Writes to and reads from the clients poll found ready, answers their
+    // requests and lets go of those that are gone.
+    void ServeClients(const PollSet& set, std::vector<uint8_t>& aFrame);
+    void DropStalledClients();
     void Annehmen();
+    // One request from a client, answered by the handler of its operation.
     void Bearbeite(Klient& k, const std::vector<uint8_t>& aFrame);
+    bool OnInstalled(Request& q);
+    bool OnRegister(Request& q);
+    bool OnRelease(Request& q);
+    bool OnPut(Request& q);
+    bool OnGet(Request& q);
+    bool OnSignal(Request& q);
+    bool OnWait(Request& q);
+    bool OnCall(Request& q);
+    bool OnDate(Request& q);
+    bool OnStatus(Request& q);
+    bool OnFault(Request& q);
+    // Injects the fault of the kind; false for a kind not known.
+    bool InjectFault(uint8_t cArt, uint32_t dwWert);
     void Ergebnisse();
     // Answers the waits whose registration has queued a message since, or
     // has gone.

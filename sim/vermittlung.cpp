@@ -8,17 +8,18 @@
 #include <cstdio>
 
 #include "capi/capi_coding.h"
-#include "sim/format_capi11.h"
-#include "sim/format_capi20.h"
-#include "sim/sim_auftrag.h"
-#include "sim/vermittlung_state.h"
+#include "sim/vermittlung_zustand.h"
+#include "wire/capi11_layout.h"
+#include "wire/capi20_layout.h"
+#include "wire/frame_ops.h"
+#include "wire/si_cip.h"
 
 namespace sim {
 
 namespace {
 
-const FormatCapi11 kFormat11;
-const FormatCapi20 kFormat20;
+const Capi11Layout kLayout11;
+const Capi20Layout kFormat20;
 
 constexpr uint16_t kMaxAppl = 240;
 constexpr size_t kMaxWarte = 512;  // indications waiting for one application
@@ -85,20 +86,20 @@ void Vermittlung::InsQueue(Appl& app, Eintrag e) {
     ++app.nQueued;
 }
 
-void Vermittlung::Bestaetige(Appl& app, const Auftrag& a, Meldung m) {
+void Vermittlung::Bestaetige(Appl& app, const Request& a, Message m) {
     m.cSub = kSubConf;
-    m.cBefehl = a.cBefehl;
+    m.cCommand = a.cCommand;
     m.wApplId = app.wId;
     m.wMsgNr = a.wMsgNr;
     Eintrag e;
     e.aMsg.resize(kMaxMsgLen);
-    size_t n = app.pFmt->Schreibe(m, e.aMsg.data());
+    size_t n = app.pFmt->Write(m, e.aMsg.data());
     if (n == 0) return;
     e.aMsg.resize(n);
     InsQueue(app, std::move(e));
 }
 
-void Vermittlung::Melde(Appl& app, Meldung m, std::vector<uint8_t> aData) {
+void Vermittlung::Melde(Appl& app, Message m, std::vector<uint8_t> aData) {
     m.cSub = kSubInd;
     m.wApplId = app.wId;
     if (app.outbox.size() >= kMaxWarte) {
@@ -109,7 +110,7 @@ void Vermittlung::Melde(Appl& app, Meldung m, std::vector<uint8_t> aData) {
     app.outbox.push_back(Warte{std::move(m), std::move(aData), fnJetzt_()});
 }
 
-void Vermittlung::MeldeBein(Bein& b, Meldung m) {
+void Vermittlung::MeldeBein(Bein& b, Message m) {
     Appl* pApp = FindeAppl(b.wAppl);
     if (!pApp) return;
     m.wPLCI = b.wPLCI;
@@ -129,9 +130,9 @@ void Vermittlung::Tick() {
             pr->tAntwort = 0;
             Verbinde(*pr);
         } else if (pr->z == Ruf::Z::Klingelt && !pr->bFernende && t >= pr->tKlingelEnde) {
-            RufEnde(*pr, nullptr, Ende::KeineAntwort, 0);
+            RufEnde(*pr, nullptr, CallEnd::NoAnswer, 0);
         } else if (pr->z == Ruf::Z::Verbunden && pr->tHaltEnde && t >= pr->tHaltEnde) {
-            RufEnde(*pr, nullptr, Ende::Normal, 0);
+            RufEnde(*pr, nullptr, CallEnd::Normal, 0);
         }
     }
     // Charging units for the calls the line placed.
@@ -141,8 +142,8 @@ void Vermittlung::Tick() {
         if (t < b.tEinheit) continue;
         b.tEinheit = t + e_.nEinheitMs;
         ++b.nEinheiten;
-        Meldung m;
-        m.cBefehl = kCmdInfo;
+        Message m;
+        m.cCommand = kCmdInfo;
         m.wInfoNr = kInfoNrEinheiten;
         m.strElement = std::string(1, '\x01') + std::to_string(b.nEinheiten);
         MeldeBein(b, std::move(m));
@@ -164,7 +165,7 @@ void Vermittlung::Tick() {
             }
             if (t - app.tLetzte < e_.nGapMs) break;
             Eintrag e;
-            if (wt.m.cBefehl == kCmdDataB3) {
+            if (wt.m.cCommand == kCmdDataB3) {
                 // The block needs a data buffer of the registration; one that
                 // its application has not answered for long is taken back.
                 Slot* ps = nullptr;
@@ -191,7 +192,7 @@ void Vermittlung::Tick() {
             wt.m.wMsgNr = app.wIndNr;
             app.wIndNr = uint16_t((app.wIndNr + 1) & 0x7FFF);
             e.aMsg.resize(kMaxMsgLen);
-            size_t n = app.pFmt->Schreibe(wt.m, e.aMsg.data());
+            size_t n = app.pFmt->Write(wt.m, e.aMsg.data());
             e.aMsg.resize(n);
             app.outbox.pop_front();
             app.tLetzte = t;
@@ -226,7 +227,7 @@ uint16_t Vermittlung::Register(int nKlient, const AnmeldeDaten& d, uint16_t* pwA
     p->wId = wId;
     p->nKlient = nKlient;
     p->d = d;
-    p->pFmt = d.cVersion == 2 ? static_cast<const NachrichtenFormat*>(&kFormat20) : &kFormat11;
+    p->pFmt = d.cVersion == 2 ? static_cast<const MessageLayout*>(&kFormat20) : &kLayout11;
     p->aSlots.resize(d.nDataLen ? d.nSlots : 0);
     mapAppl_[wId] = std::move(p);
     *pwApplId = wId;
@@ -245,7 +246,7 @@ void Vermittlung::Vergiss(Appl& app) {
         Ruf* pr = FindeRuf(pb->nRuf);
         if (pb->z != BeinZustand::Getrennt && pr && pr->z != Ruf::Z::Beendet &&
             (pb->bAnrufer || pr->wAngenommen == pb->wPLCI)) {
-            RufEnde(*pr, pb, Ende::Normal, 0);
+            RufEnde(*pr, pb, CallEnd::Normal, 0);
             pr = nullptr;  // the call is gone with it
         }
         if (pr) {
@@ -277,7 +278,7 @@ void Vermittlung::KlientWeg(int nKlient) {
         Ruf* pr = FindeRuf(n);
         if (!pr) continue;
         pr->nKlient = -1;
-        if (pr->z != Ruf::Z::Beendet) RufEnde(*pr, nullptr, Ende::Normal, 0);
+        if (pr->z != Ruf::Z::Beendet) RufEnde(*pr, nullptr, CallEnd::Normal, 0);
     }
 }
 
@@ -306,8 +307,8 @@ uint16_t Vermittlung::Put(int nKlient, uint16_t wApplId, const uint8_t* p, size_
     const uint16_t wLen = capi::PeekWord(p);
     if (wLen < 8 || wLen > kMaxMsgLen || wLen > n) return kInfoMsgLen;
     if (capi::PeekWord(p + 2) != wApplId) return kInfoApplId;
-    Auftrag a;
-    uint16_t wRc = pApp->pFmt->Lies(p, wLen, a);
+    Request a;
+    uint16_t wRc = pApp->pFmt->Read(p, wLen, a);
     if (wRc) return wRc;
     if (a.cSub == kSubReq && pApp->queue.size() >= pApp->d.nQueue) return kInfoQueueFull;
     wRc = Verarbeite(*pApp, a, cDaten, pData, nData);
@@ -385,9 +386,9 @@ const Vermittlung::Route& Vermittlung::FindRoute(uint8_t cCommand) {
     return kOther;
 }
 
-uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten, const uint8_t* pData,
+uint16_t Vermittlung::Verarbeite(Appl& app, const Request& a, uint8_t cDaten, const uint8_t* pData,
                                  size_t nData) {
-    const Route& route = FindRoute(a.cBefehl);
+    const Route& route = FindRoute(a.cCommand);
     const bool bResp = a.cSub == kSubResp;
     using Names = Route::Names;
     Names names = bResp ? route.resp : route.req;
@@ -406,11 +407,11 @@ uint16_t Vermittlung::Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten, co
     return (this->*fn)(app, a, c);
 }
 
-bool Vermittlung::FindTarget(Appl& app, const Auftrag& a, bool bNCCI, Context& c, uint16_t& wRc) {
-    Meldung& m = c.m;
+bool Vermittlung::FindTarget(Appl& app, const Request& a, bool bNCCI, Context& c, uint16_t& wRc) {
+    Message& m = c.m;
     Bein* pb = nullptr;
     if (bNCCI) {
-        pb = FindeBeinNCCI(app, a.wId, a.wPLCIdesNCCI);
+        pb = FindeBeinNCCI(app, a.wId, a.wPLCIofNCCI);
         if (!pb) {
             bool bAlt =
                 std::find(app.aNCCIAlt.begin(), app.aNCCIAlt.end(), a.wId) != app.aNCCIAlt.end();
@@ -421,7 +422,7 @@ bool Vermittlung::FindTarget(Appl& app, const Auftrag& a, bool bNCCI, Context& c
                 return false;
             }
             m.wNCCI = a.wId;
-            if (a.cBefehl == kCmdDataB3) m.wBlock = a.wBlock;
+            if (a.cCommand == kCmdDataB3) m.wBlock = a.wBlock;
             m.wInfo = app.pFmt->bCAPI20() ? 0x2001 : kInfoNCCINichtAktiv;
             Bestaetige(app, a, m);
             return false;
@@ -441,9 +442,9 @@ bool Vermittlung::FindTarget(Appl& app, const Auftrag& a, bool bNCCI, Context& c
     return true;
 }
 
-uint16_t Vermittlung::ListenRequest(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::ListenRequest(Appl& app, const Request& a, Context& c) {
     const bool b20 = app.pFmt->bCAPI20();
-    Meldung& m = c.m;
+    Message& m = c.m;
     m.dwController = a.dwController;
     uint32_t dwCtrl = b20 ? (a.dwController & 0x7F) : a.dwController;
     if (wListenFehler_) {
@@ -463,41 +464,41 @@ uint16_t Vermittlung::ListenRequest(Appl& app, const Auftrag& a, Context& c) {
     return 0;
 }
 
-uint16_t Vermittlung::ConnectRequest(Appl& app, const Auftrag& a, Context&) {
+uint16_t Vermittlung::ConnectRequest(Appl& app, const Request& a, Context&) {
     Waehle(app, a);
     return 0;
 }
 
-uint16_t Vermittlung::ConnectResponse(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::ConnectResponse(Appl& app, const Request& a, Context& c) {
     Bein& b = *c.pb;
     if (b.z != BeinZustand::Angeboten || !c.bAlive) return 0;
-    Ende e = Ende::Normal;
+    CallEnd e = CallEnd::Normal;
     uint8_t cCause = 0;
-    Antwort an = app.pFmt->Reject(a.wReject, &e, &cCause);
-    if (an == Antwort::Annehmen) {
+    RejectAnswer an = app.pFmt->Reject(a.wReject, &e, &cCause);
+    if (an == RejectAnswer::Accept) {
         Annehmen(b, *c.pr);
-    } else if (an == Antwort::Abweisen) {
+    } else if (an == RejectAnswer::Reject) {
         if (c.pr->z == Ruf::Z::Klingelt) {
             c.pr->bAbgewiesen = true;
             RufEnde(*c.pr, nullptr, e, cCause);
         } else
-            BeinEnde(b, app.pFmt->Grund(Ende::Vergeben, 0));
+            BeinEnde(b, app.pFmt->Reason(CallEnd::TakenElsewhere, 0));
     }
     return 0;
 }
 
-uint16_t Vermittlung::DisconnectRequest(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::DisconnectRequest(Appl& app, const Request& a, Context& c) {
     Bestaetige(app, a, c.m);
     if (!c.bAlive) return 0;
     if (c.pb->z == BeinZustand::Angeboten) {
         BeinEnde(*c.pb, 0);
     } else {
-        RufEnde(*c.pr, c.pb, Ende::Normal, a.cCause);
+        RufEnde(*c.pr, c.pb, CallEnd::Normal, a.cCause);
     }
     return 0;
 }
 
-uint16_t Vermittlung::DisconnectResponse(Appl& app, const Auftrag&, Context& c) {
+uint16_t Vermittlung::DisconnectResponse(Appl& app, const Request&, Context& c) {
     // The answered PLCI of a cleared call is forgotten.
     Bein& b = *c.pb;
     if (b.z == BeinZustand::Getrennt) {
@@ -508,7 +509,7 @@ uint16_t Vermittlung::DisconnectResponse(Appl& app, const Auftrag&, Context& c) 
     return 0;
 }
 
-uint16_t Vermittlung::InfoRequest(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::InfoRequest(Appl& app, const Request& a, Context& c) {
     if (!c.pb) {
         Bestaetige(app, a, c.m);  // an INFO REQ for the controller: nothing to say
         return 0;
@@ -519,15 +520,15 @@ uint16_t Vermittlung::InfoRequest(Appl& app, const Auftrag& a, Context& c) {
     return 0;
 }
 
-uint16_t Vermittlung::SelectRequest(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::SelectRequest(Appl& app, const Request& a, Context& c) {
     // B2 protocols 1 to 9 and B3 protocols 1 to 5 are known; SELECT_B_PROTOCOL
     // of CAPI 2.0 takes what it is given.
-    Meldung& m = c.m;
+    Message& m = c.m;
     if (!c.bAlive)
         m.wInfo = Zustandsfehler(app);
-    else if (a.cBefehl == kCmdSelectB2)
+    else if (a.cCommand == kCmdSelectB2)
         m.wInfo = (a.cB2 >= 1 && a.cB2 <= 9) ? 0 : kInfoB2Protokoll;
-    else if (a.cBefehl == kCmdSelectB3)
+    else if (a.cCommand == kCmdSelectB3)
         m.wInfo = (a.cB3 >= 1 && a.cB3 <= 5) ? 0 : kInfoB3Protokoll;
     else
         m.wInfo = 0;
@@ -535,20 +536,20 @@ uint16_t Vermittlung::SelectRequest(Appl& app, const Auftrag& a, Context& c) {
     return 0;
 }
 
-uint16_t Vermittlung::AlertRequest(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::AlertRequest(Appl& app, const Request& a, Context& c) {
     c.m.wInfo = c.bAlive ? 0 : Zustandsfehler(app);
     Bestaetige(app, a, c.m);
     return 0;
 }
 
-uint16_t Vermittlung::FacilityRequest(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::FacilityRequest(Appl& app, const Request& a, Context& c) {
     c.m.wInfo = kInfoFacility20;
     c.m.wSelector = a.wSelector;
     Bestaetige(app, a, c.m);
     return 0;
 }
 
-uint16_t Vermittlung::UnsupportedRequest(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::UnsupportedRequest(Appl& app, const Request& a, Context& c) {
     c.m.wInfo = kInfoNichtUnterstuetzt;
     Bestaetige(app, a, c.m);
     return 0;
@@ -556,9 +557,9 @@ uint16_t Vermittlung::UnsupportedRequest(Appl& app, const Auftrag& a, Context& c
 
 // --- calls -------------------------------------------------------------------
 
-void Vermittlung::Waehle(Appl& app, const Auftrag& a) {
+void Vermittlung::Waehle(Appl& app, const Request& a) {
     const bool b20 = app.pFmt->bCAPI20();
-    Meldung m;
+    Message m;
     uint32_t dwCtrl = b20 ? (a.dwController & 0x7F) : a.dwController;
     if (dwCtrl > (b20 ? 1u : 0u)) {
         m.wInfo = b20 ? kInfoController20 : kInfoController11;
@@ -574,8 +575,8 @@ void Vermittlung::Waehle(Appl& app, const Auftrag& a) {
     auto pr = std::make_unique<Ruf>();
     pr->nId = nNaechsterRuf_++;
     pr->wAnrufer = wPLCI;
-    pr->nrGewaehlt = a.nrGerufen;
-    pr->nrGewaehlt.cTyp = 0x81;
+    pr->nrGewaehlt = a.nrCalled;
+    pr->nrGewaehlt.cType = 0x81;
     pr->cSI = a.cSI;
     pr->cASI = a.cASI;
     pr->nHaltMs = 0;
@@ -593,9 +594,9 @@ void Vermittlung::Waehle(Appl& app, const Auftrag& a) {
     m.wPLCI = wPLCI;
     Bestaetige(app, a, m);
 
-    const std::string& strZiel = a.nrGerufen.strZiffern;
+    const std::string& strZiel = a.nrCalled.strDigits;
     if (FreieKanaele() < 1) {
-        RufEnde(r, nullptr, Ende::KeinKanal, 0);
+        RufEnde(r, nullptr, CallEnd::NoChannel, 0);
         return;
     }
     r.nKanaele = 1;
@@ -603,19 +604,19 @@ void Vermittlung::Waehle(Appl& app, const Auftrag& a) {
         // Back to this line: the last dialled digit is the called EAZ.
         char c = strZiel.back();
         r.cEAZ = (c >= '0' && c <= '9') ? uint8_t(c) : 0;
-        r.nrVon.bDa = true;
-        r.nrVon.cTyp = 0x21;
-        r.nrVon.strZiffern = e_.strEigeneNummer;
+        r.nrVon.bPresent = true;
+        r.nrVon.cType = 0x21;
+        r.nrVon.strDigits = e_.strEigeneNummer;
         r.tKlingelEnde = fnJetzt_() + e_.nRingMs;
         (void)b;
         Biete(r);
     } else if (strZiel.empty()) {
-        RufEnde(r, nullptr, Ende::Unerreichbar, 0);
+        RufEnde(r, nullptr, CallEnd::Unreachable, 0);
     } else if (a.cSI == 7) {
         r.bFernende = true;
         r.tAntwort = fnJetzt_() + std::max(1, e_.nAntwortMs);
     } else {
-        RufEnde(r, nullptr, Ende::Abgelehnt, 0);
+        RufEnde(r, nullptr, CallEnd::Refused, 0);
     }
 }
 
@@ -631,10 +632,10 @@ uint32_t Vermittlung::Anruf(const Anrufwunsch& w, int nKlient) {
     r.tKlingelEnde = fnJetzt_() + w.nRingMs;
     r.nHaltMs = w.nHaltMs;
     if (w.cEAZ && !e_.strEigeneNummer.empty()) {
-        r.nrGewaehlt.bDa = true;
-        r.nrGewaehlt.cTyp = 0x81;
-        r.nrGewaehlt.strZiffern = e_.strEigeneNummer;
-        r.nrGewaehlt.strZiffern.back() = char(w.cEAZ);
+        r.nrGewaehlt.bPresent = true;
+        r.nrGewaehlt.cType = 0x81;
+        r.nrGewaehlt.strDigits = e_.strEigeneNummer;
+        r.nrGewaehlt.strDigits.back() = char(w.cEAZ);
     }
     mapRuf_[r.nId] = std::move(pr);
     uint32_t nId = r.nId;
@@ -668,7 +669,7 @@ void Vermittlung::Biete(Ruf& r) {
         if (!app.bListen) continue;
         bool bPasst;
         if (app.pFmt->bCAPI20()) {
-            uint16_t wCIP = FormatCapi20::CIPausSI(r.cSI);
+            uint16_t wCIP = CipOfSi(r.cSI, SiCipSide::Exchange);
             bPasst = (app.dwCIPMask & 1) || (wCIP < 32 && ((app.dwCIPMask >> wCIP) & 1));
         } else {
             bPasst =
@@ -684,29 +685,29 @@ void Vermittlung::Biete(Ruf& r) {
         pb->dwInfoMask = app.dwInfoMask;
         mapBein_[wPLCI] = std::move(pb);
         r.aAngebote.push_back(wPLCI);
-        Meldung m;
-        m.cBefehl = kCmdConnect;
+        Message m;
+        m.cCommand = kCmdConnect;
         m.wPLCI = wPLCI;
         m.dwController = app.pFmt->bCAPI20() ? 1 : 0;
         m.cSI = r.cSI;
         m.cASI = r.cASI;
         m.cEAZ = r.cEAZ;
-        m.nrRufend = r.nrVon;
-        m.nrGerufen = r.nrGewaehlt;
+        m.nrCalling = r.nrVon;
+        m.nrCalled = r.nrGewaehlt;
         Melde(app, std::move(m));
     }
-    if (r.aAngebote.empty()) RufEnde(r, nullptr, Ende::Unerreichbar, 0);
+    if (r.aAngebote.empty()) RufEnde(r, nullptr, CallEnd::Unreachable, 0);
 }
 
 void Vermittlung::Annehmen(Bein& b, Ruf& r) {
     Appl* pApp = FindeAppl(b.wAppl);
     if (r.z != Ruf::Z::Klingelt) {
-        BeinEnde(b, pApp->pFmt->Grund(Ende::Vergeben, 0));
+        BeinEnde(b, pApp->pFmt->Reason(CallEnd::TakenElsewhere, 0));
         return;
     }
     // A call from the network takes its B channel now; a self-call its second.
     if (FreieKanaele() < 1) {
-        BeinEnde(b, pApp->pFmt->Grund(Ende::KeinKanal, 0));
+        BeinEnde(b, pApp->pFmt->Reason(CallEnd::NoChannel, 0));
         return;
     }
     r.nKanaele += 1;
@@ -722,12 +723,12 @@ void Vermittlung::Verbinde(Ruf& r) {
     }
     if (r.wAnrufer == 0) r.tHaltEnde = fnJetzt_() + std::max(1, r.nHaltMs);
     const Zeit t = fnJetzt_();
-    auto Aktiv = [&](Bein& b, const Nummer& nr) {
+    auto Aktiv = [&](Bein& b, const PartyNumber& nr) {
         b.z = BeinZustand::Verbunden;
         b.tEinheit = t;
-        Meldung m;
-        m.cBefehl = kCmdConnectActive;
-        m.nrVerbunden = nr;
+        Message m;
+        m.cCommand = kCmdConnectActive;
+        m.nrConnected = nr;
         MeldeBein(b, m);
         Infos(b);
     };
@@ -745,8 +746,8 @@ void Vermittlung::Verbinde(Ruf& r) {
 
 void Vermittlung::Infos(Bein& b) {
     auto Info = [&](uint16_t wNr, std::string str) {
-        Meldung m;
-        m.cBefehl = kCmdInfo;
+        Message m;
+        m.cCommand = kCmdInfo;
         m.wInfoNr = wNr;
         m.strElement = std::move(str);
         MeldeBein(b, m);
@@ -787,19 +788,19 @@ void Vermittlung::BeinEnde(Bein& b, uint16_t wGrund, int nCause) {
         auto& o = pApp->outbox;
         o.erase(std::remove_if(o.begin(), o.end(),
                                [&](const Warte& w) {
-                                   return w.m.cBefehl == kCmdInfo && w.m.wPLCI == b.wPLCI;
+                                   return w.m.cCommand == kCmdInfo && w.m.wPLCI == b.wPLCI;
                                }),
                 o.end());
     }
     if (nCause >= 0) {
-        Meldung mc;
-        mc.cBefehl = kCmdInfo;
+        Message mc;
+        mc.cCommand = kCmdInfo;
         mc.wInfoNr = kInfoNrCause;
         mc.strElement = std::string(1, char(nCause));
         MeldeBein(b, mc);
     }
-    Meldung m;
-    m.cBefehl = kCmdDisconnect;
+    Message m;
+    m.cCommand = kCmdDisconnect;
     m.wInfo = wGrund;
     MeldeBein(b, m);
     b.z = BeinZustand::Getrennt;
@@ -814,7 +815,7 @@ void Vermittlung::BeinEnde(Bein& b, uint16_t wGrund, int nCause) {
     }
 }
 
-void Vermittlung::RufEnde(Ruf& r, Bein* pVon, Ende e, uint8_t cCause) {
+void Vermittlung::RufEnde(Ruf& r, Bein* pVon, CallEnd e, uint8_t cCause) {
     if (r.z == Ruf::Z::Beendet) return;
     const bool bWarVerbunden = r.z == Ruf::Z::Verbunden;
     std::vector<uint16_t> aBeine = r.aAngebote;
@@ -838,10 +839,10 @@ void Vermittlung::RufEnde(Ruf& r, Bein* pVon, Ende e, uint8_t cCause) {
         }
         // A connected side hears the cause first when its info mask asks for it.
         int nCause =
-            (e == Ende::Normal && pb->z == BeinZustand::Verbunden && (pb->dwInfoMask & 0x10))
+            (e == CallEnd::Normal && pb->z == BeinZustand::Verbunden && (pb->dwInfoMask & 0x10))
                 ? (0x80 | cCause)
                 : -1;
-        BeinEnde(*pb, pApp->pFmt->Grund(e, cCause), nCause);
+        BeinEnde(*pb, pApp->pFmt->Reason(e, cCause), nCause);
         continue;
     }
     r.z = Ruf::Z::Beendet;
@@ -853,10 +854,10 @@ void Vermittlung::RufEnde(Ruf& r, Bein* pVon, Ende e, uint8_t cCause) {
         Ergebnis erg;
         erg.nTicket = r.nId;
         erg.nKlient = r.nKlient;
-        erg.strErgebnis = bWarVerbunden             ? "answered"
-                          : r.bAbgewiesen           ? "busy"
-                          : e == Ende::Unerreichbar ? "no-listener"
-                                                    : "unanswered";
+        erg.strErgebnis = bWarVerbunden               ? "answered"
+                          : r.bAbgewiesen             ? "busy"
+                          : e == CallEnd::Unreachable ? "no-listener"
+                                                      : "unanswered";
         aErgebnisse_.push_back(erg);
     }
     // The call itself is forgotten; its PLCIs live on until they are answered.
@@ -900,8 +901,8 @@ std::string Vermittlung::Status() {
     }
     // Numbers come from the network or an application: only printable
     // bytes reach the terminal, and a long one is written whole.
-    auto Lesbar = [](const Nummer& nr) {
-        std::string str = nr.bDa ? nr.strZiffern : "-";
+    auto Lesbar = [](const PartyNumber& nr) {
+        std::string str = nr.bPresent ? nr.strDigits : "-";
         for (char& c : str)
             if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) c = '?';
         return str;

@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "sim/nachrichten_format.h"
+#include "wire/message_layout.h"
 
 namespace sim {
+
+// The exchange speaks the wire layer's messages and frames.
+using namespace wire;
 
 class Vermittlung {
 public:
@@ -50,7 +53,7 @@ public:
     };
 
     struct Anrufwunsch {
-        Nummer nrVon;
+        PartyNumber nrVon;
         uint8_t cEAZ = 0;  // the called EAZ as ASCII digit, 0 = none
         uint8_t cSI = 1;
         uint8_t cASI = 0;
@@ -72,7 +75,7 @@ public:
         enum class Kind : uint8_t { Ringing, Connected, Ended };
         Kind kind = Kind::Ringing;
         uint32_t nCall = 0;
-        Nummer nrFrom;
+        PartyNumber nrFrom;
         uint8_t cEAZ = 0;  // the called EAZ as ASCII digit, 0 = none
         int nSeconds = 0;
     };
@@ -136,7 +139,7 @@ private:
         uint32_t dwOffset = 0;
     };
     struct Warte {
-        Meldung m;
+        Message m;
         std::vector<uint8_t> aData;
         Zeit tSeit = 0;
     };
@@ -146,15 +149,15 @@ private:
 
     Appl* FindeAppl(uint16_t wApplId);
     Bein* FindeBein(uint16_t wPLCI);
-    Bein* FindeBeinNCCI(Appl& app, uint16_t wNCCI, uint16_t wPLCIdesNCCI);
+    Bein* FindeBeinNCCI(Appl& app, uint16_t wNCCI, uint16_t wPLCIofNCCI);
     Ruf* FindeRuf(uint32_t nRuf);
     uint16_t NeuePLCI(bool bCAPI20);
     uint16_t NeueNCCI();
 
-    void Bestaetige(Appl& app, const Auftrag& a, Meldung m);
-    void Melde(Appl& app, Meldung m, std::vector<uint8_t> aData = {});
+    void Bestaetige(Appl& app, const Request& a, Message m);
+    void Melde(Appl& app, Message m, std::vector<uint8_t> aData = {});
     void InsQueue(Appl& app, Eintrag e);
-    void MeldeBein(Bein& b, Meldung m);
+    void MeldeBein(Bein& b, Message m);
     uint16_t Zustandsfehler(const Appl& app) const;
 
     // A request or response on its way to its handler: the data block that
@@ -167,38 +170,38 @@ private:
         Bein* pb = nullptr;  // none when the message names no leg
         Ruf* pr = nullptr;
         bool bAlive = false;  // the leg and its call are still up
-        Meldung m;
+        Message m;
     };
-    using Handler = uint16_t (Vermittlung::*)(Appl& app, const Auftrag& a, Context& c);
+    using Handler = uint16_t (Vermittlung::*)(Appl& app, const Request& a, Context& c);
     struct Route;
     static const Route& FindRoute(uint8_t cCommand);
 
     // Hands a request or response to the handler of its command group.
-    uint16_t Verarbeite(Appl& app, const Auftrag& a, uint8_t cDaten, const uint8_t* pData,
+    uint16_t Verarbeite(Appl& app, const Request& a, uint8_t cDaten, const uint8_t* pData,
                         size_t nData);
     // Looks up the PLCI or NCCI a message names; false when the message is
     // answered already (wRc for the driver).
-    bool FindTarget(Appl& app, const Auftrag& a, bool bNCCI, Context& c, uint16_t& wRc);
-    uint16_t ListenRequest(Appl& app, const Auftrag& a, Context& c);
-    uint16_t ConnectRequest(Appl& app, const Auftrag& a, Context& c);
-    uint16_t ConnectResponse(Appl& app, const Auftrag& a, Context& c);
-    uint16_t DisconnectRequest(Appl& app, const Auftrag& a, Context& c);
-    uint16_t DisconnectResponse(Appl& app, const Auftrag& a, Context& c);
-    uint16_t InfoRequest(Appl& app, const Auftrag& a, Context& c);
-    uint16_t SelectRequest(Appl& app, const Auftrag& a, Context& c);
-    uint16_t AlertRequest(Appl& app, const Auftrag& a, Context& c);
-    uint16_t FacilityRequest(Appl& app, const Auftrag& a, Context& c);
-    uint16_t UnsupportedRequest(Appl& app, const Auftrag& a, Context& c);
+    bool FindTarget(Appl& app, const Request& a, bool bNCCI, Context& c, uint16_t& wRc);
+    uint16_t ListenRequest(Appl& app, const Request& a, Context& c);
+    uint16_t ConnectRequest(Appl& app, const Request& a, Context& c);
+    uint16_t ConnectResponse(Appl& app, const Request& a, Context& c);
+    uint16_t DisconnectRequest(Appl& app, const Request& a, Context& c);
+    uint16_t DisconnectResponse(Appl& app, const Request& a, Context& c);
+    uint16_t InfoRequest(Appl& app, const Request& a, Context& c);
+    uint16_t SelectRequest(Appl& app, const Request& a, Context& c);
+    uint16_t AlertRequest(Appl& app, const Request& a, Context& c);
+    uint16_t FacilityRequest(Appl& app, const Request& a, Context& c);
+    uint16_t UnsupportedRequest(Appl& app, const Request& a, Context& c);
     // The B3 half (vermittlung_b3.cpp).
-    uint16_t ListenB3Request(Appl& app, const Auftrag& a, Context& c);
-    uint16_t ConnectB3Request(Appl& app, const Auftrag& a, Context& c);
-    uint16_t ConnectB3Response(Appl& app, const Auftrag& a, Context& c);
-    uint16_t DataB3Request(Appl& app, const Auftrag& a, Context& c);
-    uint16_t DataB3Response(Appl& app, const Auftrag& a, Context& c);
-    uint16_t DisconnectB3Request(Appl& app, const Auftrag& a, Context& c);
-    uint16_t ResetB3Request(Appl& app, const Auftrag& a, Context& c);
+    uint16_t ListenB3Request(Appl& app, const Request& a, Context& c);
+    uint16_t ConnectB3Request(Appl& app, const Request& a, Context& c);
+    uint16_t ConnectB3Response(Appl& app, const Request& a, Context& c);
+    uint16_t DataB3Request(Appl& app, const Request& a, Context& c);
+    uint16_t DataB3Response(Appl& app, const Request& a, Context& c);
+    uint16_t DisconnectB3Request(Appl& app, const Request& a, Context& c);
+    uint16_t ResetB3Request(Appl& app, const Request& a, Context& c);
 
-    void Waehle(Appl& app, const Auftrag& a);
+    void Waehle(Appl& app, const Request& a);
     void Biete(Ruf& r);
     void Annehmen(Bein& b, Ruf& r);
     void Verbinde(Ruf& r);
@@ -207,7 +210,7 @@ private:
     void B3Ende(Bein& b, bool bAuchPartner);
     // Ends one application's side; nCause >= 0 sends the cause element first.
     void BeinEnde(Bein& b, uint16_t wGrund, int nCause = -1);
-    void RufEnde(Ruf& r, Bein* pVon, Ende e, uint8_t cCause);
+    void RufEnde(Ruf& r, Bein* pVon, CallEnd e, uint8_t cCause);
     Bein* Partner(Bein& b);
     void Vergiss(Appl& app);
     int FreieKanaele() const;

@@ -3,19 +3,19 @@
 // resets, and the handlers of the B3 requests and responses.
 #include <algorithm>
 
-#include "sim/sim_auftrag.h"
 #include "sim/vermittlung.h"
-#include "sim/vermittlung_state.h"
+#include "sim/vermittlung_zustand.h"
+#include "wire/frame_ops.h"
 
 namespace sim {
 
 // --- NCCIs and the B3 connection ---------------------------------------------
 
-Vermittlung::Bein* Vermittlung::FindeBeinNCCI(Appl& app, uint16_t wNCCI, uint16_t wPLCIdesNCCI) {
+Vermittlung::Bein* Vermittlung::FindeBeinNCCI(Appl& app, uint16_t wNCCI, uint16_t wPLCIofNCCI) {
     for (auto& [w, pb] : mapBein_) {
         if (pb->wAppl != app.wId || pb->b3 == B3Zustand::Keine) continue;
         if (wNCCI != 0 && pb->wNCCI == wNCCI) return pb.get();
-        if (wNCCI == 0 && wPLCIdesNCCI != 0 && pb->wPLCI == wPLCIdesNCCI) return pb.get();
+        if (wNCCI == 0 && wPLCIofNCCI != 0 && pb->wPLCI == wPLCIofNCCI) return pb.get();
     }
     return nullptr;
 }
@@ -35,16 +35,16 @@ uint16_t Vermittlung::NeueNCCI() {
 void Vermittlung::B3Anbieten(Bein& b) {
     b.wNCCI = NeueNCCI();
     b.b3 = B3Zustand::Angeboten;
-    Meldung m;
-    m.cBefehl = kCmdConnectB3;
+    Message m;
+    m.cCommand = kCmdConnectB3;
     MeldeBein(b, m);
 }
 
 void Vermittlung::B3Ende(Bein& b, bool bAuchPartner) {
     auto Ende1 = [&](Bein& x) {
         if (x.b3 == B3Zustand::Keine) return;
-        Meldung m;
-        m.cBefehl = kCmdDisconnectB3;
+        Message m;
+        m.cCommand = kCmdDisconnectB3;
         m.wNCCI = x.wNCCI;
         MeldeBein(x, m);
         if (Appl* pApp = FindeAppl(x.wAppl)) {
@@ -62,7 +62,7 @@ void Vermittlung::B3Ende(Bein& b, bool bAuchPartner) {
 
 // --- requests and responses --------------------------------------------------
 
-uint16_t Vermittlung::ListenB3Request(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::ListenB3Request(Appl& app, const Request& a, Context& c) {
     c.m.wInfo = c.bAlive ? 0 : Zustandsfehler(app);
     Bestaetige(app, a, c.m);
     if (!c.bAlive) return 0;
@@ -81,9 +81,9 @@ uint16_t Vermittlung::ListenB3Request(Appl& app, const Auftrag& a, Context& c) {
     return 0;
 }
 
-uint16_t Vermittlung::ConnectB3Request(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::ConnectB3Request(Appl& app, const Request& a, Context& c) {
     Bein& b = *c.pb;
-    Meldung& m = c.m;
+    Message& m = c.m;
     if (!c.bAlive || b.z != BeinZustand::Verbunden || b.b3 != B3Zustand::Keine) {
         m.wInfo = Zustandsfehler(app);
         Bestaetige(app, a, m);
@@ -104,14 +104,14 @@ uint16_t Vermittlung::ConnectB3Request(Appl& app, const Auftrag& a, Context& c) 
         b.b3 = B3Zustand::Aktiv;
         b.wBlockEin = 0;
         c.pr->bFernB3 = true;
-        Meldung mi;
-        mi.cBefehl = kCmdConnectB3Active;
+        Message mi;
+        mi.cCommand = kCmdConnectB3Active;
         MeldeBein(b, mi);
     }
     return 0;
 }
 
-uint16_t Vermittlung::ConnectB3Response(Appl&, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::ConnectB3Response(Appl&, const Request& a, Context& c) {
     Bein& b = *c.pb;
     if (b.b3 != B3Zustand::Angeboten) return 0;
     if (a.wReject != 0) {
@@ -119,8 +119,8 @@ uint16_t Vermittlung::ConnectB3Response(Appl&, const Auftrag& a, Context& c) {
         return 0;
     }
     b.b3 = B3Zustand::Aktiv;
-    Meldung mi;
-    mi.cBefehl = kCmdConnectB3Active;
+    Message mi;
+    mi.cCommand = kCmdConnectB3Active;
     MeldeBein(b, mi);
     Bein* pp = Partner(b);
     if (pp && pp->b3 == B3Zustand::Aufbau) {
@@ -134,18 +134,18 @@ uint16_t Vermittlung::ConnectB3Response(Appl&, const Auftrag& a, Context& c) {
     return 0;
 }
 
-uint16_t Vermittlung::DataB3Request(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::DataB3Request(Appl& app, const Request& a, Context& c) {
     const bool b20 = app.pFmt->bCAPI20();
     Bein& b = *c.pb;
-    Meldung& m = c.m;
+    Message& m = c.m;
     m.wBlock = a.wBlock;
-    if (c.cData == kDatenUnlesbar) return kInfoMsgLen;
+    if (c.cData == kDataUnreadable) return kInfoMsgLen;
     if (b.b3 != B3Zustand::Aktiv) {
         m.wInfo = b20 ? 0x2001 : kInfoNCCINichtAktiv;
         Bestaetige(app, a, m);
         return 0;
     }
-    if (c.cData == kDatenZuLang) {
+    if (c.cData == kDataTooLong) {
         m.wInfo = b20 ? kInfoDataLength20 : kInfoDataLength11;
         Bestaetige(app, a, m);
         return 0;
@@ -161,8 +161,8 @@ uint16_t Vermittlung::DataB3Request(Appl& app, const Auftrag& a, Context& c) {
     size_t nPos = 0;
     do {
         size_t nDies = std::min(nStueck, nData - nPos);
-        Meldung mi;
-        mi.cBefehl = kCmdDataB3;
+        Message mi;
+        mi.cCommand = kCmdDataB3;
         mi.wPLCI = pp->wPLCI;
         mi.wNCCI = pp->wNCCI;
         mi.wDataLen = uint16_t(nDies);
@@ -176,7 +176,7 @@ uint16_t Vermittlung::DataB3Request(Appl& app, const Auftrag& a, Context& c) {
     return 0;
 }
 
-uint16_t Vermittlung::DataB3Response(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::DataB3Response(Appl& app, const Request& a, Context& c) {
     // The block's data buffer is free again.
     for (auto& s : app.aSlots)
         if (s.bBelegt && s.wNCCI == c.pb->wNCCI && s.wBlock == a.wBlock) {
@@ -186,18 +186,18 @@ uint16_t Vermittlung::DataB3Response(Appl& app, const Auftrag& a, Context& c) {
     return 0;
 }
 
-uint16_t Vermittlung::DisconnectB3Request(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::DisconnectB3Request(Appl& app, const Request& a, Context& c) {
     Bestaetige(app, a, c.m);
     B3Ende(*c.pb, true);
     return 0;
 }
 
-uint16_t Vermittlung::ResetB3Request(Appl& app, const Auftrag& a, Context& c) {
+uint16_t Vermittlung::ResetB3Request(Appl& app, const Request& a, Context& c) {
     Bestaetige(app, a, c.m);
     Bein* pp = Partner(*c.pb);
     if (pp && pp->b3 == B3Zustand::Aktiv) {
-        Meldung mi;
-        mi.cBefehl = kCmdResetB3;
+        Message mi;
+        mi.cCommand = kCmdResetB3;
         MeldeBein(*pp, mi);
     }
     return 0;

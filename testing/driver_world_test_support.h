@@ -41,14 +41,14 @@ inline std::string DriverDirectory(const std::filesystem::path& base, const char
 
 struct DriverWorld {
     // pszFile: the name the driver is found under; null: no driver at all.
-    explicit DriverWorld(const char* pszFile = "CAPI.DLL", uint16_t bDebug = 0)
+    explicit DriverWorld(const char* pszFile = "CAPI.DLL", uint16_t bDebugP = 0)
         : loader(DriverDirectory(temp.Path(), pszFile ? pszFile : "none", pszFile), "") {
         TD_Reset();
         services.pMessageBox = &box;
         services.pLoader = &loader;
         services.pDosMemory = &dos;
         services.pMemory = &mem;
-        services.bDebug = bDebug;
+        services.bDebug = bDebugP;
         services.pMemoryProbe = &probe;
     }
 

@@ -10,9 +10,10 @@ class FakeSystemClock : public SystemClock {
 public:
     ClockResult SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond,
                             int nHundredths) override {
-        if (!IsValidDate(nYear, nMonth, nDay) ||
-            !IsValidTimeOfDay(nHour, nMinute, nSecond, nHundredths))
-            return ClockResult::Refused(ClockResult::NoSuchDate);
+        if (const ClockResult::Reason eCheck =
+                CheckDateTime(nYear, nMonth, nDay, nHour, nMinute, nSecond, nHundredths);
+            eCheck != ClockResult::Set)
+            return ClockResult::Refused(eCheck);
         if (!refusal.IsSet()) return refusal;
         aLines.push_back(TimeLine(nHour, nMinute, nSecond, nHundredths));
         aLines.push_back(DateLine(nYear, nMonth, nDay));

@@ -156,6 +156,14 @@ public:
         pid_ = 0;
     }
 
+    // Kills the broker outright (it says goodbye to nobody) and waits for it.
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
     // mosquitto_pub's exit status for one message with QoS 1, published
     // with the broker's user, password and CA.
     int Publish(const std::string& strTopic, const std::string& strPayload) const {

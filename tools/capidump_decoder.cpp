@@ -81,7 +81,7 @@
 
 #include "capi/capi_message.h"
 #include "capi/capi_texte.h"
-#include "platform/api/windows1252.h"
+#include "util/windows_1252.h"
 
 using namespace capi;
 
@@ -129,7 +129,7 @@ std::string QuotedText(const char* sz) {
 }
 
 std::string Utf8(const char* sz) {
-    return Windows1252ToUtf8(sz, std::strlen(sz));
+    return Windows1252ForTerminal(sz);
 }
 
 // The kinds of fields of the grammar above.

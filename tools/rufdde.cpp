@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/qt/dbus_dde_transport.h"
 #include "platform/qt/zansi_text.h"
@@ -132,37 +133,139 @@ public:
     QString strPath;
 };
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (argc < 2) return BadUse("no command");
-    std::string strCmd = argv[1];
-
-    // Positional arguments and the options.
+// The command line past the command: the positional arguments and the
+// options.
+struct Arguments {
     std::vector<const char*> aPos;
     QString strFormat = "CF_TEXT";
     long nCount = -1;
     const char* szReady = nullptr;
+};
+
+// The arguments after the command; false (the bad use said) when an
+// option's value is wrong.
+bool ReadArguments(int argc, char** argv, Arguments& a) {
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc) {
-            strFormat = QString::fromUtf8(argv[++i]);
+            a.strFormat = QString::fromUtf8(argv[++i]);
         } else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc) {
             char* pEnd = nullptr;
-            nCount = std::strtol(argv[++i], &pEnd, 10);
-            if (!pEnd || *pEnd || nCount < 1) return BadUse("--count needs a number above 0");
+            a.nCount = std::strtol(argv[++i], &pEnd, 10);
+            if (!pEnd || *pEnd || a.nCount < 1) {
+                BadUse("--count needs a number above 0");
+                return false;
+            }
         } else if (std::strcmp(argv[i], "--ready") == 0 && i + 1 < argc) {
-            szReady = argv[++i];
+            a.szReady = argv[++i];
         } else if (std::strcmp(argv[i], "--") == 0) {
-            for (++i; i < argc; ++i) aPos.push_back(argv[i]);
+            for (++i; i < argc; ++i) a.aPos.push_back(argv[i]);
         } else {
-            aPos.push_back(argv[i]);
+            a.aPos.push_back(argv[i]);
         }
     }
-    size_t nWanted = strCmd == "request" || strCmd == "advise" ? 3
-                     : strCmd == "poke"                        ? 4
-                     : strCmd == "execute"                     ? 3
-                                                               : 0;
-    if (nWanted == 0) return BadUse("unknown command");
-    if (aPos.size() != nWanted) return BadUse("wrong number of arguments");
+    return true;
+}
+
+int Request(Client& client, const Arguments& a) {
+    QDBusMessage r = client.Call("Request", {QString::fromUtf8(a.aPos[2]), a.strFormat});
+    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) {
+        PrintError(r);
+        return 1;
+    }
+    std::printf("%s\n", Shown(r.arguments().at(0).toByteArray()).c_str());
+    return 0;
+}
+
+// A poke's or an execute's answer: its status word shown, 0 when the
+// service took it.
+int StatusReply(const QDBusMessage& r) {
+    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) {
+        PrintError(r);
+        return 1;
+    }
+    unsigned w = r.arguments().at(0).toUInt();
+    std::printf("%s\n", StatusText(w).c_str());
+    return (w & 0x8000) ? 0 : 1;
+}
+
+int Poke(Client& client, const Arguments& a) {
+    return StatusReply(
+        client.Call("Poke", {QString::fromUtf8(a.aPos[2]), a.strFormat, TextData(a.aPos[3])}));
+}
+
+int Execute(Client& client, const Arguments& a) {
+    return StatusReply(client.Call("Execute", {TextData(a.aPos[2])}));
+}
+
+int Advise(Client& client, const Arguments& a) {
+    AdviseLines lines(a.nCount);
+    // The hot link's data: a signal that comes to this client alone.
+    client.conn.connect(client.strService, client.strPath, "org.rufwacht.DDE.Conversation",
+                        "AdviseData", &lines, SLOT(Got(QString, QString, QByteArray)));
+    QDBusMessage r = client.Call("StartAdvise", {QString::fromUtf8(a.aPos[2]), a.strFormat});
+    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty() ||
+        !r.arguments().at(0).toBool()) {
+        if (r.type() == QDBusMessage::ErrorMessage)
+            PrintError(r);
+        else
+            std::fprintf(stderr, "rufdde: advise refused\n");
+        return 1;
+    }
+    // The hot link stands: a script waiting for the file may now make the
+    // updates, none of them is missed.
+    if (a.szReady) {
+        std::FILE* f = std::fopen(a.szReady, "w");
+        if (!f || std::fclose(f) != 0) {
+            std::fprintf(stderr, "rufdde: cannot create %s\n", a.szReady);
+            client.Call("StopAdvise", {QString::fromUtf8(a.aPos[2])});
+            return 1;
+        }
+    }
+    // Until the count is reached, or SIGINT / SIGTERM stop it.
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (pipe(aStopPipe) == 0) {
+        signal(SIGINT, OnStop);
+        signal(SIGTERM, OnStop);
+        auto* pStop = new QSocketNotifier(aStopPipe[0], QSocketNotifier::Read, pApp);
+        QObject::connect(pStop, &QSocketNotifier::activated, pApp,
+                         [] { QCoreApplication::quit(); });
+    }
+    // A service that leaves the bus ends the advise loop as well.
+    QDBusServiceWatcher gone(client.strService, client.conn,
+                             QDBusServiceWatcher::WatchForUnregistration);
+    QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, pApp, [] {
+        std::fprintf(stderr, "rufdde: the service has left the bus\n");
+        QCoreApplication::exit(1);
+    });
+    const int nExit = QCoreApplication::exec();
+    client.Call("StopAdvise", {QString::fromUtf8(a.aPos[2])});
+    return nExit;
+}
+
+// Each command with the number of its positional arguments (service and
+// topic first).
+struct Command {
+    const char* szName;
+    size_t nArgs;
+    int (*pfn)(Client&, const Arguments&);
+};
+constexpr Command kCommands[] = {
+    {"request", 3, Request},
+    {"advise", 3, Advise},
+    {"poke", 4, Poke},
+    {"execute", 3, Execute},
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) return BadUse("no command");
+    Arguments a;
+    if (!ReadArguments(argc, argv, a)) return 2;
+    const Command* pCommand = nullptr;
+    for (const Command& c : kCommands)
+        if (std::strcmp(argv[1], c.szName) == 0) pCommand = &c;
+    if (!pCommand) return BadUse("unknown command");
+    if (a.aPos.size() != pCommand->nArgs) return BadUse("wrong number of arguments");
 
     // A connection of its own: the default session connection holds back
     // what arrives before the event loop runs and hands it on later, so a
@@ -173,76 +276,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rufdde: no session bus\n");
         return 1;
     }
-    std::string strBusName = DbusDdeTransport::BusNameOf(zAnsiText::FromUtf8(aPos[0]));
+    std::string strBusName = DbusDdeTransport::BusNameOf(zAnsiText::FromUtf8(a.aPos[0]));
     Client client(conn, QString::fromStdString(strBusName));
-    if (!client.Open(aPos[1])) return 1;
-
-    int nExit = 0;
-    if (strCmd == "request") {
-        QDBusMessage r = client.Call("Request", {QString::fromUtf8(aPos[2]), strFormat});
-        if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
-            std::printf("%s\n", Shown(r.arguments().at(0).toByteArray()).c_str());
-        } else {
-            PrintError(r);
-            nExit = 1;
-        }
-    } else if (strCmd == "poke" || strCmd == "execute") {
-        QDBusMessage r =
-            strCmd == "poke"
-                ? client.Call("Poke", {QString::fromUtf8(aPos[2]), strFormat, TextData(aPos[3])})
-                : client.Call("Execute", {TextData(aPos[2])});
-        if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
-            unsigned w = r.arguments().at(0).toUInt();
-            std::printf("%s\n", StatusText(w).c_str());
-            nExit = (w & 0x8000) ? 0 : 1;
-        } else {
-            PrintError(r);
-            nExit = 1;
-        }
-    } else {  // advise
-        AdviseLines lines(nCount);
-        // The hot link's data: a signal that comes to this client alone.
-        conn.connect(client.strService, client.strPath, "org.rufwacht.DDE.Conversation",
-                     "AdviseData", &lines, SLOT(Got(QString, QString, QByteArray)));
-        QDBusMessage r = client.Call("StartAdvise", {QString::fromUtf8(aPos[2]), strFormat});
-        if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty() ||
-            !r.arguments().at(0).toBool()) {
-            if (r.type() == QDBusMessage::ErrorMessage)
-                PrintError(r);
-            else
-                std::fprintf(stderr, "rufdde: advise refused\n");
-            client.Close();
-            return 1;
-        }
-        // The hot link stands: a script waiting for the file may now make
-        // the updates, none of them is missed.
-        if (szReady) {
-            std::FILE* f = std::fopen(szReady, "w");
-            if (!f || std::fclose(f) != 0) {
-                std::fprintf(stderr, "rufdde: cannot create %s\n", szReady);
-                client.Call("StopAdvise", {QString::fromUtf8(aPos[2])});
-                client.Close();
-                return 1;
-            }
-        }
-        // Until the count is reached, or SIGINT / SIGTERM stop it.
-        if (pipe(aStopPipe) == 0) {
-            signal(SIGINT, OnStop);
-            signal(SIGTERM, OnStop);
-            auto* pStop = new QSocketNotifier(aStopPipe[0], QSocketNotifier::Read, &app);
-            QObject::connect(pStop, &QSocketNotifier::activated, &app,
-                             [] { QCoreApplication::quit(); });
-        }
-        // A service that leaves the bus ends the advise loop as well.
-        QDBusServiceWatcher gone(client.strService, conn,
-                                 QDBusServiceWatcher::WatchForUnregistration);
-        QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, &app, [] {
-            std::fprintf(stderr, "rufdde: the service has left the bus\n");
-            QCoreApplication::exit(1);
-        });
-        nExit = app.exec();
-        client.Call("StopAdvise", {QString::fromUtf8(aPos[2])});
-    }
+    if (!client.Open(a.aPos[1])) return 1;
+    const int nExit = pCommand->pfn(client, a);
     client.Close();
     return nExit;
 }

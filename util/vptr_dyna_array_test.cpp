@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "testing/contract_recorder.h"
-#include "util/failing_heap.h"
+#include "testing/failing_heap.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "actions/action_verwaltung.h"
-#include "actions/ui/action_vorlagen.h"
+#include "actions/ui/action_templates.h"
 #include "platform/qt/zcombo_box.h"
 
 namespace {

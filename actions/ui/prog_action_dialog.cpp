@@ -1,16 +1,18 @@
 // The action definition dialog.
 #include "actions/ui/prog_action_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "actions/action_verwaltung.h"
-#include "actions/ui/action_vorlagen.h"
+#include "actions/ui/action_templates.h"
 #include "monitor/feld_text.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/qt_screen_metrics.h"
 #include "platform/qt/zfile_open_dialog.h"
 #include "platform/qt/zfont.h"
+#include "platform/qt/zstatic_text.h"
 #include "ui/dialog_vorlagen.h"
 #include "ui/meldung_cls.h"
 
@@ -19,6 +21,7 @@ namespace {
 const char szEingabefehler[] = "Eingabefehler";
 const char szRufNrFehlt[] = "\nEine Rufnummer mu\xDF angegeben werden !";
 const char szDienstFalsch[] = "\nUng\xFCltige Dienstangabe !";
+const char szStrichFalsch[] = "\nEin Eintrag darf kein '|' enthalten.";
 
 const char szHinweisRufNr[] =
     "\nGeben Sie zum Beispiel als Rufnummer '->5' an, wird\ndie Action bei jedem Anruf an die "
@@ -73,12 +76,19 @@ ProgActionDialog::ProgActionDialog(zWindow* pParent, ActionVerwaltung& rActions,
     Liste.SetNotifyHandler(LBN_SELCHANGE, [this] { SelectionChanged(); });
 
     // Courier 9 points high and 5 points wide at the screen's resolution, so
-    // that the command lines stand in one column.
+    // that the command lines stand in one column; narrower where the
+    // numbers' whole column and the first 26 characters of a command line
+    // would not fit the list. The headings stand over the columns.
     QtScreenMetrics metrics;
     const int nHoehe = metrics.GetDeviceCaps(LOGPIXELSY) * 90 / 720;
-    const int nBreite = metrics.GetDeviceCaps(LOGPIXELSX) * 50 / 720;
+    const int nSpalteProgramm = bLargeMode ? 30 : 23;
+    const int nZeichen = nSpalteProgramm + 26;
+    const int nBreite = std::max(
+        1, std::min(metrics.GetDeviceCaps(LOGPIXELSX) * 50 / 720, Liste.TextRoom() / nZeichen));
     Liste.SetFont(zFont::FromPixels("Courier", nHoehe, nBreite, 400));
     Liste.Invalidate();
+    zStaticText(this, 112).MoveLeftTo(Liste.TextLeft());
+    zStaticText(this, 111).MoveLeftTo(Liste.TextLeft() + nSpalteProgramm * nBreite);
 
     ActionEintragPtrDynaArray& aListe = pArbeitsKopie->aActions;
     for (uint32_t i = 0; i < aListe.GetCount(); ++i)
@@ -137,6 +147,18 @@ void ProgActionDialog::SelectionChanged() {
     EditNummer.Enable(nZeile != 0);
 }
 
+int ProgActionDialog::StrichPruefen() {
+    // The action file separates number, program and service by '|'.
+    for (zEditLine* pFeld : {&EditNummer, &EditProgramm, &EditDienst}) {
+        if (pFeld->GetText().find('|') == std::string::npos) continue;
+        ShowMeldung(this, szStrichFalsch, szEingabefehler);
+        pFeld->SetSelection(0, 99);
+        pFeld->SetFocus();
+        return 0;
+    }
+    return 1;
+}
+
 int ProgActionDialog::DienstPruefen() {
     for (char c : EditDienst.GetText()) {
         if (c < '0' || c > '9') {
@@ -169,7 +191,7 @@ void ProgActionDialog::Aendern() {
         EditNummer.SetFocus();
         return;
     }
-    if (!DienstPruefen()) return;
+    if (!StrichPruefen() || !DienstPruefen()) return;
     FelderNach(*e);
     Liste.DeleteString(nZeile);
     Liste.InsertString(nZeile, ListZeile(*e, bLargeMode).c_str());
@@ -181,7 +203,7 @@ void ProgActionDialog::Neu() {
         ShowMeldung(this, szRufNrFehlt, szEingabefehler);
         return;
     }
-    if (!DienstPruefen()) return;
+    if (!StrichPruefen() || !DienstPruefen()) return;
     ActionEintrag e;
     std::memset(&e, 0, sizeof e);
     FelderNach(e);

@@ -55,6 +55,9 @@ private:
     // 1 when the service field holds only digits; else the error has been
     // shown, the field is selected and has the focus, and 0.
     int DienstPruefen();
+    // 1 when no field holds a '|'; else the error has been shown, the first
+    // such field is selected and has the focus, and 0.
+    int StrichPruefen();
     // Pattern, command line and service from the fields into the entry.
     void FelderNach(ActionEintrag& e);
     void Aendern();

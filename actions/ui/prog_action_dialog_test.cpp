@@ -10,7 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -208,6 +214,48 @@ TEST_F(ProgActionTest, InputErrorsKeepTheListAndSelectTheFieldInError) {
     }
 }
 
+// A '|' would split the action file's line into other fields.
+TEST_F(ProgActionTest, APipeInAnyFieldIsRefusedWithThatFieldSelected) {
+    struct Fall {
+        const char* szNummer;
+        const char* szProgramm;
+        const char* szDienst;
+        int nFeld;
+    };
+    const Fall aFaelle[] = {
+        {"03|01", "prog", "1", 121},
+        {"0301", "fax $R|7", "1", 120},
+        {"0301", "prog", "7|1", 413},
+    };
+    for (uint32_t nBefehl : {220u, 113u}) {
+        for (const Fall& f : aFaelle) {
+            SCOPED_TRACE(std::to_string(nBefehl) + " " + f.szNummer + " " + f.szProgramm + " " +
+                         f.szDienst);
+            std::string strGedruckt;
+            int nFokus = 0;
+            bool bMarkiert = false;
+            Oeffnen(szVier, [&](ProgActionDialog& d) {
+                d.Liste.UserSelect(1);
+                d.EditNummer.SetText(f.szNummer);
+                d.EditProgramm.SetText(f.szProgramm);
+                d.EditDienst.SetText(f.szDienst);
+                zEditLine& rFeld = f.nFeld == 121   ? d.EditNummer
+                                   : f.nFeld == 120 ? d.EditProgramm
+                                                    : d.EditDienst;
+                rFeld.SetSelection(0, 0);
+                strGedruckt = Gedruckt([&] { d.Command(nBefehl); });
+                nFokus = FokusId(d);
+                bMarkiert = GanzMarkiert(rFeld);
+                d.Command(IDOK);
+            });
+            EXPECT_EQ(strGedruckt, "Eingabefehler: \nEin Eintrag darf kein '|' enthalten.\n");
+            EXPECT_EQ(nFokus, f.nFeld);
+            EXPECT_TRUE(bMarkiert);
+            EXPECT_EQ(DateiInhalt(Datei()), szVier);
+        }
+    }
+}
+
 TEST_F(ProgActionTest, NewAndChangeTakeTheFieldsWithTheServiceAsANumber) {
     struct Fall {
         uint32_t nBefehl;
@@ -222,8 +270,7 @@ TEST_F(ProgActionTest, NewAndChangeTakeTheFieldsWithTheServiceAsANumber) {
         Oeffnen(szVier, [&](ProgActionDialog& d) {
             d.Liste.UserSelect(1);
             d.EditNummer.SetText("->3");
-            // A '|' would split the action file's line: the text ends there.
-            d.EditProgramm.SetText("fax \"Neue Post\" $R|rest");
+            d.EditProgramm.SetText("fax \"Neue Post\" $R");
             d.EditDienst.SetText(f.szDienst);
             d.Command(f.nBefehl);
             aZeilen = Zeilen(d.Liste);
@@ -471,6 +518,56 @@ TEST_F(ProgActionTest, OpensCentredOverItsParent) {
     EXPECT_GT(rc.Width(), rcEltern.Width());
     EXPECT_EQ(rc.left, rcEltern.left + (rc.Width() - rcEltern.Width()) / 2);
     EXPECT_EQ(rc.top, rcEltern.top + (rc.Height() - rcEltern.Height()) / 2);
+}
+
+// The command lines start under "Auszuf\xFChrendes Programm" and the
+// numbers under "Rufnummer", in the normal layout at 96 dpi and the large
+// one at 120 dpi, and the number's column and the start of a command line
+// fit the list. The dpi is fixed when the application starts: a child run
+// checks it.
+TEST_F(ProgActionTest, ColumnsStartUnderTheirHeadingsInBothLayouts) {
+    const char* aFaelle[][2] = {{"96", "0"}, {"120", "1"}};
+    for (const auto& f : aFaelle) {
+        QProcess kind;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_FONT_DPI", f[0]);
+        env.insert("PROG_ACTION_DPI_KIND", f[1]);
+        kind.setProcessEnvironment(env);
+        kind.setProcessChannelMode(QProcess::MergedChannels);
+        kind.start("/proc/self/exe", {"--gtest_filter=ProgActionTest.ColumnsAtTheGivenDpi"});
+        ASSERT_TRUE(kind.waitForFinished(30000));
+        EXPECT_EQ(kind.exitCode(), 0) << f[0] << " dpi:\n" << kind.readAll().toStdString();
+    }
+}
+
+TEST_F(ProgActionTest, ColumnsAtTheGivenDpi) {
+    const char* szKind = std::getenv("PROG_ACTION_DPI_KIND");
+    if (!szKind) GTEST_SKIP() << "run by ColumnsStartUnderTheirHeadingsInBothLayouts";
+    const uint16_t bLarge = szKind[0] == '1' ? 1 : 0;
+    Oeffnen(
+        "# 0 0 1 0 24 0\r\n<andere "
+        "Anrufe>||0\r\n0123456789012345678901*|abcdefghijklmnopqrstuvwxyz "
+        "weiter|0\r\n",
+        [&](ProgActionDialog& d) {
+            auto* pListe = qobject_cast<QListWidget*>(d.Liste.Widget());
+            ASSERT_NE(pListe, nullptr);
+            const QFontMetricsF fm(pListe->font());
+            const int nSpalte = bLarge ? 30 : 23;
+            EXPECT_LE(fm.horizontalAdvance(QString(nSpalte + 26, 'X')), d.Liste.TextRoom());
+            const QLabel* pNummer = nullptr;
+            const QLabel* pProgramm = nullptr;
+            for (const QLabel* l : d.Widget()->findChildren<QLabel*>()) {
+                if (l->text() == "&Rufnummer") pNummer = l;
+                if (l->text() == QString::fromUtf8("Auszuf\u00fchrendes Programm")) pProgramm = l;
+            }
+            ASSERT_NE(pNummer, nullptr);
+            ASSERT_NE(pProgramm, nullptr);
+            EXPECT_NEAR(pNummer->x(), d.Liste.TextLeft(), 1);
+            EXPECT_NEAR(pProgramm->x(),
+                        d.Liste.TextLeft() + fm.horizontalAdvance(QString(nSpalte, 'X')), 1);
+            d.Command(IDCANCEL);
+        },
+        bLarge);
 }
 
 }  // namespace

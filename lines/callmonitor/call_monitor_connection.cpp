@@ -188,13 +188,17 @@ std::string CallMonitorConnection::Run(const LineSettings& s, LineEvents& ev,
         });
     char a[4096];
     for (;;) {
-        pollfd aPoll[2] = {{fd, POLLIN, 0}, {stop.Fd(), POLLIN, 0}};
-        int nRc = poll(aPoll, 2, -1);
+        // While the program's backlog is full the socket is not read: the
+        // router's lines wait in TCP, and nothing is dropped.
+        const bool bHold = ev.bHoldBack();
+        pollfd aPoll[2] = {{fd, short(bHold ? 0 : POLLIN), 0}, {stop.Fd(), POLLIN, 0}};
+        int nRc = poll(aPoll, 2, bHold ? kHoldBackPollMs : -1);
         if (nRc < 0 && errno == EINTR) continue;
         if (nRc < 0 || (aPoll[1].revents & POLLIN)) {
             strReason = "angehalten";
             break;
         }
+        if (bHold && !(aPoll[0].revents & (POLLHUP | POLLERR))) continue;
         ssize_t n = read(fd, a, sizeof a);
         if (n == 0) {
             strReason = "Verbindung vom Router beendet";

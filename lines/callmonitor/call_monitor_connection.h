@@ -22,6 +22,8 @@ public:
 
     static constexpr uint16_t kDefaultPort = 1012;
     static constexpr int kConnectTimeoutMs = 5000;
+    // How often a held-back connection asks whether the program has fetched.
+    static constexpr int kHoldBackPollMs = 20;
 
     bool bKnowsKey(const std::string& strKey) const override;
     std::string Missing(const LineSettings& s) const override;

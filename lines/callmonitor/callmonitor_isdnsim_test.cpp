@@ -168,6 +168,38 @@ TEST_F(CallMonitorDll, ABurstBeyondTheQueueIsFetchedWholeAndInOrder) {
     EXPECT_FALSE(bTraced("verloren"));
 }
 
+TEST_F(CallMonitorDll, AThousandCallsInOneWriteAreHeldBackAtTheRouterAndAllCome) {
+    FakeRouter router;
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ConnectTo(router.Port());
+    ASSERT_TRUE(router.Accept());
+    EXPECT_TRUE(WaitState(0, "Verbunden mit ")) << State();
+    // Each call rung and ended, as a router writes them, all in one write;
+    // a bad line at the end shows when the driver has read everything.
+    const int nCalls = 1000;
+    std::string strBurst;
+    for (int n = 0; n < nCalls; ++n)
+        strBurst += Record("RING;" + std::to_string(n % 50) + ";0301" + std::to_string(n) +
+                           ";5551233;SIP0;") +
+                    Record("DISCONNECT;" + std::to_string(n % 50) + ";0;");
+    router.Send(strBurst + "end of burst\r\n");
+    // The program has not fetched: the driver stops reading, the rest
+    // waits at the router.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(bTraced("end of burst"));
+    for (int n = 0; n < nCalls; ++n) {
+        line_test::ConnectInd c = ReadConnectInd(app.Next());
+        ASSERT_TRUE(c.bOk) << n;
+        ASSERT_EQ(c.strDigits, "0301" + std::to_string(n));
+        ASSERT_EQ(DisconnectInd(app.Next()), uint32_t(c.wPLCI) << 16 | 0x3480) << n;
+    }
+    EXPECT_TRUE(WaitFor([] { return bTraced("end of burst"); }));
+    void* p = nullptr;
+    EXPECT_EQ(app.Get(&p), 0x1006);
+    EXPECT_FALSE(bTraced("verloren"));
+}
+
 TEST_F(CallMonitorDll, CallerNumberFormsEAZAndMasks) {
     FakeRouter router;
     CapiApp app(Entries());

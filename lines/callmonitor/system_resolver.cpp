@@ -51,8 +51,9 @@ SystemResolver::~SystemResolver() {
 }
 
 void SystemResolver::Reap() {
-    std::erase_if(aAbandoned_,
-                  [](const std::unique_ptr<Request>& p) { return gai_error(&p->cb) != EAI_INPROGRESS; });
+    std::erase_if(aAbandoned_, [](const std::unique_ptr<Request>& p) {
+        return gai_error(&p->cb) != EAI_INPROGRESS;
+    });
 }
 
 Resolver::Result SystemResolver::Resolve(const std::string& strHost, uint16_t wPort,

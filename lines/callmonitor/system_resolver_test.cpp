@@ -31,7 +31,8 @@ TEST(SystemResolver, StoppedRequestsAreFreedOnceTheCLibraryIsDone) {
         SystemResolver resolver;
         for (int i = 0; i < 20; ++i) {
             std::vector<sockaddr_storage> aAddrs;
-            Resolver::Result r = resolver.Resolve(i % 2 ? "localhost" : "127.0.0.1", 1012, aAddrs, stop);
+            Resolver::Result r =
+                resolver.Resolve(i % 2 ? "localhost" : "127.0.0.1", 1012, aAddrs, stop);
             EXPECT_TRUE(r == Resolver::Result::Stopped || r == Resolver::Result::Ok);
         }
     }

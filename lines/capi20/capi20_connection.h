@@ -15,7 +15,11 @@
 #include "lines/capi20/capi20_face.h"
 #include "lines/capi20/capi20_translation.h"
 #include "lines/line_driver/line_connection.h"
-#include "sim/sim_kanal.h"
+#include "wire/frame_channel.h"
+
+namespace capi {
+class CodingReader;
+}
 
 namespace lines {
 
@@ -34,6 +38,7 @@ public:
     const char* Manufacturer() const override { return "Rufwacht: CAPI 2.0 (libcapi20)"; }
     const char* Version() const override { return "CAPI 1.1, CAPI 2.0 (libcapi20)"; }
     uint16_t Features() const override { return 3; }  // refuses, places calls, B channel
+    int64_t HeldBackMs() override { return face_.HeldBackMs(); }
 
     // The helper's process id while one runs (0 otherwise).
     pid_t HelperPid() const { return pidHelper_; }
@@ -60,6 +65,8 @@ private:
         bool bOwn = false;    // the driver answers it itself (its EAZ is not listened to)
         bool bEnded = false;  // DISCONNECT IND delivered
         uint8_t cB2 = 1, cB3 = 4;
+        int64_t nNewsMs = 0;    // when the far end last said something of it
+        bool bGivenUp = false;  // ended by the driver: the far end is told nothing
     };
     struct Ncci {
         uint16_t wAppl = 0;
@@ -75,23 +82,69 @@ private:
     void SendListens(uint16_t wAppl, uint16_t wMsgNr, uint8_t cController, bool bSilent);
     void Put20(uint16_t wAppl, Message20 m, const std::vector<uint8_t>& aData = {});
     void DoWork(Capi20Face::Work& w, LineEvents& ev);
+
+    // The program's messages, each command to its handler by a table.
+    struct ProgramMessage;
+    struct ProgramRoute;
     void FromProgram(uint16_t wAppl, const std::vector<uint8_t>& aMsg,
                      const std::vector<uint8_t>& aData, LineEvents& ev);
+    bool Forward(ProgramMessage& c);
+    bool ListenRequest(ProgramMessage& c);
+    bool ConnectRequest(ProgramMessage& c);
+    bool SelectRequest(ProgramMessage& c);
+    bool TakenAsAsked(ProgramMessage& c);
+    bool DataB3Request(ProgramMessage& c);
+    bool ConnectResponse(ProgramMessage& c);
+    bool DisconnectResponse(ProgramMessage& c);
+    bool ConnectB3Response(ProgramMessage& c);
+    bool DataB3Response(ProgramMessage& c);
+    bool DisconnectB3Response(ProgramMessage& c);
+
+    // libcapi20's messages, each command to its handler by a table.
+    struct LineMessage;
+    struct LineRoute;
     void FromLine(uint16_t wAppl20, const std::vector<uint8_t>& aMsg,
                   const std::vector<uint8_t>& aData, LineEvents& ev);
-    void Deliver(uint16_t wAppl, const sim::Meldung& m, const std::vector<uint8_t>& aData = {});
+    void Answer(const LineMessage& c, uint8_t cCmd);
+    bool ListenConfirmation(LineMessage& c);
+    bool ConnectFromLine(LineMessage& c);
+    bool ConnectActiveFromLine(LineMessage& c);
+    bool DisconnectFromLine(LineMessage& c);
+    bool InfoFromLine(LineMessage& c);
+    bool FacilityFromLine(LineMessage& c);
+    bool ConnectB3FromLine(LineMessage& c);
+    bool NcciFromLine(LineMessage& c);
+    bool DataB3FromLine(LineMessage& c);
+
+    // The helper's frames, each opcode to its handler by a table.
+    struct RunState;
+    struct HelperRoute;
+    void ReadFrames(RunState& st);
+    bool HelperStarted(capi::CodingReader& r, const std::vector<uint8_t>& aFrame, RunState& st);
+    bool HelperRegistered(capi::CodingReader& r, const std::vector<uint8_t>& aFrame, RunState& st);
+    bool HelperMessage(capi::CodingReader& r, const std::vector<uint8_t>& aFrame, RunState& st);
+    bool HelperPutFailed(capi::CodingReader& r, const std::vector<uint8_t>& aFrame, RunState& st);
+    bool HelperLost(capi::CodingReader& r, const std::vector<uint8_t>& aFrame, RunState& st);
+    void AnnounceWhenBack(RunState& st);
+
+    void Deliver(uint16_t wAppl, const wire::Message& m, const std::vector<uint8_t>& aData = {});
     void Confirm(uint16_t wAppl, uint8_t cCmd, uint16_t wMsgNr, uint16_t wId, uint16_t wInfo,
                  uint16_t wNCCI = 0, uint16_t wBlock = 0);
     uint16_t PLCI11(uint32_t dwPLCI, uint16_t wAppl, bool bOwn);
     uint16_t NCCI11(uint32_t dwNCCI, uint16_t wAppl);
     void EndCalls();
+    // Ends, with a DISCONNECT IND of the driver's own, each offered call
+    // the far end has said nothing of for longer than a call can ring
+    // (its end was lost there).
+    void EndStaleCalls(LineEvents& ev);
     void Forget(uint16_t wAppl);
 
     Capi20Face& face_;
     const std::string strHelper_;
+    int64_t nStaleCallMs_;
     std::map<uint16_t, Listen> mapListen_;  // kept across reconnects
 
-    sim::SimKanal kanal_;
+    wire::FrameChannel channel_;
     pid_t pidHelper_ = 0;
     uint16_t nControllers_ = 1;
     std::map<uint16_t, uint16_t> mapAppl20_;                        // program's id -> libcapi20's

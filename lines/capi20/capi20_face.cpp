@@ -9,8 +9,10 @@
 #include <cstring>
 
 #include "capi/capi_coding.h"
-#include "sim/nachrichten_format.h"
-#include "sim/sim_auftrag.h"
+#include "lines/line_driver/message_slots.h"
+#include "platform/api/steady_monotonic_clock.h"
+#include "wire/frame_ops.h"
+#include "wire/message_layout.h"
 
 namespace lines {
 
@@ -61,7 +63,7 @@ uint16_t Capi20Face::Release(uint16_t wApplId) {
     {
         std::lock_guard<std::mutex> lock(mtx_);
         // Only ids of this driver: libcapi20's ids belong to the whole machine.
-        if (!mapReg_.erase(wApplId)) return sim::kInfoApplId;
+        if (!mapReg_.erase(wApplId)) return wire::kInfoApplId;
         work_q_.push_back(Work{Work::Kind::Release, wApplId, {}, {}});
     }
     work_.Wake();
@@ -71,29 +73,29 @@ uint16_t Capi20Face::Release(uint16_t wApplId) {
 uint16_t Capi20Face::SetSignal(uint16_t wApplId, void (*pfnSignal)(void)) {
     std::lock_guard<std::mutex> lock(mtx_);
     auto it = mapReg_.find(wApplId);
-    if (it == mapReg_.end()) return sim::kInfoApplId;
+    if (it == mapReg_.end()) return wire::kInfoApplId;
     // Called on the line's thread for every message queued from now on.
     it->second.pfnSignal = pfnSignal;
     return 0;
 }
 
 uint16_t Capi20Face::Put(uint16_t wApplId, const void* pMsg) {
-    if (!pMsg) return sim::kInfoMsgLen;
+    if (!pMsg) return wire::kInfoMsgLen;
     const uint8_t* p = static_cast<const uint8_t*>(pMsg);
     const uint16_t wLen = capi::PeekWord(p);
-    if (wLen < 8 || wLen > sim::kMaxMsgLen) return sim::kInfoMsgLen;
+    if (wLen < 8 || wLen > wire::kMaxMsgLen) return wire::kInfoMsgLen;
     Work w{Work::Kind::Put, wApplId, std::vector<uint8_t>(p, p + wLen), {}};
     // A DATA_B3 REQ's block is taken now: the program may reuse it once
     // the request is put.
-    if (w.aMsg[4] == 0x86 && w.aMsg[5] == sim::kSubReq && wLen >= 16) {
+    if (w.aMsg[4] == 0x86 && w.aMsg[5] == wire::kSubReq && wLen >= 16) {
         const uint16_t nData = capi::PeekWord(p + 10);
-        if (nData > sim::kMaxDataLen) return 0x1003;
+        if (nData > wire::kMaxDataLen) return 0x1003;
         w.aData.resize(nData);
         if (!ReadSafely(w.aData.data(), capi::PeekDword(p + 12), nData)) return 0x1003;
     }
     {
         std::lock_guard<std::mutex> lock(mtx_);
-        if (!mapReg_.count(wApplId)) return sim::kInfoApplId;
+        if (!mapReg_.count(wApplId)) return wire::kInfoApplId;
         work_q_.push_back(std::move(w));
     }
     work_.Wake();
@@ -101,27 +103,13 @@ uint16_t Capi20Face::Put(uint16_t wApplId, const void* pMsg) {
 }
 
 uint16_t Capi20Face::Get(uint16_t wApplId, void** ppMsg) {
-    if (!ppMsg) return sim::kInfoMsgLen;
-    std::lock_guard<std::mutex> lock(mtx_);
-    auto it = mapReg_.find(wApplId);
-    if (it == mapReg_.end()) return sim::kInfoApplId;
-    Registration& reg = it->second;
-    if (reg.queue.empty()) return sim::kInfoQueueEmpty;
-    // The messages take turns in the message slots at the buffer's start,
-    // so each stays valid at least until the next GET_MESSAGE.
-    uint8_t* pSlot = reg.pBase + uint32_t(reg.iNext) * sim::kMaxMsgLen;
-    reg.iNext = uint16_t((reg.iNext + 1) % reg.nMessages);
-    const std::vector<uint8_t>& aMsg = reg.queue.front();
-    std::memcpy(pSlot, aMsg.data(), aMsg.size());
-    reg.queue.pop_front();
-    *ppMsg = pSlot;
-    // The place just freed goes to the oldest waiting message.
-    if (!reg.backlog.empty()) {
-        Waiting w = std::move(reg.backlog.front());
-        reg.backlog.pop_front();
-        Enter(reg, std::move(w.aMsg), w.aData);
-    }
-    return 0;
+    return GetMessage(
+        mtx_, mapReg_, wApplId, ppMsg, [](Registration&) {},
+        [](Registration& reg) {
+            Waiting w = std::move(reg.backlog.front());
+            reg.backlog.pop_front();
+            Enter(reg, std::move(w.aMsg), w.aData);
+        });
 }
 
 std::deque<Capi20Face::Work> Capi20Face::TakeWork() {
@@ -152,7 +140,7 @@ void Capi20Face::SetTrace(Trace fnTrace) {
 namespace {
 
 bool bDataInd(const std::vector<uint8_t>& aMsg) {
-    return aMsg[4] == 0x86 && aMsg[5] == sim::kSubInd &&
+    return aMsg[4] == 0x86 && aMsg[5] == wire::kSubInd &&
            aMsg.size() >= Capi20Face::kDataPointerOffset + 4;
 }
 
@@ -161,7 +149,7 @@ bool bDataInd(const std::vector<uint8_t>& aMsg) {
 uint32_t Capi20Face::BlockSlots(const Registration& reg) {
     // The data block slots lie behind the message slots; as many as lie
     // wholly in the buffer, at most as many as the program asked for.
-    const uint32_t nArea = uint32_t(reg.nMessages) * sim::kMaxMsgLen;
+    const uint32_t nArea = uint32_t(reg.nMessages) * wire::kMaxMsgLen;
     const uint32_t nLen = reg.params.nDataLen;
     uint32_t nSlots = nLen ? (reg.nSize - nArea) / nLen : 0;
     const uint32_t nWanted = uint32_t(reg.params.nDataBlocks) * reg.params.nLevel3;
@@ -174,7 +162,7 @@ void Capi20Face::Enter(Registration& reg, std::vector<uint8_t> aMsg,
         // The block goes into the next data block slot; the slots take turns.
         const uint32_t nSlots = BlockSlots(reg);
         const uint32_t nLen = reg.params.nDataLen;
-        uint8_t* pBlock = reg.pBase + uint32_t(reg.nMessages) * sim::kMaxMsgLen +
+        uint8_t* pBlock = reg.pBase + uint32_t(reg.nMessages) * wire::kMaxMsgLen +
                           (reg.iNextBlock % nSlots) * nLen;
         reg.iNextBlock = (reg.iNextBlock + 1) % nSlots;
         if (!aData.empty()) std::memcpy(pBlock, aData.data(), aData.size());
@@ -187,8 +175,7 @@ void Capi20Face::Enter(Registration& reg, std::vector<uint8_t> aMsg,
 
 bool Capi20Face::Deliver(uint16_t wApplId, std::vector<uint8_t> aMsg,
                          const std::vector<uint8_t>& aData) {
-    if (aMsg.size() < 8 || aMsg.size() > sim::kMaxMsgLen) return false;
-    Trace fnTrace;
+    if (aMsg.size() < 8 || aMsg.size() > wire::kMaxMsgLen) return false;
     {
         std::lock_guard<std::mutex> lock(mtx_);
         auto it = mapReg_.find(wApplId);
@@ -202,15 +189,26 @@ bool Capi20Face::Deliver(uint16_t wApplId, std::vector<uint8_t> aMsg,
             Enter(reg, std::move(aMsg), aData);
             return true;
         }
+        // Nothing is dropped (a lost DISCONNECT IND would hold the
+        // program's link): the line's thread holds back instead.
         reg.backlog.push_back(Waiting{std::move(aMsg), aData});
-        if (reg.backlog.size() <= kMaxBacklog) return true;
-        reg.backlog.pop_front();
-        fnTrace = fnTrace_;
     }
-    if (fnTrace)
-        fnTrace("\n\n==> CAPI 2.0: Message-Queue von Applikation " + std::to_string(wApplId) +
-                " voll, \xE4lteste wartende Message verloren");
     return true;
+}
+
+bool Capi20Face::bHoldBack() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    bool bFull = false;
+    for (const auto& [wApplId, reg] : mapReg_)
+        if (reg.backlog.size() >= kMaxBacklog) bFull = true;
+    if (bFull && !bHeld_) nHeldSinceMs_ = SteadyMonotonicClock::Instance().NowMs();
+    bHeld_ = bFull;
+    return bFull;
+}
+
+int64_t Capi20Face::HeldBackMs() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    return bHeld_ ? SteadyMonotonicClock::Instance().NowMs() - nHeldSinceMs_ : 0;
 }
 
 }  // namespace lines

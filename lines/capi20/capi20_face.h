@@ -49,8 +49,8 @@ public:
     const StopSignal& WorkSignal() const { return work_; }
     // The registrations now, for registering them again after a reconnect.
     std::map<uint16_t, RegisterParams> Registrations();
-    // Line's thread: where a dropped waiting message is reported (none
-    // when empty); called outside the face's lock.
+    // Line's thread: where the face's trace lines go (none when empty);
+    // called outside the face's lock.
     void SetTrace(Trace fnTrace);
     // Queues a 1.1 message for the program, behind those already waiting;
     // a DATA_B3 IND's block is copied into the register buffer and its
@@ -61,8 +61,14 @@ public:
 
     // Offset of the data pointer in a 1.1 DATA_B3 IND.
     static constexpr size_t kDataPointerOffset = 8 + 4;
-    // Messages that wait behind a full queue, per registration; beyond
-    // them the oldest is dropped.
+    // True while a registration's backlog is full: the line's thread reads
+    // nothing from its helper until the program has fetched. The line's
+    // thread asks often; HeldBackMs is how long the answers have been true.
+    bool bHoldBack();
+    int64_t HeldBackMs();
+
+    // Messages that wait behind a full queue, per registration, before the
+    // line holds back; none is dropped.
     static constexpr size_t kMaxBacklog = 512;
 
 private:
@@ -88,6 +94,8 @@ private:
     static uint32_t BlockSlots(const Registration& reg);
 
     std::mutex mtx_;
+    bool bHeld_ = false;
+    int64_t nHeldSinceMs_ = 0;
     Trace fnTrace_;
     std::map<uint16_t, Registration> mapReg_;
     std::deque<Work> work_q_;

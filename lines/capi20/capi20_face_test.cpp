@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -85,24 +87,28 @@ TEST(Capi20Face, MessagesBeyondTheQueueWaitAndBlocksArePlacedAsTheyEnter) {
     EXPECT_EQ(face.Get(wAppl, &p), 0x1006);
 }
 
-TEST(Capi20Face, BeyondTheBacklogTheOldestWaitingMessageIsDroppedWithOneTraceLine) {
+TEST(Capi20Face, AFullBacklogHoldsTheLineBackAndNothingIsDropped) {
     Capi20Face face;
     std::vector<std::string> aTrace;
     face.SetTrace([&aTrace](const std::string& s) { aTrace.push_back(s); });
     std::vector<uint8_t> aBuf(180);
     const uint16_t wAppl = face.Register(aBuf.data(), 1, 0, 0, 0);
-    const uint16_t nAll = uint16_t(1 + Capi20Face::kMaxBacklog + 1);
-    for (uint16_t w = 0; w < nAll; ++w) ASSERT_TRUE(face.Deliver(wAppl, Indication(w), {}));
-    EXPECT_EQ(aTrace, std::vector<std::string>{"\n\n==> CAPI 2.0: Message-Queue von Applikation " +
-                                               std::to_string(wAppl) +
-                                               " voll, \xE4lteste wartende Message verloren"});
+    const uint16_t nAll = uint16_t(1 + Capi20Face::kMaxBacklog + 3);
+    for (uint16_t w = 0; w < nAll; ++w) {
+        EXPECT_EQ(face.bHoldBack(), w > Capi20Face::kMaxBacklog) << w;
+        ASSERT_TRUE(face.Deliver(wAppl, Indication(w), {}));
+    }
+    EXPECT_TRUE(face.bHoldBack());
+    EXPECT_TRUE(aTrace.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(face.HeldBackMs(), 5);  // held back since the backlog filled
     void* p = nullptr;
-    ASSERT_EQ(face.Get(wAppl, &p), 0);
-    EXPECT_EQ(Word(static_cast<uint8_t*>(p) + 6), 0);
-    for (uint16_t w = 2; w < nAll; ++w) {
+    for (uint16_t w = 0; w < nAll; ++w) {
         ASSERT_EQ(face.Get(wAppl, &p), 0);
         ASSERT_EQ(Word(static_cast<uint8_t*>(p) + 6), w);
     }
+    EXPECT_FALSE(face.bHoldBack());
+    EXPECT_EQ(face.HeldBackMs(), 0);
     EXPECT_EQ(face.Get(wAppl, &p), 0x1006);
 }
 

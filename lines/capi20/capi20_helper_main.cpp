@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,12 +23,16 @@
 
 #include "capi/capi_coding.h"
 #include "lines/capi20/helper_protocol.h"
-#include "sim/sim_kanal.h"
-#include "sim/sim_rahmen.h"
+#include "wire/frame_channel.h"
+#include "wire/frame_writer.h"
 
 namespace {
 
 using lines::kHelperFd;
+
+// The bytes libcapi20's router module reads from every message handed to
+// capi20_put_message, whatever the message's length.
+constexpr size_t kPutReadLen = 2173;
 
 std::string g_strHome;
 
@@ -60,12 +65,12 @@ bool MakeHome(const std::string& strHost, uint16_t wPort) {
 }
 
 struct Helper {
-    sim::SimKanal kanal{kHelperFd};
+    wire::FrameChannel channel{kHelperFd};
     std::map<unsigned, bool> apps;  // libcapi20's application ids
     std::vector<uint8_t> aOut = std::vector<uint8_t>(lines::kMaxB3DataLen + 64);
 
-    void Send(const sim::SimRahmen& f) {
-        if (f.bOk() && !kanal.Sende(f.Data(), f.Size(), 5000)) Quit();
+    void Send(const wire::FrameWriter& f) {
+        if (f.bOk() && !channel.Send(f.Data(), f.Size(), 5000)) Quit();
     }
     [[noreturn]] void Quit() {
         for (auto& [w, b] : apps) capi20_release(w);
@@ -73,17 +78,17 @@ struct Helper {
         _exit(0);
     }
     void Lost(const std::string& strReason) {
-        sim::SimRahmen f(lines::kHelperLost, 0);
+        wire::FrameWriter f(lines::kHelperLost, 0);
         f.Text(strReason);
         Send(f);
         Quit();
     }
 
     void Start(capi::CodingReader& r, const uint8_t* pFrame) {
-        sim::SimBlock host = sim::LiesBlock(r, pFrame);
+        wire::FrameBlock host = wire::ReadBlock(r, pFrame);
         uint16_t wPort = r.GetWord();
         std::string strHost(reinterpret_cast<const char*>(host.pData), host.nLen);
-        sim::SimRahmen f(lines::kHelperStarted, 0);
+        wire::FrameWriter f(lines::kHelperStarted, 0);
         if (!r.bOk() ||
             (!strHost.empty() && !MakeHome(strHost, wPort ? wPort : lines::kRemoteCapiPort))) {
             f.Word(0x1009);
@@ -122,7 +127,7 @@ struct Helper {
                                                    nLen ? nLen : 128, &wAppl)
                                  : 0x1001;
         if (nInfo == 0) apps[wAppl] = true;
-        sim::SimRahmen f(lines::kHelperRegistered, 0);
+        wire::FrameWriter f(lines::kHelperRegistered, 0);
         f.Word(wLocal);
         f.Word(uint16_t(nInfo));
         f.Word(uint16_t(wAppl));
@@ -131,18 +136,22 @@ struct Helper {
 
     void Put(capi::CodingReader& r, const uint8_t* pFrame) {
         uint16_t wAppl = r.GetWord();
-        sim::SimBlock msg = sim::LiesBlock(r, pFrame);
-        sim::SimBlock data = sim::LiesBlock(r, pFrame);
+        wire::FrameBlock msg = wire::ReadBlock(r, pFrame);
+        wire::FrameBlock data = wire::ReadBlock(r, pFrame);
         if (!r.bOk() || msg.nLen < 8 || msg.nLen > 180 || !apps.count(wAppl)) return;
-        std::vector<uint8_t> aMsg(msg.pData, msg.pData + msg.nLen);
+        // libcapi20's router module copies kPutReadLen bytes from the
+        // message's pointer whatever its length: the message lies at the
+        // front of a zero-filled buffer that long.
+        std::vector<uint8_t> aMsg(kPutReadLen, 0);
+        std::memcpy(aMsg.data(), msg.pData, msg.nLen);
         capi::PokeWord(aMsg.data() + 2, wAppl);
         static std::vector<uint8_t> s_aData(lines::kMaxB3DataLen);
-        if (aMsg[4] == 0x86 && aMsg[5] == 0x80 && aMsg.size() >= 22) {
+        if (aMsg[4] == 0x86 && aMsg[5] == 0x80 && msg.nLen >= 22) {
             // DATA_B3 REQ goes in its 64-bit form, the data in a buffer of
             // ours that stays untouched until the next request.
             size_t n = data.nLen > s_aData.size() ? s_aData.size() : data.nLen;
             if (n) std::memcpy(s_aData.data(), data.pData, n);
-            aMsg.resize(30);
+            std::fill(aMsg.begin() + 22, aMsg.end(), 0);
             capi::PokeWord(aMsg.data(), 30);
             capi::PokeDword(aMsg.data() + 12, 0);
             capi::PokeWord(aMsg.data() + 16, uint16_t(n));
@@ -152,7 +161,7 @@ struct Helper {
         }
         unsigned nInfo = capi20_put_message(wAppl, aMsg.data());
         if (nInfo != 0) {
-            sim::SimRahmen f(lines::kHelperPutFailed, 0);
+            wire::FrameWriter f(lines::kHelperPutFailed, 0);
             f.Word(wAppl);
             f.Word(uint16_t(nInfo));
             f.Byte(aMsg[4]);
@@ -181,7 +190,7 @@ struct Helper {
             if (nInfo != 0 || !pMsg) return;
             uint16_t wLen = capi::PeekWord(pMsg);
             if (wLen < 8 || wLen > 180) continue;
-            sim::SimRahmen f(lines::kHelperMessage, 0);
+            wire::FrameWriter f(lines::kHelperMessage, 0);
             f.Word(uint16_t(wAppl));
             f.Block(pMsg, wLen);
             if (pMsg[4] == 0x86 && pMsg[5] == 0x82 && wLen >= 30) {
@@ -207,7 +216,7 @@ struct Helper {
             }
             poll(aPoll.data(), aPoll.size(), 20);
             while (true) {
-                int nRc = kanal.Empfange(aFrame, 0);
+                int nRc = channel.Receive(aFrame, 0);
                 if (nRc < 0) Quit();  // the driver has gone
                 if (nRc == 0) break;
                 capi::CodingReader r(aFrame.data(), aFrame.size());

@@ -141,6 +141,20 @@ private:
     bool bHad_ = false;
 };
 
+// Electric Fence's library, for the helper alone.
+constexpr char kElectricFence[] = "/usr/lib/libefence.so.0";
+
+bool bSanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 class Capi20Line : public line_test::LineDllTest {
 protected:
     void SetUp() override {
@@ -201,6 +215,67 @@ TEST_F(Capi20Line, NamedUnknownAndRefusedCallsWithTheListenedEAZsOnly) {
     EXPECT_EQ(c.cEAZ, '5');
     app.Put({0, 0, 0, 0, 0x02, 0x03, a[6], a[7], a[8], a[9], 1});
     EXPECT_EQ(refused.Ausgabe(), "busy\n");
+}
+
+TEST_F(Capi20Line, ACallWhoseEndIsLostAtTheExchangeEndsAfterTheTimeWithoutNews) {
+    ScopedEnv timeout("RUFWACHT_CALL_TIMEOUT_SECONDS", "1");  // read when the line starts
+    StartExchange();
+    ConnectTo();
+    ASSERT_TRUE(WaitState(0, "Verbunden mit 127.0.0.1:" + std::to_string(wPort_))) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x0008), 0);  // EAZ 3
+    TestProcess call(TestExchange::Befehl({"call", "0891234567", "--eaz", "3", "--ring", "0.3"}));
+    line_test::ConnectInd c = ReadConnectInd(app.Next());
+    ASSERT_TRUE(c.bOk);
+    // The exchange loses the call's DISCONNECT IND.
+    ASSERT_EQ(TestExchange::Lauf({"fault", "lose-next"}), 0);
+    call.Warten();
+    std::vector<uint8_t> a = app.Next();
+    ASSERT_TRUE(bIs(a, 0x04, 0x02)) << line_test::Hex(a);
+    EXPECT_EQ(Word(a, 8), c.wPLCI);
+    EXPECT_EQ(Word(a, 10), 0x3480);
+    app.Put({0, 0, 0, 0, 0x04, 0x03, a[6], a[7], a[8], a[9]});
+    // The next call comes as usual.
+    TestProcess next(TestExchange::Befehl({"call", "0301", "--eaz", "3", "--ring", "0.3"}));
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0301");
+    next.Warten();
+}
+
+// libcapi20 reads far beyond each message handed to it: a helper that
+// gave it no room behind the message dies when the read crosses into an
+// unmapped page, and a call is lost with it. Electric Fence (where it is
+// installed; it cannot run beside the sanitizers) puts every allocation of
+// the helper right before such a page. Each refusal and each DISCONNECT
+// RESP is such a message; the helper stays the same throughout.
+TEST_F(Capi20Line, CallAfterCallOnOneHelper) {
+    StartExchange();
+    {
+        std::unique_ptr<ScopedEnv> pFence;
+        if (!bSanitized() && access(kElectricFence, R_OK) == 0)
+            pFence = std::make_unique<ScopedEnv>("LD_PRELOAD", kElectricFence);
+        ScopedEnv quiet("EF_DISABLE_BANNER", "1");
+        ConnectTo();
+        ASSERT_TRUE(WaitState(0, "Verbunden mit 127.0.0.1:" + std::to_string(wPort_))) << State();
+    }
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x0020), 0);
+    const std::vector<pid_t> aHelpers = Helpers();
+    ASSERT_EQ(aHelpers.size(), 1u);
+    for (int i = 0; i < 25; ++i) {
+        SCOPED_TRACE(i);
+        const std::string strNumber = "08912" + std::to_string(1000 + i);
+        TestProcess call(TestExchange::Befehl({"call", strNumber, "--eaz", "5", "--ring", "5"}));
+        std::vector<uint8_t> a = app.Next();
+        line_test::ConnectInd c = ReadConnectInd(a);
+        ASSERT_TRUE(c.bOk) << line_test::Hex(a);
+        EXPECT_EQ(c.strDigits, strNumber);
+        app.Put({0, 0, 0, 0, 0x02, 0x03, a[6], a[7], a[8], a[9], 1});
+        a = app.Next();
+        ASSERT_TRUE(bIs(a, 0x04, 0x02)) << line_test::Hex(a);
+        app.Put({0, 0, 0, 0, 0x04, 0x03, a[6], a[7], a[8], a[9]});
+        EXPECT_EQ(call.Ausgabe(), "busy\n");
+    }
+    EXPECT_EQ(Helpers(), aHelpers);
 }
 
 TEST_F(Capi20Line, ASelfCallCarriesDateAndB3Data) {
@@ -344,8 +419,9 @@ TEST_F(Capi20Line, AHostWithBlanksOrControlCharactersStartsNoHelper) {
     for (const char* pszHost : {"127.0.0.1\nTRACELEVEL 9", "127.0.0.1 5031", "\x7F"}) {
         SCOPED_TRACE(pszHost);
         EXPECT_EQ(configure_("host", pszHost), 0);
-        EXPECT_TRUE(WaitState(2, " (ung\xFCltiger Rechnername), n\xE4"
-                                 "chster Versuch in "))
+        EXPECT_TRUE(WaitState(2,
+                              " (ung\xFCltiger Rechnername), n\xE4"
+                              "chster Versuch in "))
             << State();
         EXPECT_TRUE(Helpers().empty());
     }

@@ -3,7 +3,8 @@
 #include "lines/capi20/capi20_translation.h"
 
 #include "capi/capi_coding.h"
-#include "sim/nummer_coding.h"
+#include "wire/number_coding.h"
+#include "wire/si_cip.h"
 
 namespace lines {
 
@@ -11,21 +12,20 @@ namespace {
 
 // Calling or connected number: type octet, then the presentation octet
 // unless the type octet's extension bit ends the octet group, then digits.
-sim::Nummer ReadParty(const capi::CodingStruct& s) {
-    sim::Nummer nr;
+wire::PartyNumber ReadParty(const capi::CodingStruct& s) {
+    wire::PartyNumber nr;
     if (s.nAvail == 0) return nr;
-    nr.bDa = true;
-    nr.cTyp = uint8_t(s.pData[0] & 0x7F);
+    nr.bPresent = true;
+    nr.cType = uint8_t(s.pData[0] & 0x7F);
     size_t i = (s.pData[0] & 0x80) ? 1 : 2;
-    if (i < s.nAvail)
-        nr.strZiffern.assign(reinterpret_cast<const char*>(s.pData + i), s.nAvail - i);
+    if (i < s.nAvail) nr.strDigits.assign(reinterpret_cast<const char*>(s.pData + i), s.nAvail - i);
     return nr;
 }
 
 // Called number: type octet (extension bit set), digits.
-sim::Nummer ReadCalled(const capi::CodingStruct& s) {
-    sim::Nummer nr = sim::LiesNummer(s);
-    nr.cTyp &= 0x7F;
+wire::PartyNumber ReadCalled(const capi::CodingStruct& s) {
+    wire::PartyNumber nr = wire::ReadNumber(s);
+    nr.cType &= 0x7F;
     return nr;
 }
 
@@ -148,7 +148,7 @@ size_t Capi20Translation::Write(const Message20& m, uint8_t* p, size_t nCap) {
         case k20Connect:
             if (bReq) {
                 w.PutWord(m.wCIP);
-                sim::SchreibeNummer(w, m.nrCalled, 0x80);
+                wire::WriteNumber(w, m.nrCalled, 0x80);
                 PutEmpty(w, 3);  // calling number, called and calling subaddress
                 PutBProtocol(w, m);
                 PutEmpty(w, 4);  // BC, LLC, HLC, additional info
@@ -203,27 +203,15 @@ size_t Capi20Translation::Write(const Message20& m, uint8_t* p, size_t nCap) {
 }
 
 uint32_t Capi20Translation::CIPMask(uint16_t wSIMask) {
-    uint32_t dw = 0;
-    if (wSIMask & (1u << 1)) dw |= (1u << 1) | (1u << 4) | (1u << 16);  // telephony
-    if (wSIMask & (1u << 4)) dw |= 1u << 4;
-    if (wSIMask & ((1u << 5) | (1u << 7))) dw |= (1u << 2) | (1u << 3);  // data
-    return dw;
+    return wire::CipMaskOfSiMask(wSIMask);
 }
 
 uint8_t Capi20Translation::SI(uint16_t wCIP) {
-    return wCIP == 2 || wCIP == 3 ? 7 : 1;
+    return wire::SiOfCip(wCIP, wire::SiCipSide::Line);
 }
 
 uint16_t Capi20Translation::CIP(uint8_t cSI) {
-    switch (cSI) {
-        case 7:
-        case 5:
-            return 2;
-        case 4:
-            return 4;
-        default:
-            return 16;
-    }
+    return wire::CipOfSi(cSI, wire::SiCipSide::Line);
 }
 
 uint16_t Capi20Translation::Reject(uint16_t wReject11) {
@@ -267,9 +255,9 @@ void Capi20Translation::BProtocol(uint8_t cB2, uint8_t cB3, Message20& m) {
     m.wB3 = cB3 == 2 ? 2 : (cB3 == 1 || cB3 == 3) ? 1 : 0;
 }
 
-uint8_t Capi20Translation::EAZ(const sim::Nummer& nrCalled) {
-    if (!nrCalled.bDa || nrCalled.strZiffern.empty()) return 0;
-    const char c = nrCalled.strZiffern.back();
+uint8_t Capi20Translation::EAZ(const wire::PartyNumber& nrCalled) {
+    if (!nrCalled.bPresent || nrCalled.strDigits.empty()) return 0;
+    const char c = nrCalled.strDigits.back();
     return c >= '0' && c <= '9' ? uint8_t(c) : 0;
 }
 

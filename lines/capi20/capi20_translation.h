@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/nachrichten_format.h"
+#include "wire/message_layout.h"
 
 namespace lines {
 
@@ -42,9 +42,9 @@ struct Message20 {
     uint16_t wCIP = 0;                   // CONNECT
     uint32_t dwInfoMask = 0;             // LISTEN
     uint32_t dwCIPMask = 0;              // LISTEN
-    sim::Nummer nrCalled;                // CONNECT REQ and IND
-    sim::Nummer nrCalling;               // CONNECT IND
-    sim::Nummer nrConnected;             // CONNECT_ACTIVE IND
+    wire::PartyNumber nrCalled;          // CONNECT REQ and IND
+    wire::PartyNumber nrCalling;         // CONNECT IND
+    wire::PartyNumber nrConnected;       // CONNECT_ACTIVE IND
     uint16_t wInfoNr = 0;                // INFO IND
     std::string strElement;              // INFO IND
     uint16_t wB1 = 0, wB2 = 0, wB3 = 0;  // B protocol of CONNECT REQ and RESP
@@ -66,7 +66,8 @@ public:
     // the command has no such message or it does not fit.
     static size_t Write(const Message20& m, uint8_t* p, size_t nCap);
 
-    // LISTEN: the CIP mask for a 1.1 SI mask.
+    // The service indicator and CIP value as a real line translates them
+    // (wire/si_cip.h). LISTEN: the CIP mask for a 1.1 SI mask.
     static uint32_t CIPMask(uint16_t wSIMask);
     // CONNECT IND: the 1.1 service indicator of a CIP value.
     static uint8_t SI(uint16_t wCIP);
@@ -81,7 +82,7 @@ public:
     // SELECT_B2 and SELECT_B3 protocols of 1.1 to 2.0's B1, B2 and B3.
     static void BProtocol(uint8_t cB2, uint8_t cB3, Message20& m);
     // The EAZ of a called number: its last digit, 0 when it has none.
-    static uint8_t EAZ(const sim::Nummer& nrCalled);
+    static uint8_t EAZ(const wire::PartyNumber& nrCalled);
 };
 
 }  // namespace lines

@@ -94,8 +94,8 @@ TEST(Capi20Translation, ConfirmationsAndIndicationsAreReadWithinTheirLength) {
     EXPECT_EQ(m.dwId, 0x101u);
     EXPECT_EQ(Capi20Translation::SI(m.wCIP), 1);
     EXPECT_EQ(Capi20Translation::EAZ(m.nrCalled), '5');
-    EXPECT_EQ(m.nrCalling.cTyp, 0x01);
-    EXPECT_EQ(m.nrCalling.strZiffern, "0891234567");
+    EXPECT_EQ(m.nrCalling.cType, 0x01);
+    EXPECT_EQ(m.nrCalling.strDigits, "0891234567");
     // Cut inside the calling number: its fixed fields are not all there.
     EXPECT_FALSE(Capi20Translation::Read(ind.data(), 26, m));
 
@@ -133,7 +133,7 @@ TEST(Capi20Translation, ValueTables) {
         {0x3492, 0x34BA}, {0x3493, 0x34BA}, {0x34A2, 0x348A}, {0x349A, 0x3480},
         {0x3481, 0x34B5}, {0x34D8, 0x34BE}, {0x3495, 0x34BE}};
     for (auto [w20, w11] : kReasons) EXPECT_EQ(Capi20Translation::Reason(w20), w11) << w20;
-    sim::Nummer nr{true, 0x81, "1234x"};
+    wire::PartyNumber nr{true, 0x81, "1234x"};
     EXPECT_EQ(Capi20Translation::EAZ(nr), 0);
 }
 

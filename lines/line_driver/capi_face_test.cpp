@@ -1,6 +1,7 @@
 // The frame's CAPI face with a registration of a small queue: bursts of
-// calls wait behind the full queue and reach the program in order, the
-// backlog's bound, and the signal for each message that enters the queue.
+// calls wait behind the full queue and reach the program in order, a full
+// backlog holds the line back and loses nothing, calls without news end
+// after ten minutes, and the signal for each message that enters the queue.
 #include "lines/line_driver/capi_face.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/fake_monotonic_clock.h"
 #include "testing/test_call_monitor.h"
 
 namespace {
@@ -22,6 +24,7 @@ void CountSignal() {
 
 // A registration of nMessages slots on the face, listening to every call.
 struct Program {
+    FakeMonotonicClock clock;
     lines::CapiFace face;
     std::vector<std::string> aTrace;
     std::vector<uint8_t> aBuffer;
@@ -29,7 +32,8 @@ struct Program {
 
     explicit Program(uint16_t nMessages, bool bAnswers = false)
         : face(
-              "Testleitung", [this](const std::string& s) { aTrace.push_back(s); }, bAnswers),
+              "Testleitung", [this](const std::string& s) { aTrace.push_back(s); }, &clock,
+              bAnswers),
           aBuffer(nMessages * 180u) {
         wApplId = face.Register(aBuffer.data(), nMessages, 0, 0, 0);
         g_nSignals = 0;
@@ -97,20 +101,66 @@ TEST(CapiFace, AConfirmationQueuesBehindTheWaitingIndications) {
     EXPECT_TRUE(prog.Next().empty());
 }
 
-TEST(CapiFace, BeyondTheBacklogTheOldestWaitingMessageIsDroppedWithOneTraceLine) {
+TEST(CapiFace, AFullBacklogHoldsTheLineBackAndNothingIsDropped) {
     Program prog(1);
     prog.Listen();
-    const uint32_t nCalls = 1 + lines::CapiFace::kMaxBacklog + 2;
-    for (uint32_t n = 0; n < nCalls; ++n) prog.face.OfferCall(n, std::to_string(1000 + n), "5");
-    const std::string strLine = "\n\n==> Testleitung: Message-Queue von Applikation " +
-                                std::to_string(prog.wApplId) +
-                                " voll, \xE4lteste wartende Message verloren";
-    EXPECT_EQ(prog.aTrace, std::vector<std::string>(2, strLine));
-    // The one in the queue, then the waiting ones after the two dropped.
+    const uint32_t nMax = uint32_t(lines::CapiFace::kMaxBacklog);
+    // One call in the queue; the backlog fills up to its bound and beyond
+    // it with what the line had read already.
+    for (uint32_t n = 0; n < nMax; ++n) prog.face.OfferCall(n, std::to_string(1000 + n), "5");
+    EXPECT_FALSE(prog.face.bHoldBack());
+    prog.face.OfferCall(nMax, std::to_string(1000 + nMax), "5");
+    EXPECT_TRUE(prog.face.bHoldBack());
+    for (uint32_t n = nMax + 1; n < nMax + 5; ++n) {
+        prog.face.OfferCall(n, std::to_string(1000 + n), "5");
+        prog.face.EndCall(n);
+    }
+    EXPECT_EQ(prog.face.HeldBackMs(), 0);
+    // A request now would add its confirmation: refused as by a full queue.
+    EXPECT_EQ(prog.Put({0, 0, 0, 0, 0x05, 0x00, 7, 0, 0, 0x3F, 0, 0, 0, 0xFF, 0x03, 0xA2, 0x00}),
+              0x1005);
+    prog.clock.Advance(61000);
+    EXPECT_EQ(prog.face.HeldBackMs(), 61000);
+    // Fetching makes room: the line reads again once the backlog is below
+    // its bound.
     EXPECT_EQ(ReadConnectInd(prog.Next()).strDigits, "1000");
-    for (uint32_t n = 3; n < nCalls; ++n)
+    for (uint32_t n = 1; n <= 8; ++n) {
+        EXPECT_TRUE(prog.face.bHoldBack()) << n;
         ASSERT_EQ(ReadConnectInd(prog.Next()).strDigits, std::to_string(1000 + n));
+    }
+    EXPECT_FALSE(prog.face.bHoldBack());
+    EXPECT_EQ(prog.face.HeldBackMs(), 0);
+    for (uint32_t n = 9; n < nMax + 5; ++n) {
+        const line_test::ConnectInd c = ReadConnectInd(prog.Next());
+        ASSERT_EQ(c.strDigits, std::to_string(1000 + n));
+        if (n > nMax) {
+            ASSERT_EQ(DisconnectInd(prog.Next()), uint32_t(c.wPLCI) << 16 | 0x3480) << n;
+        }
+    }
     EXPECT_TRUE(prog.Next().empty());
+    EXPECT_TRUE(prog.aTrace.empty());
+}
+
+TEST(CapiFace, ACallWithoutNewsForTenMinutesEndsWithADisconnectIndOfItsOwn) {
+    Program prog(3);
+    prog.Listen();
+    prog.face.OfferCall(1, "0301", "5");  // its end is lost on the line
+    const line_test::ConnectInd c1 = ReadConnectInd(prog.Next());
+    prog.clock.Advance(lines::CapiFace::kStaleCallMs - 1);
+    prog.face.OfferCall(2, "0302", "5");
+    const line_test::ConnectInd c2 = ReadConnectInd(prog.Next());
+    EXPECT_TRUE(prog.Next().empty());
+    prog.clock.Advance(1);
+    // The next poll finds the first call ended; the second rings on.
+    EXPECT_EQ(DisconnectInd(prog.Next()), uint32_t(c1.wPLCI) << 16 | 0x3480);
+    EXPECT_TRUE(prog.Next().empty());
+    EXPECT_EQ(prog.aTrace,
+              std::vector<std::string>{
+                  "\n\n==> Testleitung: Anruf 1 zu lange ohne Nachricht, als beendet gemeldet"});
+    // Its late end on the line finds no call; the second's end still comes.
+    EXPECT_FALSE(prog.face.EndCall(1));
+    EXPECT_TRUE(prog.face.EndCall(2));
+    EXPECT_EQ(DisconnectInd(prog.Next()), uint32_t(c2.wPLCI) << 16 | 0x3480);
 }
 
 TEST(CapiFace, ALineThatCanRefuseGetsTheProgramsAnswersOnItsThreadInOrder) {

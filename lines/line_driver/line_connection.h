@@ -38,6 +38,10 @@ public:
     // (falsches Passwort?)") stands in the state in place of "Keine
     // Verbindung zu ...". Call before Run returns.
     virtual void CredentialsRefused(const std::string& strText) { (void)strText; }
+    // True while the program has more calls waiting than it has fetched:
+    // the connection reads nothing from its far end meanwhile (the far
+    // end's flow control holds the rest) and asks again soon.
+    virtual bool bHoldBack() { return false; }
 };
 
 class LineConnection {
@@ -65,6 +69,9 @@ public:
     virtual const char* Version() const = 0;
     // RUFWACHT_LINE_FEATURES' bits.
     virtual uint16_t Features() const = 0;
+    // How long a face of the connection's own (not the frame's) has held
+    // the line back without a break; 0 when it has none or does not.
+    virtual int64_t HeldBackMs() { return 0; }
 };
 
 }  // namespace lines

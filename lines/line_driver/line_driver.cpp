@@ -2,15 +2,22 @@
 // line's thread with its reconnect pauses.
 #include "lines/line_driver/line_driver.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace lines {
 
-LineDriver::LineDriver(std::unique_ptr<LineConnection> pConnection)
+LineDriver::LineDriver(std::unique_ptr<LineConnection> pConnection, const MonotonicClock* pClock)
     : pConnection_(std::move(pConnection)),
       face_(
-          pConnection_->Name(), [this](const std::string& s) { Trace(s); },
-          (pConnection_->Features() & 1) != 0) {}
+          pConnection_->Name(), [this](const std::string& s) { Trace(s); }, pClock,
+          (pConnection_->Features() & 1) != 0) {
+    if (const char* psz = std::getenv("RUFWACHT_CALL_TIMEOUT_SECONDS")) {
+        const long n = std::atol(psz);
+        if (n > 0) face_.SetStaleCallMs(int64_t(n) * 1000);
+    }
+}
 
 LineDriver::~LineDriver() {
     {
@@ -37,6 +44,12 @@ uint16_t LineDriver::Configure(const char* pszKey, const char* pszValue) {
         if (it != settings_.end() && it->second == strValue) return 0;
         settings_[pszKey] = strValue;
         ++nGeneration_;
+        // Until the line's thread takes the settings, the state says what
+        // it is about to do with them.
+        const std::string strMissing = pConnection_->Missing(settings_);
+        state_ = strMissing.empty() ? State::Connecting : State::NotConfigured;
+        strTarget_ = strMissing.empty() ? pConnection_->Target(settings_) : std::string();
+        strReason_ = strMissing;
         // The connection starts again with the new settings. Woken under
         // the lock: the loop drains and reads the settings under it too,
         // so each wake it sees stands for settings it has not read yet.
@@ -84,6 +97,12 @@ uint16_t LineDriver::LineState(char* pBuffer, uint16_t nSize) {
     State st;
     {
         std::lock_guard<std::mutex> lock(mtx_);
+        if (state_ == State::NotConfigured && strReason_.empty() &&
+            pConnection_->Missing(settings_).empty()) {
+            // A line that needs no settings, before its thread first tries.
+            state_ = State::Connecting;
+            strTarget_ = pConnection_->Target(settings_);
+        }
         st = state_;
         switch (st) {
             case State::Connected: {
@@ -92,6 +111,12 @@ uint16_t LineDriver::LineState(char* pBuffer, uint16_t nSize) {
                 char a[8];
                 std::snprintf(a, sizeof a, "%02d:%02d", tmSeit.tm_hour, tmSeit.tm_min);
                 s = strConnected_ + " seit " + a;
+                // A program that has not fetched for a minute holds the
+                // line back: the calls wait at the far end meanwhile.
+                const int64_t nHeld = std::max(face_.HeldBackMs(), pConnection_->HeldBackMs());
+                if (nHeld >= kHeldBackNoticeMs)
+                    s += ", Anrufe warten seit " + std::to_string(nHeld / 60000) +
+                         " min auf Abholung";
                 break;
             }
             case State::Connecting:

@@ -4,7 +4,8 @@
 // (1, 2, 4 ... 60 s, forever). The thread starts with the first entry that
 // needs the line and is stopped and joined by the destructor (the library's
 // static object, destroyed when the program unloads it). No entry waits for
-// the network.
+// the network. RUFWACHT_CALL_TIMEOUT_SECONDS shortens the ten minutes after
+// which a call without news counts as ended (tests only).
 #pragma once
 
 #include <chrono>
@@ -24,7 +25,9 @@ namespace lines {
 
 class LineDriver : private LineEvents {
 public:
-    explicit LineDriver(std::unique_ptr<LineConnection> pConnection);
+    // Without a clock the steady clock measures the calls' age.
+    explicit LineDriver(std::unique_ptr<LineConnection> pConnection,
+                        const MonotonicClock* pClock = nullptr);
     ~LineDriver() override;
     LineDriver(const LineDriver&) = delete;
     LineDriver& operator=(const LineDriver&) = delete;
@@ -55,6 +58,8 @@ public:
 
     // The longest pause between two tries.
     static constexpr int kMaxBackoffSeconds = 60;
+    // A backlog held back this long is named in the line's state text.
+    static constexpr int64_t kHeldBackNoticeMs = 60 * 1000;
 
 private:
     enum class State : uint16_t { Connected = 0, Connecting = 1, Down = 2, NotConfigured = 3 };
@@ -74,6 +79,7 @@ private:
     std::deque<CapiFace::Answer> TakeAnswers() override { return face_.TakeAnswers(); }
     int AnswerFd() const override { return face_.AnswerSignal().Fd(); }
     void CredentialsRefused(const std::string& strText) override;
+    bool bHoldBack() override { return face_.bHoldBack(); }
 
     std::unique_ptr<LineConnection> pConnection_;
     CapiFace face_;

@@ -1,6 +1,7 @@
-// The driver frame's thread with a connection written here: new settings
+// The driver frame's thread with connections written here: new settings
 // end the running connection, and a connection made with the newest
-// settings is never ended by a wake left over from them.
+// settings is never ended by a wake left over from them; the first state
+// of a configured line; a line held back by a program that does not fetch.
 #include "lines/line_driver/line_driver.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include "testing/fake_monotonic_clock.h"
 
 namespace lines {
 namespace {
@@ -120,6 +123,96 @@ TEST(LineDriver, ALineNamesItsConnectedStateAndRefusedCredentialsWaitTheLongestP
               "Anmeldung bei anlage abgelehnt (falsches Passwort?), n\xE4"
               "chster Versuch in " +
                   std::to_string(LineDriver::kMaxBackoffSeconds) + " s");
+}
+
+// Offers nCalls calls at once, then stays up until stopped, noting
+// whether the frame asked it to hold back.
+class BurstConnection : public LineConnection {
+public:
+    BurstConnection(uint32_t nCalls, std::atomic<bool>& bHeld) : nCalls_(nCalls), bHeld_(bHeld) {}
+    bool bKnowsKey(const std::string& strKey) const override { return strKey == "port"; }
+    std::string Missing(const LineSettings& s) const override {
+        return s.count("port") ? "" : "kein Port";
+    }
+    std::string Target(const LineSettings& s) const override { return s.at("port"); }
+    std::string Run(const LineSettings&, LineEvents& ev, const StopSignal& stop) override {
+        if (nCalls_ == 0) {
+            stop.Wait(-1);  // never gets through
+            return "angehalten";
+        }
+        ev.Connected();
+        for (uint32_t n = 0; n < nCalls_; ++n) ev.OfferCall(n, "0301", "5");
+        bHeld_ = ev.bHoldBack();
+        stop.Wait(-1);
+        return "angehalten";
+    }
+    const char* Name() const override { return "Test"; }
+    const char* Manufacturer() const override { return "Test"; }
+    const char* Version() const override { return "1"; }
+    uint16_t Features() const override { return 0; }
+
+private:
+    const uint32_t nCalls_;
+    std::atomic<bool>& bHeld_;
+};
+
+TEST(LineDriver, AConfiguredLineSaysItConnectsBeforeItsFirstTry) {
+    std::atomic<bool> bHeld{false};
+    LineDriver driver(std::make_unique<BurstConnection>(0, bHeld));
+    ASSERT_EQ(driver.Configure("port", "7"), 0);
+    char a[200];
+    EXPECT_EQ(driver.LineState(a, sizeof a), 1);
+    EXPECT_STREQ(a, "Verbindung zu 7 wird aufgebaut");
+}
+
+// A line whose far end needs no setting (the CAPI of this PC).
+class LocalConnection : public BurstConnection {
+public:
+    using BurstConnection::BurstConnection;
+    std::string Missing(const LineSettings&) const override { return ""; }
+    std::string Target(const LineSettings&) const override { return "CAPI dieses PCs"; }
+};
+
+TEST(LineDriver, ALineThatNeedsNoSettingsSaysItConnectsBeforeItsFirstTry) {
+    std::atomic<bool> bHeld{false};
+    LineDriver driver(std::make_unique<LocalConnection>(0, bHeld));
+    char a[200];
+    EXPECT_EQ(driver.LineState(a, sizeof a), 1);
+    EXPECT_STREQ(a, "Verbindung zu CAPI dieses PCs wird aufgebaut");
+}
+
+TEST(LineDriver, AProgramThatDoesNotFetchHoldsTheLineBackAndTheStateSaysSoAfterAMinute) {
+    FakeMonotonicClock clock;
+    std::atomic<bool> bHeld{false};
+    const uint32_t nCalls = uint32_t(CapiFace::kMaxBacklog) + 1;
+    LineDriver driver(std::make_unique<BurstConnection>(nCalls, bHeld), &clock);
+    std::vector<uint8_t> aBuffer(180);
+    CapiFace& face = driver.Face();
+    const uint16_t wApplId = face.Register(aBuffer.data(), 1, 0, 0, 0);
+    std::vector<uint8_t> aListen = {
+        17, 0, uint8_t(wApplId), 0, 0x05, 0x00, 0, 0, 0, 0x3F, 0, 0, 0, 0xFF, 0x03, 0xA2, 0x00};
+    ASSERT_EQ(face.Put(wApplId, aListen.data()), 0);
+    void* p = nullptr;
+    ASSERT_EQ(face.Get(wApplId, &p), 0);  // LISTEN CONF
+    ASSERT_EQ(driver.Configure("port", "7"), 0);
+    char a[200];
+    for (int i = 0; i < 1000 && !face.bHoldBack(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 1000 && !bHeld; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(bHeld);
+    ASSERT_EQ(driver.LineState(a, sizeof a), 0);
+    const std::string strUp = a;
+    EXPECT_EQ(strUp.find(","), std::string::npos) << strUp;
+    clock.Advance(LineDriver::kHeldBackNoticeMs);
+    ASSERT_EQ(driver.LineState(a, sizeof a), 0);
+    EXPECT_EQ(std::string(a), strUp + ", Anrufe warten seit 1 min auf Abholung");
+    // Fetched: the notice goes.
+    ASSERT_EQ(face.Get(wApplId, &p), 0);
+    ASSERT_EQ(face.Get(wApplId, &p), 0);
+    EXPECT_FALSE(face.bHoldBack());
+    ASSERT_EQ(driver.LineState(a, sizeof a), 0);
+    EXPECT_EQ(std::string(a), strUp);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The texts the real lines' connections share.
 #include "lines/line_driver/line_texts.h"
 
-#include <cerrno>
 #include <cstdint>
 
 namespace lines {
@@ -14,27 +13,6 @@ std::string Shown(std::string_view s) {
     }
     if (s.size() > 60) r += "...";
     return r;
-}
-
-std::string ErrnoReason(int nErr) {
-    switch (nErr) {
-        case ECONNREFUSED:
-            return "Verbindung abgelehnt";
-        case ETIMEDOUT:
-            return "Zeit\xFC"
-                   "berschreitung";
-        case ENETUNREACH:
-            return "Netz nicht erreichbar";
-        case EHOSTUNREACH:
-            return "Host nicht erreichbar";
-        case ECONNRESET:
-            return "Verbindung zur\xFC"
-                   "ckgesetzt";
-        case EPIPE:
-            return "Verbindung unterbrochen";
-        default:
-            return "Netzwerkfehler " + std::to_string(nErr);
-    }
 }
 
 }  // namespace lines

@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
 #include <mutex>
 
-#include "lines/mqtt/payload/call_payload.h"
 #include "testing/line_dll.h"
 #include "testing/test_broker.h"
 #include "testing/test_call_monitor.h"
 #include "testing/test_process.h"
+#include "wire/mqtt/call_payload.h"
 
 namespace {
 
@@ -26,14 +27,14 @@ using line_test::bTraced;
 
 // A call as the other monitor publishes it, come nAgo seconds ago.
 std::string Payload(const std::string& strNumber, const std::string& strEAZ, int64_t nAgo = 0) {
-    lines::CallPayload p;
+    wire::CallPayload p;
     p.strNumber = strNumber;
     p.strName = "Meier";
     p.strEAZ = strEAZ;
     p.nTime = int64_t(time(nullptr)) - nAgo;
     p.nUtcOffset = 60;
     p.strLine = "sim";
-    return lines::EncodeCallPayload(p);
+    return wire::EncodeCallPayload(p);
 }
 
 class MqttDll : public line_test::LineDllTest {
@@ -177,6 +178,9 @@ TEST_F(MqttDll, WhatIsNoFreshCallIsTracedAndNotOffered) {
          "bergangen (Nummer mit unzul\xE4ssigen Zeichen)"},
         {Payload("0891234", "5", 121), "MQTT: Anruf von 0891234 vom "},
         {Payload("", "5", 3600), "MQTT: Anruf ohne Rufnummer vom "},
+        {Payload("0891299", "5", -3600),
+         " \xFC"
+         "bergangen (mehr als zwei Minuten in der Zukunft)"},
     };
     for (const Case& c : aCases) ASSERT_EQ(broker.Publish("rufwacht/desk1/call", c.strPayload), 0);
     // A fresh call after them is the next message: none of them was offered.
@@ -264,6 +268,37 @@ TEST_F(MqttDll, BrokerRestartedKeepsTheRegistrationAndListen) {
     line_test::ConnectInd c = ReadConnectInd(app.Next());
     EXPECT_EQ(c.strDigits, "0891234");
     EXPECT_EQ(c.cEAZ, '5');
+}
+
+TEST_F(MqttDll, ABurstBeyondTheBacklogIsHeldBackAndAllOfItComesInOrder) {
+    TestBroker broker;
+    ASSERT_TRUE(broker.bReady()) << broker.Dir();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ConnectTo(broker);
+    ASSERT_TRUE(WaitConnected(broker)) << State();
+    // Far more calls than the backlog holds, published while the program
+    // does not fetch: the line stops taking them from libmosquitto, and
+    // the broker keeps the rest (it queues 1,000 messages for a client).
+    const int nCalls = 1000;
+    const std::string strFile = broker.Dir() + "/burst.txt";
+    {
+        std::ofstream f(strFile);
+        for (int n = 0; n < nCalls; ++n) f << Payload("0301" + std::to_string(n), "1") << "\n";
+    }
+    ASSERT_EQ(
+        mqtt_test::RunProgram({"sh", "-c",
+                               "mosquitto_pub -h 127.0.0.1 -p " + std::to_string(broker.Port()) +
+                                   " -q 1 -t rufwacht/desk1/call -l < " + strFile}),
+        0);
+    for (int n = 0; n < nCalls; ++n) {
+        line_test::ConnectInd c = ReadConnectInd(app.Next());
+        ASSERT_TRUE(c.bOk) << n;
+        ASSERT_EQ(c.strDigits, "0301" + std::to_string(n));
+        ASSERT_EQ(DisconnectInd(app.Next()), uint32_t(c.wPLCI) << 16 | 0x3480u) << n;
+    }
+    EXPECT_FALSE(bTraced("verworfen"));
+    EXPECT_FALSE(bTraced("verloren"));
 }
 
 }  // namespace

@@ -46,9 +46,12 @@ AnrufBearbDlg::AnrufBearbDlg(zWindow* pParent, AnrufEintrag& rAnruf, const std::
 int AnrufBearbDlg::OnOk() {
     const std::string strNummer = EditNummer.GetText();
     if (strNummer.empty()) return EingabeAblehnen(this, EditNummer, szRufNrFehlt);
+    if (HatStrich(strNummer)) return EingabeAblehnen(this, EditNummer, szStrichFalsch);
     if (WildcardNichtAmEnde(strNummer)) return EingabeAblehnen(this, EditNummer, szWildcardFalsch);
     if (NummerAnfangFalsch(strNummer))
         return EingabeAblehnen(this, EditNummer, szRufNrAnfangFalsch);
-    if (EditName.GetText().empty()) return EingabeAblehnen(this, EditName, szNameFehlt);
+    const std::string strName = EditName.GetText();
+    if (strName.empty()) return EingabeAblehnen(this, EditName, szNameFehlt);
+    if (HatStrich(strName)) return EingabeAblehnen(this, EditName, szStrichFalsch);
     return 1;
 }

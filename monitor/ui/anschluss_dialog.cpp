@@ -9,8 +9,8 @@
 #include "monitor/ui/eingabe_pruefung.h"
 #include "monitor/ui/monitor_vorlagen.h"
 #include "platform/api/connection_probe.h"
-#include "platform/api/windows1252.h"
 #include "ui/meldung_cls.h"
+#include "util/windows_1252.h"
 
 namespace {
 
@@ -31,6 +31,15 @@ const char* const aszRejectKeys[] = {"603", "486"};
 const char szSipRefuses[] = "Abweisen mit 603 beendet den Anruf an allen Telefonen der Nummer.";
 
 const char szOnlyObserves[] = "Dieser Anschluss zeigt Anrufe nur an; abweisen kann er sie nicht.";
+
+// The Debian package that brings a line's driver: the lines of the program's
+// own package, and a package of its own for each line with a library of its
+// own.
+std::string PackageOfLine(const std::string& strDriver) {
+    if (strDriver == "sim" || strDriver == "callmonitor" || strDriver == "mqtt") return "rufwacht";
+    return "rufwacht-" + strDriver;
+}
+
 const char szBadPort[] =
     "\nDer Port mu\xDF eine Zahl von 1 bis 65535 sein (leer: der \xFC"
     "bliche Port des Anschlusses) !";
@@ -127,16 +136,28 @@ void AnschlussDialog::EntryChosen() {
     TextNote.SetText(n == kCallMonitor || n == kMqtt ? szOnlyObserves
                      : n == kSip                     ? szSipRefuses
                                                      : "");
+    const std::string strDriver = aszDrivers[n >= kSim && n < kEntries ? n : kSim];
+    if (services_.pLine && !services_.pLine->HasDriver(strDriver))
+        TextNote.SetText(
+            ("Dieser Anschluss fehlt; er kommt mit dem Paket " + PackageOfLine(strDriver) + ".")
+                .c_str());
+    // A test's answer (or the one still awaited) was for the line chosen
+    // before: it goes with the switch.
+    if (n != nTestedEntry_) {
+        nTestedEntry_ = n;
+        bTestRunning_ = false;
+        TextTest.SetText("");
+    }
 }
 
 void AnschlussDialog::Refresh() {
     // The answer of a test as soon as it is there, the state once a second.
     std::string strAnswer;
-    if (bTestRunning_ && services_.pLineProbe && services_.pLineProbe->Result(strAnswer)) {
-        bTestRunning_ = false;
-        TextTest.SetText(strAnswer.c_str());
-    }
-    if (bTestRunning_ && services_.pProbe && services_.pProbe->Result(strAnswer)) {
+    // The SIP telephone is tested by its driver, the other lines by a
+    // connection to the host and port.
+    const bool bSip = ComboLine.GetCurSel() == kSip;
+    if (bTestRunning_ && (bSip ? services_.pLineProbe && services_.pLineProbe->Result(strAnswer)
+                               : services_.pProbe && services_.pProbe->Result(strAnswer))) {
         bTestRunning_ = false;
         TextTest.SetText(strAnswer.c_str());
     }
@@ -179,15 +200,15 @@ void AnschlussDialog::OnOtherCommand(uint32_t nId) {
 capi::LineChoice AnschlussDialog::SipChoice() {
     capi::LineChoice c;
     c.strName = "sip";
-    c.aSettings.push_back({"host", Windows1252NameToUtf8(EditHost.GetText())});
+    c.aSettings.push_back({"host", Windows1252ToUtf8(EditHost.GetText())});
     c.aSettings.push_back({"port", EditPort.GetText()});
-    c.aSettings.push_back({"user", Windows1252NameToUtf8(EditUser.GetText())});
+    c.aSettings.push_back({"user", Windows1252ToUtf8(EditUser.GetText())});
     const int iTransport = ComboTransport.GetCurSel();
     c.aSettings.push_back(
         {"transport", aszTransportKeys[iTransport >= 1 && iTransport <= 2 ? iTransport : 0]});
     c.aSettings.push_back({"reject", aszRejectKeys[ComboReject.GetCurSel() == 1 ? 1 : 0]});
     // Last: OK leaves it out of the file.
-    c.aSettings.push_back({"password", Windows1252NameToUtf8(EditPassword.GetText())});
+    c.aSettings.push_back({"password", Windows1252ToUtf8(EditPassword.GetText())});
     return c;
 }
 
@@ -207,15 +228,15 @@ int AnschlussDialog::OnOk() {
     c.strName = aszDrivers[n >= kSim && n < kEntries ? n : kSim];
     if (n == kCallMonitor || n == kCapi20) {
         // Rufwacht.ini is UTF-8; the dialog's texts are Windows-1252.
-        c.aSettings.push_back({"host", Windows1252NameToUtf8(EditHost.GetText())});
+        c.aSettings.push_back({"host", Windows1252ToUtf8(EditHost.GetText())});
         c.aSettings.push_back({"port", strPort});
     }
     if (n == kMqtt) {
         // Keys the file lacks are only written once they are filled in.
         const std::pair<const char*, std::string> aFields[] = {
-            {"host", Windows1252NameToUtf8(EditHost.GetText())},
+            {"host", Windows1252ToUtf8(EditHost.GetText())},
             {"port", strPort},
-            {"topic", Windows1252NameToUtf8(EditTopic.GetText())}};
+            {"topic", Windows1252ToUtf8(EditTopic.GetText())}};
         const char* const aszKeys[] = {"Host", "Port", "Thema"};
         for (int i = 0; i < 3; ++i)
             if (!aFields[i].second.empty() || ini.Has("Leitung", aszKeys[i]))
@@ -233,6 +254,6 @@ int AnschlussDialog::OnOk() {
     // The password never goes to the file: the caller keeps it in the
     // keyring.
     if (n == kSip && services_.pSipPassword)
-        *services_.pSipPassword = Windows1252NameToUtf8(EditPassword.GetText());
+        *services_.pSipPassword = Windows1252ToUtf8(EditPassword.GetText());
     return 1;
 }

@@ -4,7 +4,8 @@
 // PBX), its host and port (the broker's for MQTT, the registrar's for SIP),
 // the other monitor's topic, the SIP telephone's user, password (kept in
 // the keyring by the caller), transport and refusal code, the line's state
-// refreshed every second, the note for lines that only observe, and a connection test that
+// refreshed every second, the note for lines that only observe or whose
+// package is not installed, and a connection test that
 // connects once to the host and port typed, without waiting. OK stores the
 // choice in Rufwacht.ini; the caller then restarts the line. Abbruch
 // changes nothing.
@@ -79,4 +80,5 @@ private:
     std::unique_ptr<zTimer> pTimer_;
     int nTicks_ = 0;
     bool bTestRunning_ = false;
+    int nTestedEntry_ = -1;  // the entry the shown test answer belongs to
 };

@@ -1,9 +1,9 @@
 // The dialog "Anschluss" under Qt's offscreen platform: the lines offered
 // (MQTT among them) with the stored choice, the notes for a line that only
 // observes and for RUFWACHT_LINE, the live state of the router call
-// monitor's driver, OK storing to Rufwacht.ini (other keys kept), a wrong
-// port refused, Abbruch changing nothing, and the connection test against
-// sockets on 127.0.0.1 while the dialog stays responsive.
+// monitor's driver, the package named for a line whose driver is missing, OK storing to
+// Rufwacht.ini (other keys kept), a wrong port refused, Abbruch changing nothing, and the
+// connection test against sockets on 127.0.0.1 while the dialog stays responsive.
 #include "monitor/ui/anschluss_dialog.h"
 
 #include <arpa/inet.h>
@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -222,6 +223,38 @@ TEST_F(AnschlussDialogTest, TheSipTelephoneTakesItsFieldsAndHandsThePasswordBack
               "Host=192.168.178.1\nPort=5070\nTransport=tls\nTreiber=sip\n");
 }
 
+// A monitor installed without a part: the note names the package that
+// brings the missing line; the lines that are there keep their notes.
+TEST_F(AnschlussDialogTest, AMissingLineNamesItsPackage) {
+    TestTempDir lines;
+    std::filesystem::create_directories(lines.Path() / "callmonitor");
+    std::ofstream(lines.Path() / "callmonitor" / "CAPI.DLL") << "";
+    capi::LineLoader partial{base, {lines.Path().string() + "/"}};
+    services.pLine = &partial;
+    const std::pair<int, std::string> aCases[] = {
+        {AnschlussDialog::kSim, ""},
+        {AnschlussDialog::kCallMonitor,
+         "Dieser Anschluss zeigt Anrufe nur an; abweisen kann er sie nicht."},
+        {AnschlussDialog::kCapi20,
+         "Dieser Anschluss fehlt; er kommt mit dem Paket rufwacht-capi20."},
+        {AnschlussDialog::kMqtt, "Dieser Anschluss fehlt; er kommt mit dem Paket rufwacht."},
+        {AnschlussDialog::kSip, "Dieser Anschluss fehlt; er kommt mit dem Paket rufwacht-sip."},
+    };
+    std::vector<std::string> aNotes;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        for (const auto& c : aCases) {
+            d.ComboLine.SetCurSel(c.first);
+            d.EntryChosen();
+            aNotes.push_back(d.TextNote.GetText());
+        }
+        d.Command(IDCANCEL);
+    });
+    AnschlussDialog dlg(nullptr, services);
+    ASSERT_TRUE(action.bGetan);
+    ASSERT_EQ(aNotes.size(), std::size(aCases));
+    for (size_t i = 0; i < aNotes.size(); ++i) EXPECT_EQ(aNotes[i], aCases[i].second) << i;
+}
+
 TEST_F(AnschlussDialogTest, AWrongPortIsRefusedAndNothingStored) {
     WriteIni("[Leitung]\nTreiber=sim\n");
     std::string strPrinted;
@@ -340,6 +373,37 @@ TEST_F(AnschlussDialogTest, TheSipTelephonesTestRegistersOnceAtARealRegistrar) {
         // Abbruch: nothing stored.
         EXPECT_EQ(Ini(), "");
     }
+}
+
+TEST_F(AnschlussDialogTest, SwitchingTheLineForgetsTheLastTestsAnswer) {
+    LoopbackPort open(true);
+    std::string strAnswer, strAfterSwitch = "?", strAfterReturn = "?";
+    std::unique_ptr<zTimer> pWait;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        d.ComboLine.SetCurSel(AnschlussDialog::kCallMonitor);
+        d.EntryChosen();
+        d.EditHost.SetText("127.0.0.1");
+        d.EditPort.SetText(open.strPort.c_str());
+        d.ButtonTest.Click();
+        const std::string strAtOnce = d.TextTest.GetText();
+        int nTicks = 0;
+        pWait = std::make_unique<zTimer>(20, [&, strAtOnce, nTicks]() mutable {
+            if (!d.IsRunning() || (d.TextTest.GetText() == strAtOnce && ++nTicks < 500)) return;
+            strAnswer = d.TextTest.GetText();
+            d.ComboLine.SetCurSel(AnschlussDialog::kCapi20);
+            d.EntryChosen();
+            strAfterSwitch = d.TextTest.GetText();
+            d.ComboLine.SetCurSel(AnschlussDialog::kCallMonitor);
+            d.EntryChosen();
+            strAfterReturn = d.TextTest.GetText();
+            d.Command(IDCANCEL);
+        });
+    });
+    AnschlussDialog dlg(nullptr, services);
+    pWait.reset();
+    EXPECT_EQ(strAnswer, "Verbindung zu 127.0.0.1:" + open.strPort + " hergestellt");
+    EXPECT_EQ(strAfterSwitch, "");
+    EXPECT_EQ(strAfterReturn, "");
 }
 
 TEST_F(AnschlussDialogTest, ALineSetUpElsewhereStaysChosenOnOk) {

@@ -10,6 +10,7 @@ const char szWildcardFalsch[] = "\nWildcard '*' nur am Ende der RufNr zul\xE4ssi
 const char szRufNrAnfangFalsch[] = "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.";
 const char szNameFehlt[] = "\nEin Name mu\xDF angegeben werden !";
 const char szDienstFalsch[] = "\nUng\xFCltige Dienstangabe !";
+const char szStrichFalsch[] = "\nEin Eintrag darf kein '|' enthalten.";
 
 bool WildcardNichtAmEnde(const std::string& strNummer) {
     const size_t nStern = strNummer.find('*');
@@ -18,6 +19,10 @@ bool WildcardNichtAmEnde(const std::string& strNummer) {
 
 bool NummerAnfangFalsch(const std::string& strNummer) {
     return !strNummer.empty() && (strNummer[0] == '#' || strNummer[0] == '$');
+}
+
+bool HatStrich(const std::string& strText) {
+    return strText.find('|') != std::string::npos;
 }
 
 int EingabeAblehnen(zWindow* pDialog, zEditLine& rFeld, const char* szText) {

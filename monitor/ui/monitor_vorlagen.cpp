@@ -57,7 +57,7 @@ const zDialogTemplate vorlageRufNrNamen = {
     174,
     WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME,
     {
-        {-1, K::StaticText, "&Rufnummer", 7, 4, 51, 8, SS_LEFT},
+        {112, K::StaticText, "&Rufnummer", 7, 4, 51, 8, SS_LEFT},
         {110, K::ListBox, nullptr, 7, 15, 208, 79,
          WS_BORDER | WS_VSCROLL | LBS_NOTIFY | WS_TABSTOP},
         {-1, K::StaticText, "R&ufnummer:", 7, 99, 51, 8, SS_LEFT},
@@ -73,7 +73,7 @@ const zDialogTemplate vorlageRufNrNamen = {
         {113, K::PushButton, "&\xC4ndern ", 76, 156, 42, 14, WS_TABSTOP},
         {140, K::PushButton, "&L\xF6schen", 122, 156, 42, 14, WS_TABSTOP},
         {1, K::DefPushButton, "&OK", 174, 107, 42, 14, WS_TABSTOP},
-        {-1, K::StaticText, "Name", 113, 4, 52, 8, SS_LEFT},
+        {111, K::StaticText, "Name", 113, 4, 52, 8, SS_LEFT},
         {456, K::PushButton, "&Hinweis", 174, 156, 42, 14, WS_TABSTOP},
     },
 };

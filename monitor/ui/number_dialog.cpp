@@ -32,16 +32,16 @@ const zDialogTemplate numbersTemplate = {
     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
     {
         {-1, K::StaticText,
-         "Rufnummern werden vor dem Vergleich in eine Form gebracht: '+49 89 1234567', "
-         "'0049 89 1234567' und '089/1234567' sind dann eine Nummer.",
+         "Findet eine Nummer, wie sie eingegeben ist, keinen Eintrag, gelten '+49 89 1234567', "
+         "'0049 89 1234567' und '089/1234567' als eine Nummer.",
          10, 6, 171, 34, SS_LEFT},
         {-1, K::StaticText, "&Landesvorwahl:", 10, 47, 71, 8, SS_LEFT},
         {110, K::Edit, "", 86, 46, 40, 12, EDIT_FEST},
-        {-1, K::StaticText, "&Ortsvorwahl:", 10, 63, 71, 8, SS_LEFT},
+        {-1, K::StaticText, "O&rtsvorwahl:", 10, 63, 71, 8, SS_LEFT},
         {120, K::Edit, "", 86, 62, 40, 12, EDIT_FEST},
         {-1, K::StaticText,
-         "Ohne Landesvorwahl werden die Nummern verglichen, wie sie eingegeben sind.", 10, 80, 171,
-         18, SS_LEFT},
+         "Ohne Landesvorwahl werden die Nummern nur verglichen, wie sie eingegeben sind.", 10, 80,
+         171, 18, SS_LEFT},
         {1, K::DefPushButton, "&OK", 5, 100, 50, 14, WS_TABSTOP},
         {2, K::PushButton, "&Abbruch", 135, 100, 50, 14, WS_TABSTOP},
     },

@@ -12,17 +12,16 @@
 
 #include "monitor/feld_text.h"
 #include "monitor/ini_file.h"
-#include "monitor/loaded_number_library.h"
 #include "monitor/monitor_einstellungen.h"
 #include "monitor/programm_werte.h"
 #include "monitor/ui/anruf_bearb_dlg.h"
-#include "platform/api/posix_library_loader.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zstatic_text.h"
 #include "testing/driver_world_test_support.h"
 #include "testing/fake_screen_metrics.h"
 #include "testing/qt/dialog_test_welt.h"
 #include "testing/test_call.h"
+#include "testing/test_places.h"
 #include "testing/test_process.h"
 #include "testing/test_verzeichnis.h"
 
@@ -113,9 +112,7 @@ TEST_F(NumberDialogTest, BadCodesAreRefusedAndCancelStoresNothing) {
 
 TEST_F(NumberDialogTest, TheCallNameDialogShowsThePlaceOfAnUnknownCaller) {
     ASSERT_FALSE(TestBinDir().empty()) << "RUFWACHT_BIN_DIR is not set";
-    PosixLibraryLoader loader{TestBinDir(), ""};
-    LoadedNumberLibrary library{loader};
-    settings.SetNumberSettings({"49", "89"}, &library);
+    settings.SetNumberSettings({"49", "89"}, &TestPlaces());
     const struct {
         const char* szName;
         const char* szPlace;

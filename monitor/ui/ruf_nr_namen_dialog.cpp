@@ -1,6 +1,7 @@
 // The dialog over the whole caller directory.
 #include "monitor/ui/ruf_nr_namen_dialog.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/qt/qt_screen_metrics.h"
 #include "platform/qt/zfont.h"
 #include "platform/qt/zmessage_box.h"
+#include "platform/qt/zstatic_text.h"
 #include "ui/meldung_cls.h"
 
 namespace {
@@ -47,12 +49,19 @@ RufNrNamenDialog::RufNrNamenDialog(zWindow* pParent, AnruferNamenPtrDynaArray& r
       pBox(pMessageBox != nullptr ? pMessageBox : &KitBox()) {
     Liste.SetNotifyHandler(LBN_SELCHANGE, [this] { ShowSelectedEntry(); });
 
-    // Courier 9 points high and 5 points wide at the screen's resolution.
+    // Courier 9 points high and 5 points wide at the screen's resolution,
+    // narrower where a whole line (number, refusal mark, name) would not
+    // fit the list; the headings stand over the columns of that font.
     QtScreenMetrics metrics;
     const int nHoehe = metrics.GetDeviceCaps(LOGPIXELSY) * 90 / 720;
-    const int nBreite = metrics.GetDeviceCaps(LOGPIXELSX) * 50 / 720;
+    const int nZeichen = bLargeMode == 1 ? 56 : 49;
+    const int nSpalteName = bLargeMode == 1 ? 30 : 23;
+    const int nBreite = std::max(
+        1, std::min(metrics.GetDeviceCaps(LOGPIXELSX) * 50 / 720, Liste.TextRoom() / nZeichen));
     Liste.SetFont(zFont::FromPixels("Courier", nHoehe, nBreite, 400));
     Liste.Invalidate();
+    zStaticText(this, 112).MoveLeftTo(Liste.TextLeft());
+    zStaticText(this, 111).MoveLeftTo(Liste.TextLeft() + nSpalteName * nBreite);
 
     // Shown by name, and entries of one name by number, descending.
     pVerzeichnis->Sort(2, 0, nOffsetName, 0, 1, nOffsetNummer, 0);
@@ -105,12 +114,17 @@ int RufNrNamenDialog::ShowSelectedEntry() {
 
 int RufNrNamenDialog::ValidateEntryFields() {
     const std::string strNummer = EditNummer.GetText();
+    const std::string strName = EditName.GetText();
+    const std::string strDienst = EditDienst.GetText();
     if (strNummer.empty()) return EingabeAblehnen(this, EditNummer, szRufNrFehlt);
+    if (HatStrich(strNummer)) return EingabeAblehnen(this, EditNummer, szStrichFalsch);
     if (WildcardNichtAmEnde(strNummer)) return EingabeAblehnen(this, EditNummer, szWildcardFalsch);
     if (NummerAnfangFalsch(strNummer))
         return EingabeAblehnen(this, EditNummer, szRufNrAnfangFalsch);
-    if (EditName.GetText().empty()) return EingabeAblehnen(this, EditName, szNameFehlt);
-    for (char c : EditDienst.GetText())
+    if (strName.empty()) return EingabeAblehnen(this, EditName, szNameFehlt);
+    if (HatStrich(strName)) return EingabeAblehnen(this, EditName, szStrichFalsch);
+    if (HatStrich(strDienst)) return EingabeAblehnen(this, EditDienst, szStrichFalsch);
+    for (char c : strDienst)
         if (c < '0' || c > '9') return EingabeAblehnen(this, EditDienst, szDienstFalsch);
     return 1;
 }

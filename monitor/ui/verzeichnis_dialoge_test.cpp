@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <cstdio>
@@ -135,6 +136,9 @@ TEST(AnrufBearbDlg, RefusesMissingTextsAWildcardBeforeTheEndAndAHeaderMark) {
         {"#12", "Meier", "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.", 110},
         {"$7", "Meier", "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.", 110},
         {"12#$", "Meier", "", 0},
+        // A '|' would split the data file's line into other fields.
+        {"12|7", "Meier", "\nEin Eintrag darf kein '|' enthalten.", 110},
+        {"1234", "Meier|7|1", "\nEin Eintrag darf kein '|' enthalten.", 120},
         {"1234", "", "\nEin Name mu\xC3\x9F angegeben werden !", 120},
         {"", "", "\nEine Rufnummer mu\xC3\x9F angegeben werden !", 110},
         {"1234*", "Meier", "", 0},
@@ -370,6 +374,8 @@ TEST_F(RufNrNamenTest, ChangeAndNewRefuseBadFieldsAndSelectTheField) {
         {"#1", "Meier", "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.", 121},
         {"$1*", "Meier", "\nEine Rufnummer darf nicht mit '#' oder '$' beginnen.", 121},
         {"1234", "", "\nEin Name mu\xC3\x9F angegeben werden !", 120},
+        {"12|4", "Meier", "\nEin Eintrag darf kein '|' enthalten.", 121},
+        {"1234", "Meier|7|1", "\nEin Eintrag darf kein '|' enthalten.", 120},
     };
     const char* aDienste[] = {"7a", " 7", "-1"};
     Oeffnen([&](RufNrNamenDialog& d) {
@@ -395,6 +401,8 @@ TEST_F(RufNrNamenTest, ChangeAndNewRefuseBadFieldsAndSelectTheField) {
         for (const char* szDienst : aDienste)
             Pruefen("1234", "Meier", szDienst, "\nUng\xC3\xBCltige Dienstangabe !", d.EditDienst,
                     413);
+        Pruefen("1234", "Meier", "7|1", "\nEin Eintrag darf kein '|' enthalten.", d.EditDienst,
+                413);
         d.Command(IDOK);
     });
     EXPECT_EQ(Nummern(aVerzeichnis), (std::vector<std::string>{"0999", "0402", "0301"}));
@@ -472,16 +480,18 @@ TEST_F(RufNrNamenTest, HintShowsTheWildcardRule) {
               "Zeichen '*' darf nur am Ende stehen.\n");
 }
 
-// Names are shown whole: in the screen's layout a line with the longest
-// number and a long name fits the list box (normal layout at 96 dpi with a
-// name of the full 26 characters; the large layout at 120 dpi with one of
-// 20). The dpi is fixed when the application starts: a child run checks it.
+// Names are shown whole and under their heading: in the screen's layout a
+// line with the longest number and a name of the full 26 characters fits
+// the list box, and the headings start where the number and the name start
+// (normal layout at 96 dpi, the large layout at 120 dpi). The dpi is fixed
+// when the application starts: a child run checks it.
 TEST_F(RufNrNamenTest, LinesWithLongNamesFitTheListInBothLayouts) {
     struct Fall {
         const char* szDpi;
         const char* szLarge;
         const char* szName;
-    } aFaelle[] = {{"96", "0", "Abcdefghijklmnopqrstuvwxyz"}, {"120", "1", "Abcdefghij-Klmnopqrs"}};
+    } aFaelle[] = {{"96", "0", "Abcdefghijklmnopqrstuvwxyz"},
+                   {"120", "1", "Abcdefghij-Klmnopqrstuvwxy"}};
     for (const Fall& f : aFaelle) {
         QProcess kind;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -508,10 +518,23 @@ TEST_F(RufNrNamenTest, LinesFitTheListAtTheGivenDpi) {
             auto* pListe = qobject_cast<QListWidget*>(d.Liste.Widget());
             ASSERT_NE(pListe, nullptr);
             const std::string strZeile = Zeilen(d.Liste)[0];
-            EXPECT_LE(QFontMetricsF(pListe->font())
-                          .horizontalAdvance(QString::fromLatin1(strZeile.c_str())),
+            const QFontMetricsF fm(pListe->font());
+            EXPECT_LE(fm.horizontalAdvance(QString::fromLatin1(strZeile.c_str())),
                       pListe->viewport()->width() - 4)
                 << strZeile;
+            // The name's column: after the number's field, the mark and a blank.
+            const int nSpalte = bLarge ? 30 : 23;
+            const double rName = d.Liste.TextLeft() + fm.horizontalAdvance(QString(nSpalte, 'X'));
+            const QLabel* pNummer = nullptr;
+            const QLabel* pName = nullptr;
+            for (const QLabel* l : d.Widget()->findChildren<QLabel*>()) {
+                if (l->text() == "&Rufnummer") pNummer = l;
+                if (l->text() == "Name") pName = l;
+            }
+            ASSERT_NE(pNummer, nullptr);
+            ASSERT_NE(pName, nullptr);
+            EXPECT_NEAR(pNummer->x(), d.Liste.TextLeft(), 1);
+            EXPECT_NEAR(pName->x(), rName, 1);
             d.Command(IDOK);
         },
         uint16_t(bLarge));

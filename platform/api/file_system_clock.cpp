@@ -5,9 +5,10 @@
 
 ClockResult FileSystemClock::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMinute,
                                          int nSecond, int nHundredths) {
-    if (!IsValidDate(nYear, nMonth, nDay) ||
-        !IsValidTimeOfDay(nHour, nMinute, nSecond, nHundredths))
-        return ClockResult::Refused(ClockResult::NoSuchDate);
+    if (const ClockResult::Reason eCheck =
+            CheckDateTime(nYear, nMonth, nDay, nHour, nMinute, nSecond, nHundredths);
+        eCheck != ClockResult::Set)
+        return ClockResult::Refused(eCheck);
     // Both lines in one write, so that the file never holds half a setting.
     const std::string str = TimeLine(nHour, nMinute, nSecond, nHundredths) + "\n" +
                             DateLine(nYear, nMonth, nDay) + "\n";

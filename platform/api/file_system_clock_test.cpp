@@ -25,9 +25,9 @@ TEST(FileSystemClock, WritesWhatTheClockTakesAndRefusesTheRest) {
         {1995, 2, 29, 12, 0, 0, ClockResult::NoSuchDate},
         {1995, 13, 1, 12, 0, 0, ClockResult::NoSuchDate},
         {1979, 12, 31, 12, 0, 0, ClockResult::NoSuchDate},
-        {1995, 5, 7, 24, 0, 0, ClockResult::NoSuchDate},
-        {1995, 5, 7, 9, 60, 0, ClockResult::NoSuchDate},
-        {1995, 5, 7, 9, 0, 100, ClockResult::NoSuchDate},
+        {1995, 5, 7, 24, 0, 0, ClockResult::NoSuchTime},
+        {1995, 5, 7, 9, 60, 0, ClockResult::NoSuchTime},
+        {1995, 5, 7, 9, 0, 100, ClockResult::NoSuchTime},
     };
     for (const Fall& f : aFaelle) {
         const ClockResult r =

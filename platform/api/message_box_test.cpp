@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/api/stderr_message_box.h"
-#include "platform/api/windows1252.h"
 #include "testing/fake_message_box.h"
 
 TEST(MessageBox, DefaultAnswers) {
@@ -46,17 +45,4 @@ TEST(MessageBox, PrintedAsCaptionAndTextInUtf8) {
     std::fclose(pFile);
     EXPECT_EQ(std::string(szBuf, n),
               "Fataler Fehler: Nicht gen\xC3\xBCgend DOS-Speicher\n\xE2\x82\xAC\n");
-}
-
-TEST(Windows1252, ConvertsTheHighRows) {
-    EXPECT_EQ(Windows1252ToUtf8(std::string("A\xE4\x80\x9F\x81")),
-              "A\xC3\xA4\xE2\x82\xAC\xC5\xB8\xEF\xBF\xBD");
-}
-
-TEST(Windows1252, NamesKeepEveryUndefinedPositionApart) {
-    // 0x81, 0x8D, 0x8F, 0x90, 0x9D become U+0081 etc.; the defined ones as above.
-    EXPECT_EQ(Windows1252NameToUtf8("/opt/B\xFCro \x81\x8D\x8F\x90\x9D\x80\x9F\xFF"),
-              "/opt/B\xC3\xBCro \xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xE2\x82\xAC\xC5\xB8"
-              "\xC3\xBF");
-    EXPECT_EQ(Windows1252NameToUtf8("plain/ascii $R"), "plain/ascii $R");
 }

@@ -16,9 +16,10 @@ PosixSystemClock::PosixSystemClock(DesktopTimeService* pFallback, SetTimeFunctio
 
 ClockResult PosixSystemClock::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMinute,
                                           int nSecond, int nHundredths) {
-    if (!IsValidDate(nYear, nMonth, nDay) ||
-        !IsValidTimeOfDay(nHour, nMinute, nSecond, nHundredths))
-        return ClockResult::Refused(ClockResult::NoSuchDate);
+    if (const ClockResult::Reason eCheck =
+            CheckDateTime(nYear, nMonth, nDay, nHour, nMinute, nSecond, nHundredths);
+        eCheck != ClockResult::Set)
+        return ClockResult::Refused(eCheck);
 
     // mktime would move a local time that does not exist (the hour skipped
     // when summer time begins) to another one: such a time is refused.
@@ -32,9 +33,10 @@ ClockResult PosixSystemClock::SetDateTime(int nYear, int nMonth, int nDay, int n
     tmNew.tm_isdst = -1;
     const time_t t = mktime(&tmNew);
     if (t == time_t(-1) || tmNew.tm_year != nYear - 1900 || tmNew.tm_mon != nMonth - 1 ||
-        tmNew.tm_mday != nDay || tmNew.tm_hour != nHour || tmNew.tm_min != nMinute ||
-        tmNew.tm_sec != nSecond)
+        tmNew.tm_mday != nDay)
         return ClockResult::Refused(ClockResult::NoSuchDate);
+    if (tmNew.tm_hour != nHour || tmNew.tm_min != nMinute || tmNew.tm_sec != nSecond)
+        return ClockResult::Refused(ClockResult::NoSuchTime);
 
     struct timespec ts;
     ts.tv_sec = t;

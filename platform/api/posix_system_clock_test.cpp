@@ -85,17 +85,18 @@ TEST_F(PosixSystemClockTest, WithoutPermissionTheTimeServiceIsAskedOnce) {
 TEST_F(PosixSystemClockTest, ImpossibleValuesSetNothing) {
     struct Fall {
         int nJahr, nMonat, nTag, nStunde, nMinute;
+        ClockResult::Reason eReason;
     };
     const Fall aFaelle[] = {
-        {2026, 2, 31, 12, 0},    // not moved to 3 March
-        {2026, 12, 20, 25, 0},   // hour 25
-        {2026, 12, 20, 12, 61},  // minute 61
-        {2026, 0, 20, 12, 0},    // month 0
-        {2026, 3, 29, 2, 30},    // the hour skipped when summer time begins
+        {2026, 2, 31, 12, 0, ClockResult::NoSuchDate},    // not moved to 3 March
+        {2026, 12, 20, 25, 0, ClockResult::NoSuchTime},   // hour 25
+        {2026, 12, 20, 12, 61, ClockResult::NoSuchTime},  // minute 61
+        {2026, 0, 20, 12, 0, ClockResult::NoSuchDate},    // month 0
+        {2026, 3, 29, 2, 30, ClockResult::NoSuchTime},  // the hour skipped when summer time begins
     };
     for (const Fall& f : aFaelle) {
         EXPECT_EQ(clock.SetDateTime(f.nJahr, f.nMonat, f.nTag, f.nStunde, f.nMinute, 0, 0).eReason,
-                  ClockResult::NoSuchDate)
+                  f.eReason)
             << f.nJahr << "-" << f.nMonat << "-" << f.nTag << " " << f.nStunde << ":" << f.nMinute;
     }
     EXPECT_TRUE(aGesetzt.empty());

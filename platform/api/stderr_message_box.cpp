@@ -4,13 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/api/windows1252.h"
+#include "util/windows_1252.h"
 
 void PrintMessageBox(std::FILE* pFile, const char* pszCaption, const char* pszText) {
-    std::string strLine =
-        Windows1252ToUtf8(pszCaption ? pszCaption : "", pszCaption ? std::strlen(pszCaption) : 0);
+    std::string strLine = Windows1252ForTerminal(pszCaption ? pszCaption : "");
     strLine += ": ";
-    strLine += Windows1252ToUtf8(pszText ? pszText : "", pszText ? std::strlen(pszText) : 0);
+    strLine += Windows1252ForTerminal(pszText ? pszText : "");
     strLine += '\n';
     std::fwrite(strLine.data(), 1, strLine.size(), pFile);
     std::fflush(pFile);

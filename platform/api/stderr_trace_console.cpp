@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/api/windows1252.h"
+#include "util/windows_1252.h"
 
 void StderrTraceConsole::Open(const char*, int, int) {}
 
 void StderrTraceConsole::Write(const char* pData, size_t nLen) {
-    std::string str = Windows1252ToUtf8(pData, nLen);
+    std::string str = Windows1252ForTerminal(std::string_view(pData, nLen));
     std::fwrite(str.data(), 1, str.size(), stderr);
     std::fflush(stderr);
 }

@@ -1,6 +1,7 @@
 // Range checks and clock-file lines shared by every SystemClock.
 #include "platform/api/system_clock.h"
 
+#include <chrono>
 #include <cstdio>
 
 bool SystemClock::IsValidTimeOfDay(int nHour, int nMinute, int nSecond, int nHundredths) {
@@ -9,12 +10,19 @@ bool SystemClock::IsValidTimeOfDay(int nHour, int nMinute, int nSecond, int nHun
 }
 
 bool SystemClock::IsValidDate(int nYear, int nMonth, int nDay) {
-    if (nYear < 1980 || nYear > 2099 || nMonth < 1 || nMonth > 12 || nDay < 1) return false;
-    static const int aDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int nMax = aDays[nMonth - 1];
-    bool bLeap = (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
-    if (nMonth == 2 && bLeap) nMax = 29;
-    return nDay <= nMax;
+    if (nYear < 1980 || nYear > 2099 || nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > 31)
+        return false;
+    return std::chrono::year_month_day{std::chrono::year{nYear},
+                                       std::chrono::month{unsigned(nMonth)},
+                                       std::chrono::day{unsigned(nDay)}}
+        .ok();
+}
+
+ClockResult::Reason SystemClock::CheckDateTime(int nYear, int nMonth, int nDay, int nHour,
+                                               int nMinute, int nSecond, int nHundredths) {
+    if (!IsValidDate(nYear, nMonth, nDay)) return ClockResult::NoSuchDate;
+    if (!IsValidTimeOfDay(nHour, nMinute, nSecond, nHundredths)) return ClockResult::NoSuchTime;
+    return ClockResult::Set;
 }
 
 std::string SystemClock::TimeLine(int nHour, int nMinute, int nSecond, int nHundredths) {

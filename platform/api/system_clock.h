@@ -16,7 +16,8 @@ struct ClockResult {
         ServiceRefused,  // the time service said no (strDetail: its D-Bus error name)
         NoService,       // no time service to ask
         NoAnswer,        // the time service did not answer in time
-        NoSuchDate,      // the date or the time does not exist; nothing was set
+        NoSuchDate,      // the date does not exist; nothing was set
+        NoSuchTime,      // the time of day does not exist; nothing was set
         FileNotWritable  // the clock file cannot be written (strDetail: its path)
     };
 
@@ -33,8 +34,9 @@ class SystemClock {
 public:
     virtual ~SystemClock() = default;
 
-    // Sets date and time of day at once, after both were checked: a value
-    // the clock does not take sets nothing and gives NoSuchDate.
+    // Sets date and time of day at once, after both were checked: a date
+    // the clock does not take sets nothing and gives NoSuchDate, a time of
+    // day it does not take NoSuchTime.
     virtual ClockResult SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMinute,
                                     int nSecond, int nHundredths) = 0;
 
@@ -42,6 +44,10 @@ public:
     // hundredths 0-99; year 1980-2099, month 1-12, a day the month has.
     static bool IsValidTimeOfDay(int nHour, int nMinute, int nSecond, int nHundredths);
     static bool IsValidDate(int nYear, int nMonth, int nDay);
+    // Both checks at once: NoSuchDate for a date that does not exist (first,
+    // when neither does), NoSuchTime for a time of day, else Set.
+    static ClockResult::Reason CheckDateTime(int nYear, int nMonth, int nDay, int nHour,
+                                             int nMinute, int nSecond, int nHundredths);
 
     // The lines of the clock file: "time HH:MM:SS.cc" and "date YYYY-MM-DD".
     static std::string TimeLine(int nHour, int nMinute, int nSecond, int nHundredths);

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "util/errno_reason.h"
+
 struct TcpConnectionProbe::Outcome {
     std::mutex mtx;
     bool bDone = false;
@@ -19,22 +21,6 @@ struct TcpConnectionProbe::Outcome {
 };
 
 namespace {
-
-std::string Reason(int nErr) {
-    switch (nErr) {
-        case ECONNREFUSED:
-            return "Verbindung abgelehnt";
-        case ETIMEDOUT:
-            return "Zeit\xFC"
-                   "berschreitung";
-        case ENETUNREACH:
-            return "Netz nicht erreichbar";
-        case EHOSTUNREACH:
-            return "Host nicht erreichbar";
-        default:
-            return "Netzwerkfehler " + std::to_string(nErr);
-    }
-}
 
 // 0 when connected, else the errno of the last address tried.
 int ConnectOnce(const addrinfo* pAddr, int nTimeoutMs) {
@@ -81,7 +67,7 @@ std::string Probe(const std::string& strHost, const std::string& strPort, int nT
     }
     ::freeaddrinfo(pList);
     if (nErr == 0) return "Verbindung zu " + strTarget + " hergestellt";
-    return "Keine Verbindung zu " + strTarget + " (" + Reason(nErr) + ")";
+    return "Keine Verbindung zu " + strTarget + " (" + ErrnoReason(nErr) + ")";
 }
 
 }  // namespace

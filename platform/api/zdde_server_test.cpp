@@ -16,8 +16,8 @@ namespace {
 
 class TextLink : public zAdviseLink {
 public:
-    TextLink(zTopicServer* pTopic, const char* szItem, uint16_t wFormat, std::string& rText)
-        : zAdviseLink(pTopic, szItem, wFormat), rstrText(rText) {}
+    TextLink(zTopicServer* pTopicP, const char* szItem, uint16_t wFormatP, std::string& rText)
+        : zAdviseLink(pTopicP, szItem, wFormatP), rstrText(rText) {}
     int AdviseData(std::vector<uint8_t>& aData) override {
         aData.assign(rstrText.begin(), rstrText.end());
         aData.push_back(0);

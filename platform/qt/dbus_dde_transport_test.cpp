@@ -61,8 +61,8 @@ namespace {
 
 class NumberLink : public zAdviseLink {
 public:
-    NumberLink(zTopicServer* pTopic, const char* szItem, uint16_t wFormat, std::string& r)
-        : zAdviseLink(pTopic, szItem, wFormat), rstr(r) {}
+    NumberLink(zTopicServer* pTopicP, const char* szItem, uint16_t wFormatP, std::string& r)
+        : zAdviseLink(pTopicP, szItem, wFormatP), rstr(r) {}
     int AdviseData(std::vector<uint8_t>& aData) override {
         aData.assign(rstr.begin(), rstr.end());
         aData.push_back(0);

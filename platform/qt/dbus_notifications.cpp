@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "platform/qt/zactivation.h"
 #include "platform/qt/zansi_text.h"
 
 namespace {
@@ -14,6 +15,8 @@ namespace {
 const char szService[] = "org.freedesktop.Notifications";
 const char szPath[] = "/org/freedesktop/Notifications";
 const char szInterface[] = "org.freedesktop.Notifications";
+// A server that does not say what it reads within this gets plain text.
+const int kCapabilitiesTimeoutMs = 2000;
 
 }  // namespace
 
@@ -23,12 +26,40 @@ DbusNotifications::DbusNotifications(QString strIcon) : strIcon_(std::move(strIc
                 SLOT(OnActionInvoked(uint, QString)));
     bus.connect(szService, szPath, szInterface, "NotificationClosed", this,
                 SLOT(OnClosed(uint, uint)));
+    // The server's activation token comes just before the action it is for.
+    bus.connect(szService, szPath, szInterface, "ActivationToken", this,
+                SLOT(OnActivationToken(uint, QString)));
 }
 
 DbusNotifications::~DbusNotifications() = default;
 
 void DbusNotifications::Notify(const DesktopNotification& n,
                                std::function<void(const std::string&)> fAction) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    // The server says first whether it reads markup: the one running now,
+    // which may have been replaced since the last call. Whatever it
+    // answers, or when it does not answer in time, the notification goes.
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(szService, szPath, szInterface, "GetCapabilities");
+    auto* pWatcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, kCapabilitiesTimeoutMs), this);
+    connect(pWatcher, &QDBusPendingCallWatcher::finished, this,
+            [this, pWatcher, n, fAction](QDBusPendingCallWatcher*) {
+                QDBusPendingReply<QStringList> reply = *pWatcher;
+                pWatcher->deleteLater();
+                const bool bMarkup =
+                    !reply.isError() && reply.value().contains(QStringLiteral("body-markup"));
+                Send(n, fAction, bMarkup);
+            });
+}
+
+QString DbusNotifications::ForServer(const std::string& strAnsi, bool bMarkup) {
+    QString str = zAnsiText::ToUnicode(strAnsi);
+    return bMarkup ? str.toHtmlEscaped() : str;
+}
+
+void DbusNotifications::Send(const DesktopNotification& n,
+                             const std::function<void(const std::string&)>& fAction, bool bMarkup) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     auto itId = idByKey_.find(n.strKey);
@@ -39,8 +70,8 @@ void DbusNotifications::Notify(const DesktopNotification& n,
     const QStringList actions = {"default", zAnsiText::ToUnicode("Anzeigen"), "name",
                                  zAnsiText::ToUnicode("Namen eintragen")};
     QDBusMessage msg = QDBusMessage::createMethodCall(szService, szPath, szInterface, "Notify");
-    msg << QString("Rufwacht") << nReplaces << strIcon_ << zAnsiText::ToUnicode(n.strSummary)
-        << zAnsiText::ToUnicode(n.strBody) << actions << hints << int(-1);
+    msg << QString("Rufwacht") << nReplaces << strIcon_ << ForServer(n.strSummary, bMarkup)
+        << ForServer(n.strBody, bMarkup) << actions << hints << int(-1);
     const uint64_t nRequest = ++nRequests_;
     sent_[n.strKey] = nRequest;
     auto* pWatcher = new QDBusPendingCallWatcher(bus.asyncCall(msg), this);
@@ -63,6 +94,12 @@ void DbusNotifications::OnActionInvoked(uint nId, const QString& strAction) {
     // The callback may show a dialog; the record is copied out first.
     auto fAction = it->second.fAction;
     fAction(strAction.toStdString());
+}
+
+void DbusNotifications::OnActivationToken(uint nId, const QString& strToken) {
+    // Only for a notification of ours; the window that its action shows or
+    // raises is activated with it.
+    if (shown_.count(nId) != 0) zActivation::SetToken(strToken.toStdString());
 }
 
 void DbusNotifications::OnClosed(uint nId, uint) {

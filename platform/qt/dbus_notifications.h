@@ -1,7 +1,10 @@
 // Notifications through org.freedesktop.Notifications on the session bus:
 // asynchronous Notify calls, the returned ids kept per key so that a
 // notification still shown is replaced rather than stacked, and the
-// ActionInvoked and NotificationClosed signals routed back to the caller.
+// ActionInvoked and NotificationClosed signals routed back to the caller;
+// the ActivationToken that comes before an action is kept for the window the
+// action shows. Summary and body are escaped where the server announces
+// "body-markup", so that every text shows as it stands.
 #pragma once
 
 #include <QObject>
@@ -25,8 +28,13 @@ public:
 private slots:
     void OnActionInvoked(uint nId, const QString& strAction);
     void OnClosed(uint nId, uint nReason);
+    void OnActivationToken(uint nId, const QString& strToken);
 
 private:
+    void Send(const DesktopNotification& notification,
+              const std::function<void(const std::string&)>& fAction, bool bMarkup);
+    static QString ForServer(const std::string& strAnsi, bool bMarkup);
+
     struct Shown {
         std::string strKey;
         std::function<void(const std::string&)> fAction;

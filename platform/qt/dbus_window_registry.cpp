@@ -1,11 +1,14 @@
 // Windows found by name on the session bus, and posting to them.
 #include "platform/qt/dbus_window_registry.h"
 
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QObject>
 #include <QPointer>
+
+#include "platform/qt/zactivation.h"
 
 namespace {
 int nConnectionSerial = 0;
@@ -32,12 +35,29 @@ public slots:
     }
 };
 
+// The monitor's interface beside org.rufwacht.Window: Activate hands over
+// the activation token of the program that asks the window to show itself
+// (rufzeige's XDG_ACTIVATION_TOKEN); the show command follows as a post.
+class DbusActivationAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.rufwacht.Monitor")
+public:
+    explicit DbusActivationAdaptor(QObject* pParent) : QDBusAbstractAdaptor(pParent) {}
+
+public slots:
+    // Taken at once, so that the post sent after it finds the token.
+    Q_NOREPLY void Activate(const QString& strToken) {
+        zActivation::SetToken(strToken.toStdString());
+    }
+};
+
 class DbusPublishedWindow {
 public:
     DbusPublishedWindow(const QString& strConnection, WindowMessageSink* pSink)
         : strConnectionName(strConnection),
           conn(QDBusConnection::connectToBus(QDBusConnection::SessionBus, strConnection)),
-          object(pSink) {}
+          object(pSink),
+          adaptor(&object) {}
 
     ~DbusPublishedWindow() {
         object.pSink = nullptr;
@@ -48,7 +68,9 @@ public:
 
     bool Start(const QString& strName) {
         if (!conn.isConnected() || !conn.interface()) return false;
-        if (!conn.registerObject("/", &object, QDBusConnection::ExportAllSlots)) return false;
+        if (!conn.registerObject("/", &object,
+                                 QDBusConnection::ExportAllSlots | QDBusConnection::ExportAdaptors))
+            return false;
         // The newest holder wins, as SetProp on the desktop window would.
         QDBusReply<QDBusConnectionInterface::RegisterServiceReply> r =
             conn.interface()->registerService(strName,
@@ -62,6 +84,7 @@ public:
     QString strConnectionName;
     QDBusConnection conn;
     DbusWindowObject object;
+    DbusActivationAdaptor adaptor;  // a child of object
     QString strBusName;
 };
 

@@ -3,11 +3,14 @@
 # simulated line: every dialog and message window is owned by the window it
 # belongs to from its first mapping (WM_TRANSIENT_FOR, modal) and lies above
 # it, also when the main window is topmost or becomes topmost while a dialog
-# is open; a click on a window that waits for a message never covers that
-# message; the main window keeps its size, dialogs cannot be resized or
-# maximised, and a minimised dialog comes back at once. Under openbox, and
-# metacity where it is installed. Runs inside scripts/test-world; skipped
-# (77) without Xvfb, openbox or xdotool.
+# is open, and a message without owner (the driver's after F6 with the
+# exchange gone) lies over the main window; a click on a window that waits
+# for a message never covers that message; the main window keeps its size
+# and refuses full screen, dialogs cannot be resized or maximised, and a
+# minimised dialog comes back at once. Under the window manager named as
+# the argument, else openbox and metacity where installed. Runs inside
+# scripts/test-world; skipped (77) without Xvfb, the window manager or
+# xdotool.
 set -u
 B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
@@ -70,6 +73,19 @@ check_owned() { # what, title, owner
 
 gone() { ! find_client "$1" >/dev/null; }
 
+# over_window A B: the centre of window A lies inside window B.
+over_window() {
+    local ax ay aw ah bx by bw bh
+    read -r ax ay aw ah < <(geometry "$1")
+    read -r bx by bw bh < <(geometry "$2")
+    local cx=$((ax + aw / 2)) cy=$((ay + ah / 2))
+    [ "$cx" -ge "$bx" ] && [ "$cx" -lt $((bx + bw)) ] && [ "$cy" -ge "$by" ] && [ "$cy" -lt $((by + bh)) ]
+}
+geometry() {
+    xwininfo -id "$1" | sed -n 's/^ *\(Absolute upper-left X\|Absolute upper-left Y\|Width\|Height\): *//p' |
+        paste -sd ' '
+}
+
 # Clicks into a window at x, y of its own.
 click_in() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
@@ -85,6 +101,18 @@ run_desktop() { # window manager
     wait_for 'has_net_wm_state "$main" ABOVE' 5 || fail "$wm: the main window is not topmost"
     allowed_actions "$main" | grep -qE '^(RESIZE|MAXIMIZE_HORZ|MAXIMIZE_VERT)$' &&
         fail "$wm: the main window can be resized or maximised"
+    # Full screen, asked through the window manager, is refused: the
+    # window keeps its size. The pager state asked after it shows that the
+    # window manager has taken the request in.
+    local size
+    size=$(xwininfo -id "$main" | sed -n 's/^ *\(Width\|Height\): //p' | paste -sd x)
+    wmctrl -i -r "$main" -b add,fullscreen
+    wmctrl -i -r "$main" -b add,skip_pager
+    wait_for 'has_net_wm_state "$main" SKIP_PAGER' 5 || fail "$wm: the window manager takes no pager state"
+    wait_for '! has_net_wm_state "$main" FULLSCREEN &&
+        [ "$(xwininfo -id "$main" | sed -n "s/^ *\(Width\|Height\): //p" | paste -sd x)" = "$size" ]' 5 ||
+        fail "$wm: the main window went full screen: $(net_wm_state "$main" | paste -sd ' ')"
+    wmctrl -i -r "$main" -b remove,skip_pager
 
     # F10: the info dialog.
     key_to "$main" F10
@@ -148,6 +176,26 @@ run_desktop() { # window manager
     fi
     stop_monitor
 
+    # The exchange gone, F6: the driver's message has no owner of its own,
+    # yet lies over the topmost main window, above it.
+    home=$(new_home "$wm-f6" 1)
+    local sock=$W/$wm-f6.sock
+    ISDNSIM_SOCKET=$sock "$B/isdnsim" serve >"$W/$wm-f6-isdnsim.log" 2>&1 &
+    local sim=$!
+    pids+=("$sim")
+    wait_for 'ISDNSIM_SOCKET=$sock "$B/isdnsim" status >/dev/null 2>&1' 5
+    ISDNSIM_SOCKET=$sock start_monitor "$home" "$wm-f6" || return 1
+    wait_for 'ISDNSIM_SOCKET=$sock "$B/isdnsim" status 2>/dev/null | grep -q "listen info"' 10 ||
+        fail "$wm F6: not listening"
+    kill "$sim"
+    wait "$sim" 2>/dev/null
+    key_to "$main" F6
+    if check_owned "$wm F6 without exchange" "Fataler Fehler" "$main"; then
+        over_window "$dlg" "$main" || fail "$wm F6: the message is not placed over the main window"
+        key_to "$dlg" Return
+    fi
+    stop_monitor
+
     # No driver: the message above the topmost main window.
     home=$(new_home "$wm-ohne" 1)
     ISDNSIM_SOCKET=$W/no-such-exchange.sock start_monitor "$home" "$wm-ohne" || return 1
@@ -159,11 +207,15 @@ run_desktop() { # window manager
     return 0
 }
 
-run_desktop openbox || exit $?
-if command -v metacity >/dev/null; then
-    run_desktop metacity || fail "metacity does not start"
+if [ -n "${1:-}" ]; then
+    run_desktop "$1" || exit $?
 else
-    echo "no metacity: openbox only"
+    run_desktop openbox || exit $?
+    if command -v metacity >/dev/null; then
+        run_desktop metacity || fail "metacity does not start"
+    else
+        echo "no metacity: openbox only"
+    fi
 fi
 
 [ "$nFehler" -eq 0 ] && echo "all checks passed"

@@ -1,26 +1,20 @@
-// The Windows-1252 code page against Unicode. Bytes 0x81, 0x8D, 0x8F, 0x90
-// and 0x9D, which the code page leaves free, map to the control characters
-// of the same number, so every byte survives the round trip.
+// The Windows-1252 code page against Qt's strings, by the one codec of
+// util/windows_1252.h (every byte survives the round trip).
 #include "platform/qt/zansi_text.h"
 
 #include <QString>
 
+#include "util/windows_1252.h"
+
 namespace {
 
-const char16_t a80To9F[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                              0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
+// The codec's code point (all of them lie in the BMP).
 char16_t CharOf(unsigned char c) {
-    return c >= 0x80 && c <= 0x9F ? a80To9F[c - 0x80] : c;
+    return char16_t(Windows1252ToCodePoint(c));
 }
 
 int ByteOf(char16_t u) {
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
-    for (int i = 0; i < 32; ++i)
-        if (a80To9F[i] == u) return 0x80 + i;
-    return -1;
+    return bInWindows1252(u) ? uint8_t(CodePointToWindows1252(u)) : -1;
 }
 
 }  // namespace

@@ -14,18 +14,39 @@
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/api/desktop_environment.h"
 #include "platform/api/win_constants.h"
 #include "platform/qt/zaccel_table.h"
 #include "platform/qt/zapp_frame.h"
 #include "platform/qt/zscreenshot.h"
+#include "util/windows_1252.h"
 
 namespace {
 
 zApp* pTheApp = nullptr;
 int aSignalPipe[2] = {-1, -1};
+
+// While Qt opens the desktop: its fatal message (no platform plugin could
+// start) ends the process with our message and status 1 instead of an
+// abort; every other message goes on to the handler before.
+DesktopEnvironment desktopOfStart;
+QtMessageHandler pfnHandlerBefore = nullptr;
+
+void OnStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& strText) {
+    if (type != QtFatalMsg) {
+        if (pfnHandlerBefore != nullptr) pfnHandlerBefore(type, context, strText);
+        return;
+    }
+    const std::string strMessage = Windows1252ForTerminal(desktopOfStart.FailedMessage());
+    std::fwrite(strMessage.data(), 1, strMessage.size(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
 
 void OnSignal(int nSignal) {
     unsigned char c = static_cast<unsigned char>(nSignal);
@@ -95,7 +116,18 @@ zApp::zApp(int& argc, char** argv) {
     // programs it starts get the desktop's own.
     const bool bOwnScaling = !qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING");
     if (bOwnScaling) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    desktopOfStart = DesktopEnvironment::Of(argc, argv);
+    // Native Wayland where the desktop is a Wayland one, X11 (XWayland)
+    // where Qt's Wayland platform cannot start; a platform named by
+    // QT_QPA_PLATFORM or -platform wins. Like the scaling, the choice is
+    // the kit's alone.
+    const bool bOwnPlatform =
+        desktopOfStart.strPlatform.empty() && !desktopOfStart.strWayland.empty();
+    if (bOwnPlatform) qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    pfnHandlerBefore = qInstallMessageHandler(OnStartMessage);
     p = new Impl(argc, argv);  // QApplication removes Qt's options
+    qInstallMessageHandler(pfnHandlerBefore);
+    if (bOwnPlatform) qunsetenv("QT_QPA_PLATFORM");
     if (bOwnScaling) qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
     pTheApp = this;
 
@@ -159,6 +191,13 @@ zApp::~zApp() {
 
 zApp* zApp::Instance() {
     return pTheApp;
+}
+
+void zApp::SetDesktopEntry(const char* szEntry, const char* szWindowClass) {
+    // The entry's name is the Wayland app id; Qt's X11 class (WM_CLASS) is
+    // the application name, which the entry names as StartupWMClass.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(szEntry));
+    QCoreApplication::setApplicationName(QString::fromLatin1(szWindowClass));
 }
 
 void zApp::SetAccelerators(zAccelTable* pTable, zAppFrame* pTarget) {

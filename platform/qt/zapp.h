@@ -19,7 +19,9 @@ class zApp {
 public:
     // Takes the process's arguments. Kit options (-iconic, and Qt's own such
     // as -platform) are removed; -iconic makes the show command
-    // SW_SHOWMINNOACTIVE, otherwise it is SW_SHOWNORMAL.
+    // SW_SHOWMINNOACTIVE, otherwise it is SW_SHOWNORMAL. A desktop that
+    // does not start (no platform plugin can open it) ends the process with
+    // a message on standard error and status 1, not Qt's abort.
     zApp(int& argc, char** argv);
     ~zApp();
 
@@ -33,6 +35,11 @@ public:
     // buffer the program may change in place (Windows-1252).
     char* GetCommandLine() { return szCmdLine; }
     int GetShowCommand() const { return nCmdShow; }
+
+    // The desktop entry that names the program's windows (its file name
+    // without ".desktop": the Wayland app id) and the X11 window class the
+    // entry gives as StartupWMClass. Before the first window.
+    void SetDesktopEntry(const char* szEntry, const char* szWindowClass);
 
     // The accelerator table (not owned) and the window whose Kommando it
     // feeds; keys work only while that window is enabled.

@@ -19,6 +19,7 @@
 #include "platform/api/win_constants.h"
 #include "platform/api/window_registry.h"
 #include "platform/qt/qt_screen_metrics.h"
+#include "platform/qt/zactivation.h"
 #include "platform/qt/zapp.h"
 #include "platform/qt/zicon.h"
 #include "platform/qt/zmenu.h"
@@ -32,6 +33,7 @@ public:
     int bKitChange = 0;  // the kit itself is changing state: no messages
     int bClosing = 0;
     int bShownOnce = 0;  // the window was shown at least once
+    int bFixed = 0;      // no sizing border: neither maximised nor full screen
 
     // The first show maps the window before the menu bar is laid out: the
     // bar's layout needs the font database, whose first filling through
@@ -72,6 +74,20 @@ protected:
     }
     void changeEvent(QEvent* pEv) override {
         QMainWindow::changeEvent(pEv);
+        // A window of a fixed size keeps it, whatever the window manager
+        // offers in its window menu (xfwm4 offers full screen).
+        constexpr Qt::WindowStates kSized = Qt::WindowFullScreen | Qt::WindowMaximized;
+        if (pEv->type() == QEvent::WindowStateChange && bFixed && (windowState() & kSized)) {
+            QPointer<zFrameWidget> self = this;
+            QMetaObject::invokeMethod(
+                this,
+                [self, kSized] {
+                    if (self && (self->windowState() & kSized))
+                        self->setWindowState(self->windowState() & ~kSized);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         if (pEv->type() != QEvent::WindowStateChange || !pFrame || bKitChange ||
             pFrame->IsDestroyed())
             return;
@@ -93,6 +109,9 @@ struct zAppFrame::Impl {
     std::function<int()> fnInitMenu;
     zIcon* pIcon = nullptr;
     int bTopmost = 0;
+    zTrayIcon* pIconTray = nullptr;  // the icon where the platform has none
+    int bTrayIconic = 0;             // minimised into the tray
+    int bTrayShown = 0;              // and shown there (not hidden with SW_HIDE)
 };
 
 zAppFrame::zAppFrame(zWindow* pParent, const zRect& rc, uint32_t dwStyle, const char* szTitle)
@@ -107,6 +126,7 @@ zAppFrame::zAppFrame(zWindow* pParent, const zRect& rc, uint32_t dwStyle, const 
     if (dwStyle & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
     if ((dwStyle & WS_MAXIMIZEBOX) && (dwStyle & WS_THICKFRAME)) f |= Qt::WindowMaximizeButtonHint;
     bFixedSize = (dwStyle & WS_THICKFRAME) ? 0 : 1;
+    p->pWidget->bFixed = bFixedSize;
     p->pWidget->setWindowFlags(f);
     p->pWidget->setCentralWidget(new QWidget);
     SetTitle(szTitle);
@@ -157,6 +177,68 @@ void zAppFrame::SetIcon(zIcon* pIcon) {
 #endif
 }
 
+void zAppFrame::SetIconTray(zTrayIcon* pTray) {
+    const int bWasIcon = IconIsTray() && p->bTrayIconic && p->bTrayShown;
+    p->pIconTray = pTray;
+    if (IconIsTray()) return;
+    p->bTrayIconic = 0;
+    p->bTrayShown = 0;
+    // An icon nobody could reach any more is a window again.
+    zApp* pApp = zApp::Instance();
+    if (bWasIcon && !bDestroyed && !(pApp && pApp->IsQuitting())) {
+        int bOld = SetKitChange(1);
+        p->pWidget->showNormal();
+        SetKitChange(bOld);
+    }
+}
+
+int zAppFrame::IconIsTray() const {
+    return p->pIconTray != nullptr && !HasPlatformIcons() ? 1 : 0;
+}
+
+int zAppFrame::HasPlatformIcons() {
+    return zActivation::OnWayland() ? 0 : 1;
+}
+
+int zAppFrame::ShowOnTray(int nMode) {
+    if (!IconIsTray()) return 0;
+    zFrameWidget* w = p->pWidget;
+    switch (nMode) {
+        case SW_HIDE:
+            p->bTrayShown = 0;
+            w->hide();
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+            p->bTrayIconic = 1;
+            p->bTrayShown = 1;
+            w->hide();
+            break;
+        case SW_SHOW:
+            // An icon shows as the icon it is.
+            if (p->bTrayIconic)
+                p->bTrayShown = 1;
+            else
+                w->show();
+            break;
+        default:
+            p->bTrayIconic = 0;
+            p->bTrayShown = 0;
+            w->showNormal();
+            w->raise();
+            zActivation::Activate(w);
+            break;
+    }
+    return 1;
+}
+
+int zAppFrame::TrayIconState(int& bIconic, int& bVisible) const {
+    if (!IconIsTray()) return 0;
+    bIconic = p->bTrayIconic;
+    bVisible = p->bTrayIconic ? p->bTrayShown : (p->pWidget->isVisible() ? 1 : 0);
+    return 1;
+}
+
 void zAppFrame::SetTopmost(int bTopmost) {
     p->bTopmost = bTopmost ? 1 : 0;
     QWidget* w = p->pWidget;
@@ -178,6 +260,10 @@ int zAppFrame::SetKitChange(int bKitChange) {
     int bOld = p->pWidget->bKitChange;
     p->pWidget->bKitChange = bKitChange;
     return bOld;
+}
+
+int zAppFrame::CanStayOnTop() {
+    return zActivation::OnWayland() ? 0 : 1;
 }
 
 int zAppFrame::IsTopmost() const {
@@ -230,6 +316,16 @@ intptr_t zAppFrame::DefaultProcessing(uint32_t nMessage, uint32_t wParam, intptr
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
                 case SC_MINIMIZE:
+                    if (IconIsTray()) {
+                        if (!IsIconic() || !IsVisible()) {
+                            w->bKitChange = 1;
+                            ShowOnTray(SW_SHOWMINIMIZED);
+                            w->bKitChange = 0;
+                        }
+                        return 0;
+                    }
+                    // Wayland without a tray: the window stays as it is.
+                    if (zActivation::OnWayland()) return 0;
                     // A hidden window may be minimised already (hidden from
                     // its icon): it is shown as an icon again.
                     if (!w->isMinimized() || !w->isVisible()) {
@@ -240,7 +336,7 @@ intptr_t zAppFrame::DefaultProcessing(uint32_t nMessage, uint32_t wParam, intptr
                     return 0;
                 case SC_RESTORE:
                     w->bKitChange = 1;
-                    w->showNormal();
+                    if (!ShowOnTray(SW_RESTORE)) w->showNormal();
                     w->bKitChange = 0;
                     return 0;
                 case SC_CLOSE:

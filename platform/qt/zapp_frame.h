@@ -16,6 +16,7 @@
 class zMenu;
 class zIcon;
 class zPane;
+class zTrayIcon;
 class WindowRegistry;
 
 // Marks a frame's menu bar that is held back until the frame's first map;
@@ -42,9 +43,23 @@ public:
     // The window icon (task bar, minimised window); not owned.
     void SetIcon(zIcon* pIcon);
 
+    // Where the platform cannot minimise a window for the program (Wayland),
+    // the tray item pTray (not owned; null: none) is the window's icon: a
+    // minimise hides the window, a restore shows it again, and IsIconic and
+    // IsVisible answer as for a minimised window (an icon hidden with SW_HIDE
+    // is iconic and invisible). Taking the tray away shows an icon as a
+    // normal window again. Elsewhere minimising stays the platform's.
+    void SetIconTray(zTrayIcon* pTray);
+    int IconIsTray() const;
+    // Whether the platform minimises windows into icons of its own (X11
+    // does, Wayland does not).
+    static int HasPlatformIcons();
+
     // Stays-on-top hint (HWND_TOPMOST); keeps visibility and position.
     void SetTopmost(int bTopmost);
     int IsTopmost() const;
+    // Whether the platform keeps a window on top at all (Wayland does not).
+    static int CanStayOnTop();
 
     // Direct call into Nachricht (SendMessage) and queued call (PostMessage,
     // run from the message loop; it may be called from any thread while the
@@ -93,6 +108,12 @@ private:
     // While the program itself shows, hides or minimises the frame, the state
     // changes are no system commands.
     int SetKitChange(int bKitChange);
+    // A show operation carried out on the tray as the icon: 1 when it was,
+    // 0 when the platform's own applies.
+    int ShowOnTray(int nMode);
+    // While the tray is the icon: 1, with whether the window is iconic and
+    // whether it counts as visible.
+    int TrayIconState(int& bIconic, int& bVisible) const;
     Impl* p;
     zMenu* pMenu = nullptr;
     zPane* pClientPane = nullptr;

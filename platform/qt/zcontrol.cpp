@@ -52,6 +52,10 @@ std::string zControl::GetText() const {
     return w ? zAnsiText::FromUnicode(w->windowTitle()) : std::string();
 }
 
+void zControl::MoveLeftTo(int x) {
+    if (QWidget* w = Widget()) w->move(x, w->y());
+}
+
 void zControl::SetFont(const zFont& font) {
     if (QWidget* w = Widget()) {
         w->setFont(font.Font());

@@ -22,6 +22,8 @@ public:
     std::string GetText() const;
 
     void SetFont(const zFont& font);
+    // Moves the control across to x (pixels of its dialog), keeping the rest.
+    void MoveLeftTo(int x);
 
 protected:
     // Binds to the control nId of the dialog's template.

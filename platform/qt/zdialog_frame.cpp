@@ -238,14 +238,14 @@ zDialogFrame::zDialogFrame(zWindow* pParent, const zDialogTemplate& t)
                 break;
             }
             case zControlKind::BlackFrame: {
-                auto* f = new QFrame(w);
-                f->setFrameStyle(QFrame::Box | QFrame::Plain);
-                f->setLineWidth(1);
-                QPalette pal = f->palette();
+                auto* frame = new QFrame(w);
+                frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+                frame->setLineWidth(1);
+                QPalette pal = frame->palette();
                 pal.setColor(QPalette::WindowText, Qt::black);
-                f->setPalette(pal);
-                f->lower();
-                c = f;
+                frame->setPalette(pal);
+                frame->lower();
+                c = frame;
                 break;
             }
             case zControlKind::ListBox: {

@@ -3,6 +3,8 @@
 #include "platform/qt/zlist_box.h"
 
 #include <QListWidget>
+#include <QStyle>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +58,27 @@ zListBox::zListBox(zWindow* pParent, int nControlId, const zRect& rc, uint32_t d
 
 zListBox::~zListBox() {
     delete pContext;
+}
+
+// The style draws an item's text inside its rectangle by the focus frame's
+// margin and one pixel more on each side.
+static int ItemTextMargin(const QListWidget* l) {
+    return l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1;
+}
+
+int zListBox::TextLeft() const {
+    auto* l = qobject_cast<QListWidget*>(Widget());
+    if (!l) return 0;
+    return l->x() + l->frameWidth() + ItemTextMargin(l);
+}
+
+int zListBox::TextRoom() const {
+    auto* l = qobject_cast<QListWidget*>(Widget());
+    if (!l) return 0;
+    int nBar = 0;
+    if (l->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        nBar = l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l);
+    return std::max(l->width() - 2 * l->frameWidth() - nBar - 2 * ItemTextMargin(l), 0);
 }
 
 void zListBox::Connect() {

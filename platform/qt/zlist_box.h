@@ -39,6 +39,12 @@ public:
     // removes it.
     void SetNotifyHandler(int nCode, std::function<void()> fnHandler);
 
+    // Where a line's text starts, in pixels of the list's parent, and the
+    // width it has beside a vertical scroll bar: what columns of a
+    // fixed-pitch font are laid out by.
+    int TextLeft() const;
+    int TextRoom() const;
+
     // With RUFWACHT_ECHO=1 every line added from now on is printed to
     // standard output.
     void EchoNewLines(int bEcho) { bEchoLines = bEcho; }

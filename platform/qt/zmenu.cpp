@@ -72,6 +72,21 @@ int zMenu::IsChecked(uint32_t nCommand) const {
     return a && a->isChecked() ? 1 : 0;
 }
 
+void zMenu::SetStatusText(uint32_t nCommand, const char* szText) {
+    QAction* a = Find(nCommand);
+    if (!a) return;
+    const QString strText = zAnsiText::ToUnicode(szText ? szText : "");
+    a->setStatusTip(strText);
+    a->setToolTip(strText);
+    for (QObject* pMenu : a->associatedObjects())
+        if (auto* m = qobject_cast<QMenu*>(pMenu)) m->setToolTipsVisible(true);
+}
+
+std::string zMenu::GetStatusText(uint32_t nCommand) const {
+    QAction* a = Find(nCommand);
+    return a ? zAnsiText::FromUnicode(a->statusTip()) : std::string();
+}
+
 void zMenu::EnableItem(uint32_t nCommand, int bEnabled) {
     if (QAction* a = Find(nCommand)) a->setEnabled(bEnabled != 0);
 }

@@ -10,6 +10,8 @@
 
 #include "platform/api/stderr_message_box.h"
 #include "platform/qt/zansi_text.h"
+#include "platform/qt/zapp.h"
+#include "platform/qt/zapp_frame.h"
 #include "platform/qt/zwindow.h"
 
 int zMessageBox::PrintMode() {
@@ -22,18 +24,32 @@ int zMessageBox::MessageBox(void* hWndOwner, const char* pszText, const char* ps
     return Show(static_cast<zWindow*>(hWndOwner), pszText, pszCaption, wStyle);
 }
 
+QWidget* zMessageBox::OwnerlessPlace() {
+    auto bShown = [](const QWidget* w) { return w && w->isVisible() && !w->isMinimized(); };
+    if (QWidget* pModal = QApplication::activeModalWidget(); bShown(pModal)) return pModal;
+    zApp* pApp = zApp::Instance();
+    zAppFrame* pMain = pApp ? pApp->GetMainWindow() : nullptr;
+    QWidget* pMainWidget = pMain && !pMain->IsDestroyed() ? pMain->Widget() : nullptr;
+    return bShown(pMainWidget) ? pMainWidget : nullptr;
+}
+
 int zMessageBox::Show(zWindow* pOwner, const char* szText, const char* szCaption, unsigned wStyle) {
     if (PrintMode() || !qApp) {
         PrintMessageBox(stderr, szCaption, szText);
         return DefaultMessageBoxAnswer(wStyle);
     }
     QWidget* pParent = pOwner && pOwner->Widget() ? pOwner->Widget()->window() : nullptr;
-    QMessageBox box(pParent);
+    // A box without owner lies over the program's window the user sees (an
+    // open dialog, else the main window), placed over it and above it when
+    // that is topmost; the window manager would otherwise give it to the
+    // program as a whole, at the screen's centre and under a topmost window.
+    QWidget* pPlace = pParent ? pParent : OwnerlessPlace();
+    QMessageBox box(pPlace);
     // Above its owner, also when that is topmost; only the close button.
     box.setWindowFlags(
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
         Qt::WindowCloseButtonHint |
-        (zWindow::OwnerStaysOnTop(pParent) ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()));
+        (zWindow::OwnerStaysOnTop(pPlace) ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()));
     box.setWindowModality(pParent ? Qt::WindowModal : Qt::ApplicationModal);
     box.setWindowTitle(zAnsiText::ToUnicode(szCaption ? szCaption : ""));
     box.setText(zAnsiText::ToUnicode(szText ? szText : ""));

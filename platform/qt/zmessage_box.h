@@ -7,6 +7,7 @@
 
 #include "platform/api/message_box.h"
 
+class QWidget;
 class zWindow;
 
 class zMessageBox : public MessageBoxService {
@@ -19,4 +20,9 @@ public:
     static int Show(zWindow* pOwner, const char* szText, const char* szCaption, unsigned wStyle);
     // 1 when RUFWACHT_MSGBOX=print asks for printed boxes.
     static int PrintMode();
+
+private:
+    // The window a box without owner is placed over: the open modal dialog,
+    // else the main window while it is shown; null when neither is.
+    static QWidget* OwnerlessPlace();
 };

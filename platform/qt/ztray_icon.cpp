@@ -2,6 +2,7 @@
 #include "platform/qt/ztray_icon.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -36,6 +37,10 @@ void zTrayIcon::SetIcon(const zIcon* pIcon) {
 
 void zTrayIcon::SetToolTip(const std::string& strAnsi) {
     pTray_->setToolTip(zAnsiText::ToUnicode(strAnsi));
+}
+
+void zTrayIcon::SetTitle(const std::string& strAnsi) {
+    QCoreApplication::setApplicationName(zAnsiText::ToUnicode(strAnsi));
 }
 
 void zTrayIcon::SetMenu(const std::vector<Item>& aItems) {

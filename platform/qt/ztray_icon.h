@@ -30,6 +30,10 @@ public:
     void Show(bool bShow);
     void SetIcon(const zIcon* pIcon);
     void SetToolTip(const std::string& strAnsi);
+    // The item's title, which a panel lists the item by. The desktop's
+    // tray item takes it from the application's name: that is set, and
+    // windows mapped before keep the window class they have.
+    void SetTitle(const std::string& strAnsi);
     // Replaces the whole menu.
     void SetMenu(const std::vector<Item>& aItems);
     // An activation (a click on the icon) runs fHandler.

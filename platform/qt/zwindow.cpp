@@ -9,8 +9,14 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#if RUFWACHT_HAS_XCB
+#include <xcb/xcb.h>
+
+#include <cstring>
+#endif
 
 #include "platform/api/win_constants.h"
+#include "platform/qt/zactivation.h"
 #include "platform/qt/zansi_text.h"
 #include "platform/qt/zapp.h"
 #include "platform/qt/zapp_frame.h"
@@ -19,6 +25,59 @@
 namespace {
 const char* const kWindowProperty = "zWindow";
 const char* const kDisabledProperty = "zInputDisabled";
+
+#if RUFWACHT_HAS_XCB
+xcb_atom_t InternAtom(xcb_connection_t* c, const char* szName) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(szName)), szName), nullptr);
+    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+#endif
+
+// A window hidden while it was an icon keeps "iconic" in its WM_HINTS: Qt
+// takes the withdrawal as the end of the minimised state and never writes
+// the hints again, so the window manager would map it as an icon once more.
+// Before a hidden window is shown normal, its hints (and the window
+// manager's states) are set to a normal window, topmost where its flags
+// say so.
+void PrepareNormalMap(QWidget* w) {
+#if RUFWACHT_HAS_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !w->windowHandle()) return;
+    auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = pX11 ? pX11->connection() : nullptr;
+    if (!c) return;
+    const auto id = xcb_window_t(w->winId());
+    // WM_HINTS: flags, input, initial_state, ...: nine 32-bit fields.
+    uint32_t aHints[9] = {};
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+    if (r) {
+        const int nBytes = std::min(xcb_get_property_value_length(r), int(sizeof aHints));
+        if (r->format == 32 && nBytes > 0) std::memcpy(aHints, xcb_get_property_value(r), nBytes);
+        free(r);
+    }
+    const uint32_t kStateHint = 2;
+    const uint32_t kNormalState = 1;
+    aHints[0] |= kStateHint;
+    aHints[2] = kNormalState;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
+                        aHints);
+    const xcb_atom_t aState = InternAtom(c, "_NET_WM_STATE");
+    const xcb_atom_t aAbove = InternAtom(c, "_NET_WM_STATE_ABOVE");
+    if (aState != XCB_ATOM_NONE) {
+        if (w->windowFlags() & Qt::WindowStaysOnTopHint)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, aState, XCB_ATOM_ATOM, 32, 1,
+                                &aAbove);
+        else
+            xcb_delete_property(c, id, aState);
+    }
+    xcb_flush(c);
+#else
+    (void)w;
+#endif
+}
 
 bool IsInputEvent(QEvent::Type e) {
     switch (e) {
@@ -83,7 +142,7 @@ public:
                     QApplication::activeWindow() != pOwner || !Owns(pOwner, pModal))
                     return;
                 pModal->raise();
-                pModal->activateWindow();
+                zActivation::Handover(pModal);
             });
         }
         return false;
@@ -144,7 +203,7 @@ void zWindow::Show(int nMode) {
     // restore through the desktop are system commands.
     auto* pFrame = dynamic_cast<zAppFrame*>(this);
     int bOldKitChange = pFrame ? pFrame->SetKitChange(1) : 0;
-    ShowWidget(w, nMode);
+    if (!pFrame || !pFrame->ShowOnTray(nMode)) ShowWidget(w, nMode);
     if (pFrame) pFrame->SetKitChange(bOldKitChange);
 }
 
@@ -155,7 +214,15 @@ void zWindow::ShowWidget(QWidget* w, int nMode) {
             break;
         case SW_SHOWMINIMIZED:
         case SW_SHOWMINNOACTIVE:
-            if (w->isWindow()) {
+            if (w->isWindow() && zActivation::OnWayland()) {
+                // No icon to go to (no tray): a window nobody could reach
+                // is worse than one that stays, so it shows as it is.
+                if (!w->isVisible()) {
+                    w->setAttribute(Qt::WA_ShowWithoutActivating);
+                    w->show();
+                    w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+                }
+            } else if (w->isWindow()) {
                 if (nMode == SW_SHOWMINNOACTIVE) w->setAttribute(Qt::WA_ShowWithoutActivating);
                 w->showMinimized();
                 w->setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -170,9 +237,10 @@ void zWindow::ShowWidget(QWidget* w, int nMode) {
         case SW_SHOWNORMAL:
         default:
             if (w->isWindow()) {
+                if (!w->isVisible()) PrepareNormalMap(w);
                 w->showNormal();
                 w->raise();
-                w->activateWindow();
+                zActivation::Activate(w);
             } else {
                 w->show();
             }
@@ -181,11 +249,21 @@ void zWindow::ShowWidget(QWidget* w, int nMode) {
 }
 
 int zWindow::IsVisible() const {
+    int bIconic = 0;
+    int bVisible = 0;
+    if (auto* pFrame = dynamic_cast<const zAppFrame*>(this);
+        pFrame && pFrame->TrayIconState(bIconic, bVisible))
+        return bVisible;
     QWidget* w = Widget();
     return w && w->isVisible() ? 1 : 0;
 }
 
 int zWindow::IsIconic() const {
+    int bIconic = 0;
+    int bVisible = 0;
+    if (auto* pFrame = dynamic_cast<const zAppFrame*>(this);
+        pFrame && pFrame->TrayIconState(bIconic, bVisible))
+        return bIconic;
     QWidget* w = Widget();
     return w && w->isWindow() && w->isMinimized() ? 1 : 0;
 }
@@ -277,7 +355,7 @@ void zWindow::SetFocus() {
     QWidget* w = Widget();
     if (!w) return;
     if (w->isWindow()) {
-        w->activateWindow();
+        zActivation::Activate(w);
         w->setFocus(Qt::OtherFocusReason);
     } else {
         w->setFocus(Qt::OtherFocusReason);
@@ -288,7 +366,7 @@ void zWindow::Activate() {
     QWidget* w = Widget();
     if (!w) return;
     w->window()->raise();
-    w->window()->activateWindow();
+    zActivation::Activate(w->window());
 }
 
 void zWindow::SetStaysOnTop(QWidget* w, int bOnTop) {

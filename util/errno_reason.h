@@ -1,0 +1,8 @@
+// The German reason for a failed socket connect, read or write, by its
+// errno: the one text the lines, the publisher and the connection probe
+// show.
+#pragma once
+
+#include <string>
+
+std::string ErrnoReason(int nErr);
