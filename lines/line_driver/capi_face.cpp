@@ -279,7 +279,7 @@ bool CapiFace::EndCallLocked(uint32_t nKey) {
     for (uint16_t wPLCI : it->second.aPLCI) {
         auto itLeg = mapLeg_.find(wPLCI);
         if (itLeg != mapLeg_.end() && !itLeg->second.bEnded)
-            Disconnect(wPLCI, itLeg->second, kReasonNormal);
+            Disconnect(wPLCI, itLeg->second, wEndReason_);
     }
     mapCall_.erase(it);
     return true;
@@ -322,6 +322,11 @@ void CapiFace::EndStaleCalls() {
 void CapiFace::SetStaleCallMs(int64_t nMs) {
     std::lock_guard<std::mutex> lock(mtx_);
     nStaleCallMs_ = nMs;
+}
+
+void CapiFace::SetEndReason(uint16_t wReason) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    wEndReason_ = wReason;
 }
 
 void CapiFace::UpdateHoldBackLocked() {

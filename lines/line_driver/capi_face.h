@@ -66,6 +66,9 @@ public:
     void EndStaleCalls();
     // The longest a call can ring (default kStaleCallMs).
     void SetStaleCallMs(int64_t nMs);
+    // The reason word of the DISCONNECT IND for a call the line ends
+    // (default kReasonNormal).
+    void SetEndReason(uint16_t wReason);
 
     // True while a registration's backlog is full: the line reads nothing
     // more from its far end until the program has fetched.
@@ -133,6 +136,7 @@ private:
     std::mutex mtx_;
     std::deque<Answer> answers_;
     int64_t nStaleCallMs_ = kStaleCallMs;
+    uint16_t wEndReason_ = kReasonNormal;
     bool bHoldBack_ = false;
     int64_t nHeldBackSinceMs_ = 0;
     std::map<uint16_t, Registration> mapReg_;

@@ -69,6 +69,8 @@ public:
     virtual const char* Version() const = 0;
     // RUFWACHT_LINE_FEATURES' bits.
     virtual uint16_t Features() const = 0;
+    // The reason word of DISCONNECT IND for a call that ended on the line.
+    virtual uint16_t EndReason() const { return CapiFace::kReasonNormal; }
     // How long a face of the connection's own (not the frame's) has held
     // the line back without a break; 0 when it has none or does not.
     virtual int64_t HeldBackMs() { return 0; }

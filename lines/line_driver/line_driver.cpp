@@ -13,6 +13,7 @@ LineDriver::LineDriver(std::unique_ptr<LineConnection> pConnection, const Monoto
       face_(
           pConnection_->Name(), [this](const std::string& s) { Trace(s); }, pClock,
           (pConnection_->Features() & 1) != 0) {
+    face_.SetEndReason(pConnection_->EndReason());
     if (const char* psz = std::getenv("RUFWACHT_CALL_TIMEOUT_SECONDS")) {
         const long n = std::atol(psz);
         if (n > 0) face_.SetStaleCallMs(int64_t(n) * 1000);

@@ -41,6 +41,11 @@ public:
     }
     const char* Version() const override { return "CAPI 1.1, SIP 2.0"; }
     uint16_t Features() const override { return 1; }  // refuses, places no calls
+    // CANCEL, BYE, a refusal or the call's end.
+    uint16_t EndReason() const override { return kReasonEnded; }
+
+    // The reason word of the line's DISCONNECT IND.
+    static constexpr uint16_t kReasonEnded = 0x3490;
 
     struct Session;
 

@@ -134,7 +134,7 @@ TEST_F(SipDll, OverTcpAndOnIpv6TheLineRegistersAndIsRung) {
         auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 200);
         const line_test::ConnectInd ind = ReadConnectInd(app.Next());
         EXPECT_EQ(ind.strDigits, "0301234567") << reg.Log();
-        EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3480);
+        EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
         EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
     }
 }
@@ -154,7 +154,7 @@ TEST_F(SipDll, OverTlsTheRegistrarsCertificateIsChecked) {
     auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 200);
     const line_test::ConnectInd ind = ReadConnectInd(app.Next());
     EXPECT_EQ(ind.strDigits, "0301234567") << reg.Log();
-    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3480);
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
     EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
 
     // A certificate the CA file does not vouch for is refused, and said so
@@ -221,7 +221,7 @@ TEST_F(SipDll, TheRefreshRegistersAgainAtARegistrarThatRestarted) {
     auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 200);
     EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0301234567") << reg.Log();
     EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
-    EXPECT_EQ(DisconnectInd(app.Next()) & 0xFFFF, 0x3480u);
+    EXPECT_EQ(DisconnectInd(app.Next()) & 0xFFFF, 0x3490u);
 }
 
 TEST_F(SipDll, OverTcpALostConnectionRegistersAgainAtOnce) {
@@ -287,7 +287,7 @@ TEST_F(SipDll, ACallIsOfferedWithTheCallerTheNetworkGivesAndEndsWithItsCancel) {
         EXPECT_EQ(ind.strDigits, c.strDigits) << c.strFrom;
         EXPECT_EQ(ind.cSI, 1);
         EXPECT_EQ(ind.cEAZ, '5');  // the last digit of the called 4930123455
-        EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3480) << c.strFrom;
+        EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490) << c.strFrom;
         EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
     }
 }
@@ -308,7 +308,7 @@ TEST_F(SipDll, ARefusalIs603AndStopsTheSecondTelephoneTheRegistrarForksTo) {
     const line_test::ConnectInd ind = ReadConnectInd(app.Next());
     ASSERT_TRUE(ind.bOk) << pCaller->Messages();
     EXPECT_EQ(ConnectResp(app, ind.wPLCI, 1), 0);
-    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3480);
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
     EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
     EXPECT_EQ(phone2.Wait(), 0) << phone2.Messages();
 }
@@ -325,7 +325,7 @@ TEST_F(SipDll, WithAbweisen486TheRefusalIsBusyHereAndAnAnswerRingsOn) {
     line_test::ConnectInd ind = ReadConnectInd(app.Next());
     ASSERT_TRUE(ind.bOk);
     EXPECT_EQ(ConnectResp(app, ind.wPLCI, 3), 0);
-    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3480);
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
     EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
 
     // An answer is not possible: the call rings on, also through an UPDATE.
@@ -334,7 +334,7 @@ TEST_F(SipDll, WithAbweisen486TheRefusalIsBusyHereAndAnAnswerRingsOn) {
     ASSERT_TRUE(ind.bOk);
     EXPECT_EQ(ConnectResp(app, ind.wPLCI, 0), 0);
     EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
-    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3480);
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
     EXPECT_TRUE(bTraced("\n\n==> SIP: Annehmen ist auf diesem Anschluss nicht m\xF6glich"));
 }
 
@@ -350,7 +350,7 @@ TEST_F(SipDll, ACallThatReachesTheLineTwiceThroughAForkIsOfferedOnce) {
     auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 500);
     const line_test::ConnectInd ind = ReadConnectInd(app.Next());
     ASSERT_EQ(ind.strDigits, "0301234567");
-    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3480);
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
     // sofia answered the second copy "482 Request merged", which the proxy
     // may give the caller as the final answer in place of the 487: only
     // the line's side is checked here.
@@ -372,11 +372,11 @@ TEST_F(SipDll, ASecondCallWhileOneRingsIsOfferedAndEachEndsOnItsOwn) {
     auto pSecond = Call(reg, "<sip:0302222@127.0.0.1>", "", CallEnd::Cancel, 300);
     const line_test::ConnectInd second = ReadConnectInd(app.Next());
     ASSERT_EQ(second.strDigits, "0302222");
-    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(second.wPLCI) << 16 | 0x3480);
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(second.wPLCI) << 16 | 0x3490);
     EXPECT_EQ(pSecond->Wait(), 0) << pSecond->Messages();
     // The first still rings until the program refuses it.
     EXPECT_EQ(ConnectResp(app, first.wPLCI, 1), 0);
-    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(first.wPLCI) << 16 | 0x3480);
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(first.wPLCI) << 16 | 0x3490);
     EXPECT_EQ(pFirst->Wait(), 0) << pFirst->Messages();
 }
 
