@@ -67,6 +67,9 @@ struct MonitorAppServices {
     std::string strPassword;                   // the MQTT password read at start
     bool bKeyring = false;                     // whether the keyring answered at start
     bool bKeyringAsked = false;                // whether it was asked at start
+    PasswordStore* pSipPasswords = nullptr;    // the SIP telephone's keyring entry; null: none
+    std::string strSipPassword;                // its password read at start
+    bool bSipPasswordRead = false;             // whether it was read at start
 };
 
 class MonitorApp : public zAppFrame, public MonitorWindow {

@@ -1,10 +1,13 @@
 // The line's and the network's side of the main window.
 #include "app/network_dialogs.h"
 
+#include <memory>
+
 #include "app/monitor_app.h"
 #include "app/monitor_menue.h"
 #include "capi/capi_abi.h"
 #include "capi/line_loader.h"
+#include "capi/line_probe.h"
 #include "capi/meldungs_ausgabe.h"
 #include "desks/desk_services.h"
 #include "desks/ui/netz_dialog.h"
@@ -20,13 +23,18 @@ NetworkDialogs::NetworkDialogs(MonitorApp& rOwner, const MonitorAppServices& die
     : rWindow(rOwner),
       strNetworkPassword(dienste.strPassword),
       bKeyring(dienste.bKeyring),
-      bKeyringAsked(dienste.bKeyringAsked) {}
+      bKeyringAsked(dienste.bKeyringAsked),
+      strSipPassword(dienste.strSipPassword),
+      bSipPasswordRead(dienste.bSipPasswordRead) {}
 
 void NetworkDialogs::RestartLine() {
     const MonitorAppServices& dienste = rWindow.dienste;
     if (dienste.pLine == nullptr) return;
-    dienste.pLine->Choose(
-        LineOfThisRun(dienste.strLineSpec, strProgDir, nullptr, strNetworkPassword));
+    // The sip line's password is the telephone's own, the mqtt line's the
+    // network's.
+    const bool bSip = LineOfThisRun(dienste.strLineSpec, strProgDir).strName == "sip";
+    dienste.pLine->Choose(LineOfThisRun(dienste.strLineSpec, strProgDir, nullptr,
+                                        bSip ? strSipPassword : strNetworkPassword));
     dienste.pLine->Restart();
 }
 
@@ -50,7 +58,22 @@ int NetworkDialogs::EditLine() {
     d.pProbe = &probe;
     d.strIniPath = LineIniPath(strProgDir);
     d.strRunSpec = rWindow.dienste.strLineSpec;
+    PasswordStore* pSipPasswords = rWindow.dienste.pSipPasswords;
+    if (!bSipPasswordRead && pSipPasswords != nullptr) pSipPasswords->Read(strSipPassword);
+    bSipPasswordRead = true;
+    std::string strPassword = strSipPassword;
+    d.pSipPassword = &strPassword;
+    // The SIP telephone's test loads its driver beside the live line.
+    std::unique_ptr<capi::LineProbe> pLineProbe;
+    if (d.pLine != nullptr)
+        pLineProbe = std::make_unique<capi::LineProbe>(d.pLine->Base(), d.pLine->Roots());
+    d.pLineProbe = pLineProbe.get();
     if (!rWindow.RunDialog<AnschlussDialog>(d)) return 1;
+    // The SIP telephone's password goes to its own keyring entry; where
+    // none answers it holds for this run only.
+    if (strPassword != strSipPassword && pSipPasswords != nullptr)
+        pSipPasswords->Write(strPassword);
+    strSipPassword = strPassword;
     // The line starts anew with what was stored, as Reset CAPI does.
     rWindow.RestartLink(1, 0);
     return 1;

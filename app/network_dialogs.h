@@ -3,7 +3,8 @@
 // that cannot place calls), the Anschluss dialog (command 380), and the
 // services for other desks (MQTT and the served call monitor) started from
 // [MQTT] and [Anrufmonitor] of Rufwacht.ini with their Netz dialog
-// (command 390) and the MQTT password, which the keyring keeps.
+// (command 390) and the MQTT password, which the keyring keeps, as it keeps
+// the SIP telephone's in an entry of its own.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ struct MonitorAppServices;
 
 class NetworkDialogs {
 public:
-    // The password and the keyring's answer as the start-up read them.
+    // The passwords and the keyring's answer as the start-up read them.
     explicit NetworkDialogs(MonitorApp& rOwner, const MonitorAppServices& dienste);
 
     // The line chosen anew (RUFWACHT_LINE or Rufwacht.ini) and its driver
@@ -34,4 +35,6 @@ private:
     std::string strNetworkPassword;  // the MQTT password of this run
     bool bKeyring = false;           // whether the keyring answered last
     bool bKeyringAsked = false;      // whether it was asked in this run
+    std::string strSipPassword;      // the SIP telephone's password of this run
+    bool bSipPasswordRead = false;   // whether the keyring was asked for it
 };

@@ -136,8 +136,14 @@ int RufwachtMain(zApp& app) {
     const bool bMqtt = !iniNetz.Value("MQTT", "Server").empty() ||
                        LineOfThisRun(strLineSpec, DatenVerzeichnis()).strName == "mqtt";
     if (bMqtt) bKeyring = passwords.Read(strPassword);
+    // The sip line's password: its own entry in the keyring.
+    KeychainPasswordStore sipPasswords(5000, "sip");
+    std::string strSipPassword;
+    const bool bSip = LineOfThisRun(strLineSpec, DatenVerzeichnis()).strName == "sip";
+    if (bSip) sipPasswords.Read(strSipPassword);
     bool bFromSpec = false;
-    line.Choose(LineOfThisRun(strLineSpec, DatenVerzeichnis(), &bFromSpec, strPassword));
+    line.Choose(LineOfThisRun(strLineSpec, DatenVerzeichnis(), &bFromSpec,
+                              bSip ? strSipPassword : strPassword));
     if (!strLineSpec.empty() && !bFromSpec)
         std::fprintf(stderr,
                      "RUFWACHT_LINE=%s nennt keinen bekannten Anschluss; es gilt "
@@ -190,6 +196,9 @@ int RufwachtMain(zApp& app) {
     if (bFromSpec) dienste.strLineSpec = strLineSpec;
     dienste.pPasswords = &passwords;
     dienste.strPassword = strPassword;
+    dienste.pSipPasswords = &sipPasswords;
+    dienste.strSipPassword = strSipPassword;
+    dienste.bSipPasswordRead = bSip;
     dienste.bKeyring = bKeyring;
     dienste.bKeyringAsked = bMqtt;
     zRect rc = bLargeMode ? zRect::FromSize(0, 0, 590, 260) : zRect::FromSize(0, 0, 576, 235);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench_rufwacht_lines: the road of a call on each line, timed on the real
 # programs. isdnsim serves the simulated line, the router's call monitor
-# and remote CAPI 2.0 on 127.0.0.1; rufwacht runs on each line in turn. For
+# and remote CAPI 2.0 on 127.0.0.1, kamailio and sipp the SIP extension
+# line (when installed); rufwacht runs on each line in turn. For
 # each call the time from `isdnsim call` (which writes the router's RING
 # line, or offers the call) to the list line (the monitor's echo of it) and
 # to the arrival of the 4711 notification at a receiver on the bus is
@@ -45,7 +46,8 @@ figures() {
         "max $(echo "$s" | tail -1 | awk '{printf "%.1f", $1 / 1000}')"
 }
 
-run_line() { # name, RUFWACHT_LINE, condition that says the line is up
+run_line() { # name, RUFWACHT_LINE, condition that says the line is up[, the call $i,
+    # when call $i began in microseconds]
     local name=$1 home=$W/$1/ n=10 i
     mkdir -p "$home"
     : >"$W/$name.list"
@@ -62,13 +64,18 @@ run_line() { # name, RUFWACHT_LINE, condition that says the line is up
         nListe=$(wc -l <"$W/$name.list")
         nMeldung=$(wc -l <"$W/empfang.txt")
         t0=$(now_us)
-        "$B/isdnsim" call "0401$i" --eaz 5 --ring 1 >/dev/null &
+        if [ -n "${4:-}" ]; then
+            eval "$4" >/dev/null 2>&1 &
+        else
+            "$B/isdnsim" call "0401$i" --eaz 5 --ring 1 >/dev/null &
+        fi
         local call=$!
         for _ in $(seq 1500); do
             [ "$(wc -l <"$W/$name.list")" -gt "$nListe" ] &&
                 [ "$(wc -l <"$W/empfang.txt")" -gt "$nMeldung" ] && break
             sleep 0.002
         done
+        if [ -n "${5:-}" ]; then t0=$(eval "$5"); fi
         aListe+=($(($(sed -n "$((nListe + 1))p" "$W/$name.list" | cut -d' ' -f1) - t0)))
         aMeldung+=($(($(sed -n "$((nMeldung + 1))p" "$W/empfang.txt" | cut -d' ' -f1) - t0)))
         wait "$call"
@@ -90,4 +97,18 @@ listening() { "$B/isdnsim" status 2>/dev/null | grep -q "listen info"; }
 run_line sim sim listening
 run_line callmonitor "callmonitor:127.0.0.1:$cm" "connected $cm"
 run_line capi20 "capi20:127.0.0.1:$rc" listening
+# The SIP extension line: kamailio as the registrar, sipp as the caller
+# (its INVITE to the own number ...5 rings a second, then it cancels); the
+# time counts from the INVITE sent, after sipp's own start.
+if [ -f "$B/sip_peers.sh" ] && command -v sipp >/dev/null && [ -x /usr/sbin/kamailio ]; then
+    fail() { echo "$*" >&2; }
+    . "$B/sip_peers.sh"
+    sr=$(free_port)
+    sp=$(free_port)
+    if sip_registrar "$sr" "$sp"; then
+        pids+=("$registrar")
+        run_line sip "sip:rufwacht@127.0.0.1:$sr" 'grep -q "expires=300" "$W/kamailio/log"' \
+            'sip_call "call$i" "<sip:0401$i@127.0.0.1>" "" cancel "$sr"' 'sip_sent_us "call$i"'
+    fi
+fi
 echo "(the monitor polls its driver every 300 ms)"

@@ -93,6 +93,9 @@ int main(int argc, char** argv) {
                                nullptr,
                                {},
                                false,
+                               false,
+                               nullptr,
+                               {},
                                false};
     auto* pFenster = new MonitorApp(zRect::FromSize(0, 0, 576, 235),
                                     WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "Rufwacht", dienste);

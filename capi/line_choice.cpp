@@ -36,7 +36,8 @@ std::string LineChoice::Setting(const std::string& strKey) const {
 }
 
 bool LineChoice::IsKnownName(const std::string& strName) {
-    return strName == "sim" || strName == "callmonitor" || strName == "capi20" || strName == "mqtt";
+    return strName == "sim" || strName == "callmonitor" || strName == "capi20" ||
+           strName == "mqtt" || strName == "sip";
 }
 
 LineChoice LineChoice::FromSpec(const std::string& strSpec) {
@@ -58,9 +59,21 @@ LineChoice LineChoice::FromSpec(const std::string& strSpec) {
             strRest = strRest.substr(0, nSlash);
         }
     }
+    // sip: the telephone's user name before the registrar.
+    std::string strUser;
+    if (strName == "sip") {
+        const size_t nAt = strRest.rfind('@');
+        if (nAt == std::string::npos || nAt == 0) {
+            c = LineChoice{};
+            c.bValid = false;
+            return c;
+        }
+        strUser = strRest.substr(0, nAt);
+        strRest = strRest.substr(nAt + 1);
+    }
     std::string strHost;
     std::string strPort;
-    if (!SplitHostPort(strRest, strHost, strPort)) {
+    if (!SplitHostPort(strRest, strHost, strPort) || (strName == "sip" && strHost.empty())) {
         c = LineChoice{};
         c.bValid = false;
         return c;
@@ -68,6 +81,7 @@ LineChoice LineChoice::FromSpec(const std::string& strSpec) {
     c.aSettings.push_back({"host", strHost});
     c.aSettings.push_back({"port", strPort});
     if (strName == "mqtt") c.aSettings.push_back({"topic", strTopic});
+    if (strName == "sip") c.aSettings.push_back({"user", strUser});
     return c;
 }
 

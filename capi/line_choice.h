@@ -1,9 +1,9 @@
 // The line the program watches: the name of its driver ("sim",
-// "callmonitor", "capi20", "mqtt") and the settings the driver is given
-// with RUFWACHT_CONFIGURE after it is loaded (keys "host", "port",
-// "topic"; values UTF-8). Read from Rufwacht.ini or, for one run, from
-// RUFWACHT_LINE ("callmonitor:HOST[:PORT]", "capi20[:HOST[:PORT]]",
-// "mqtt:HOST[:PORT]/TOPIC", "sim").
+// "callmonitor", "capi20", "mqtt", "sip") and the settings the driver is
+// given with RUFWACHT_CONFIGURE after it is loaded (keys "host", "port",
+// "topic", "user"; values UTF-8). Read from Rufwacht.ini or, for one run,
+// from RUFWACHT_LINE ("callmonitor:HOST[:PORT]", "capi20[:HOST[:PORT]]",
+// "mqtt:HOST[:PORT]/TOPIC", "sip:USER@HOST[:PORT]", "sim").
 #pragma once
 
 #include <string>

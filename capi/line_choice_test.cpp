@@ -25,6 +25,8 @@ TEST(LineChoiceTest, ReadsEveryFormOfTheSpec) {
         {"capi20:router:5031", "capi20", "router", "5031", ""},
         {"mqtt:broker:1883/rufwacht/buero", "mqtt", "broker", "1883", "rufwacht/buero"},
         {"mqtt:broker/rufwacht/buero", "mqtt", "broker", "", "rufwacht/buero"},
+        {"sip:620@fritz.box", "sip", "fritz.box", "", ""},
+        {"sip:a@b@[::1]:5070", "sip", "::1", "5070", ""},
     };
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.szSpec);
@@ -35,11 +37,15 @@ TEST(LineChoiceTest, ReadsEveryFormOfTheSpec) {
         EXPECT_EQ(l.Setting("port"), c.szPort);
         EXPECT_EQ(l.Setting("topic"), c.szTopic);
     }
+    // The user name is the part before the registrar's last '@'.
+    EXPECT_EQ(capi::LineChoice::FromSpec("sip:620@fritz.box").Setting("user"), "620");
+    EXPECT_EQ(capi::LineChoice::FromSpec("sip:a@b@[::1]:5070").Setting("user"), "a@b");
 }
 
 TEST(LineChoiceTest, TextsThatNameNoLineAreNotTaken) {
-    for (const char* psz : {"", "isdn", "callmonitor:host:port", "callmonitor:a:1:2",
-                            "callmonitor:[::1", "sim:host", "CALLMONITOR:x"}) {
+    for (const char* psz :
+         {"", "isdn", "callmonitor:host:port", "callmonitor:a:1:2", "callmonitor:[::1", "sim:host",
+          "CALLMONITOR:x", "sip:fritz.box", "sip:@fritz.box", "sip:620@", "sip:620@fritz.box:x"}) {
         SCOPED_TRACE(psz);
         capi::LineChoice l = capi::LineChoice::FromSpec(psz);
         EXPECT_FALSE(l.bValid);

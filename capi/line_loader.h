@@ -36,6 +36,9 @@ public:
     // The line of the next load; the one loaded stays until Restart.
     void Choose(const LineChoice& choice);
     const LineChoice& Choice() const { return choice_; }
+    // The loader and the folders the line drivers come from.
+    LibraryLoader& Base() { return rBase_; }
+    const std::vector<std::string>& Roots() const { return aRoots_; }
     // Unloads a kept line driver; the next load loads the chosen line anew.
     void Restart();
     // Whether a real line's driver is loaded now.

@@ -103,6 +103,20 @@ clock from the network's date and time.
 It brings the line's driver and the helper program that runs libcapi20 in
 a process of its own.")
 
+# Recommended: nearly every router and telephone system today rings SIP
+# telephones, so this is the line most users can watch (and refuse on); its
+# library, sofia-sip, is small.
+install(TARGETS sip_dll LIBRARY DESTINATION ${rufwacht_libdir}/sip COMPONENT sip)
+rufwacht_part(sip Recommends "SIP line for the Rufwacht call monitor"
+"This part lets Rufwacht watch the calls of a router or telephone system
+that rings SIP telephones: the monitor registers there as one more
+telephone, with its own user name and password, and sees every call to
+the numbers that telephone rings for, with the caller as the network
+delivers it. It never answers a call. A caller refused in the monitor is
+turned away at every telephone of the number (603 Decline).
+
+It brings the line's driver, on the SIP stack sofia-sip.")
+
 if(TARGET rufwacht_orte)
     install(TARGETS rufwacht_orte RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/rufwacht
             COMPONENT nummern)
@@ -141,8 +155,8 @@ about each call over D-Bus and MQTT.
 
 This package watches a router's TCP call monitor, the calls another
 Rufwacht publishes over MQTT, or the simulated ISDN line it brings along
-(isdnsim), so it runs on any machine. The CAPI 2.0 line and the callers'
-places from libphonenumber come in packages of their own.")
+(isdnsim), so it runs on any machine. The SIP line, the CAPI 2.0 line and
+the callers' places from libphonenumber come in packages of their own.")
 # Beyond the libraries the programs link: the fonts of the dialogs, the
 # session bus, the text editor's launcher, and Qt's Wayland platform, on
 # which the monitor runs natively on a Wayland desktop.

@@ -28,7 +28,7 @@ arch=$(dpkg --print-architecture)
     exit 1
 }
 # The parts: one package each (a line of its own: its driver's folder name).
-parts=(capi20)
+parts=(capi20 sip)
 [ -f "$BUILD/bin/rufwacht-orte" ] && parts+=(nummern)
 packages=(rufwacht "${parts[@]/#/rufwacht-}")
 deb() { echo "$W/pkg/${1}_${version}_${arch}.deb"; }
@@ -71,10 +71,11 @@ main_depends=$(field rufwacht Depends)
 for d in libqt6widgets6 libqt6dbus6 fonts-dejavu-core xdg-utils qt6-wayland; do
     [[ "$main_depends" == *"$d"* ]] || fail "rufwacht's Depends lack $d: $main_depends"
 done
-for lib in libcapi20 libphonenumber libgeocoding libicu libprotobuf; do
+for lib in libcapi20 libsofia-sip libphonenumber libgeocoding libicu libprotobuf; do
     [[ "$main_depends" != *"$lib"* ]] || fail "rufwacht depends on $lib: $main_depends"
 done
 [[ "$(field rufwacht-capi20 Depends)" == *libcapi20* ]] || fail "rufwacht-capi20 lacks libcapi20"
+[[ "$(field rufwacht-sip Depends)" == *libsofia-sip-ua0* ]] || fail "rufwacht-sip lacks sofia-sip"
 [[ " ${parts[*]} " != *" nummern "* || "$(field rufwacht-nummern Depends)" == *libphonenumber* ]] ||
     fail "rufwacht-nummern lacks libphonenumber"
 [[ "$main_depends" == *"default-dbus-session-bus | dbus-session-bus"* ]] ||

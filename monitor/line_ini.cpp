@@ -7,6 +7,13 @@ namespace {
 
 const char szSection[] = "Leitung";
 
+// The sip line's own keys in [Leitung] and the driver's names for them.
+const std::pair<const char*, const char*> aSipKeys[] = {{"Benutzer", "user"},
+                                                        {"Transport", "transport"},
+                                                        {"Domain", "domain"},
+                                                        {"Abweisen", "reject"},
+                                                        {"CA", "ca"}};
+
 }  // namespace
 
 std::string LineIniPath(const std::string& strDataDir) {
@@ -23,6 +30,10 @@ capi::LineChoice ReadLineChoice(const IniFile& ini) {
     if (ini.Has(szSection, "Port")) c.aSettings.push_back({"port", ini.Value(szSection, "Port")});
     if (ini.Has(szSection, "Thema"))
         c.aSettings.push_back({"topic", ini.Value(szSection, "Thema")});
+    if (strName == "sip")
+        for (const auto& [pszIni, pszKey] : aSipKeys)
+            if (ini.Has(szSection, pszIni))
+                c.aSettings.push_back({pszKey, ini.Value(szSection, pszIni)});
     return c;
 }
 
@@ -33,6 +44,10 @@ void StoreLineChoice(IniFile& ini, const capi::LineChoice& choice) {
         if (kv.first == "host") ini.Set(szSection, "Host", kv.second);
         if (kv.first == "port") ini.Set(szSection, "Port", kv.second);
         if (kv.first == "topic") ini.Set(szSection, "Thema", kv.second);
+        // The password never: it lives in the keyring.
+        if (choice.strName == "sip")
+            for (const auto& [pszIni, pszKey] : aSipKeys)
+                if (kv.first == pszKey) ini.Set(szSection, pszIni, kv.second);
     }
 }
 
@@ -48,6 +63,8 @@ capi::LineChoice LineOfThisRun(const std::string& strSpec, const std::string& st
     } else {
         c = ReadLineChoice(ini);
     }
+    if (c.strName == "sip" && !strPassword.empty())
+        c.aSettings.push_back({"password", strPassword});
     if (c.strName != "mqtt") return c;
     // The broker's access is this monitor's own, also when the topic is
     // another monitor's.

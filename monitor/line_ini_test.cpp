@@ -101,4 +101,31 @@ TEST(LineIniTest, TheMqttLineGetsThisMonitorsAccess) {
     EXPECT_EQ(ini.Content(), "[Leitung]\nHost=broker\nPort=\nThema=rufwacht/b\nTreiber=mqtt\n");
 }
 
+TEST(LineIniTest, TheSipLineReadsItsKeysAndGetsItsPasswordButNeverStoresIt) {
+    TestTempDir dir;
+    const std::string strDir = dir.Path().string() + "/";
+    std::ofstream(LineIniPath(strDir), std::ios::binary)
+        << "[Leitung]\nTreiber=sip\nHost=fritz.box\nPort=5060\nBenutzer=620\nTransport=tcp\n"
+           "Domain=fritz.box\nAbweisen=486\nThema=x\n[MQTT]\nBenutzer=desk2\n";
+    using Settings = std::vector<std::pair<std::string, std::string>>;
+    capi::LineChoice l = LineOfThisRun("", strDir, nullptr, "geheim");
+    EXPECT_EQ(l.aSettings, (Settings{{"host", "fritz.box"},
+                                     {"port", "5060"},
+                                     {"topic", "x"},
+                                     {"user", "620"},
+                                     {"transport", "tcp"},
+                                     {"domain", "fritz.box"},
+                                     {"reject", "486"},
+                                     {"password", "geheim"}}));
+    l = LineOfThisRun("sip:621@[::1]:5070", strDir, nullptr, "pw");
+    EXPECT_EQ(l.aSettings,
+              (Settings{{"host", "::1"}, {"port", "5070"}, {"user", "621"}, {"password", "pw"}}));
+
+    IniFile ini;
+    l.aSettings.push_back({"reject", "603"});
+    StoreLineChoice(ini, l);
+    EXPECT_EQ(ini.Content(),
+              "[Leitung]\nAbweisen=603\nBenutzer=621\nHost=::1\nPort=5070\nTreiber=sip\n");
+}
+
 }  // namespace

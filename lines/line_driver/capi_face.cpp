@@ -28,10 +28,11 @@ uint8_t TypeOctet(const std::string& s) {
 
 }  // namespace
 
-CapiFace::CapiFace(std::string strName, Trace fnTrace, const MonotonicClock* pClock)
+CapiFace::CapiFace(std::string strName, Trace fnTrace, const MonotonicClock* pClock, bool bAnswers)
     : strName_(std::move(strName)),
       fnTrace_(std::move(fnTrace)),
-      clock_(pClock ? *pClock : SteadyMonotonicClock::Instance()) {}
+      clock_(pClock ? *pClock : SteadyMonotonicClock::Instance()),
+      bAnswers_(bAnswers) {}
 
 void CapiFace::TraceLine(const std::string& strText) {
     if (fnTrace_) fnTrace_("\n\n==> " + strName_ + ": " + strText);
@@ -202,6 +203,11 @@ uint16_t CapiFace::Put(uint16_t wApplId, const void* pMsg) {
     switch (a.cCommand) {
         case wire::kCmdConnect:
             if (!bOwnLeg || itLeg->second.bEnded) break;
+            if (bAnswers_) {
+                answers_.push_back(Answer{itLeg->second.nKey, a.wReject != 0});
+                answered_.Wake();
+                break;
+            }
             TraceLine(a.wReject ? "Abweisen ist auf diesem Anschluss nicht m\xF6glich"
                                 : "Annehmen ist auf diesem Anschluss nicht m\xF6glich");
             break;
@@ -273,7 +279,7 @@ bool CapiFace::EndCallLocked(uint32_t nKey) {
     for (uint16_t wPLCI : it->second.aPLCI) {
         auto itLeg = mapLeg_.find(wPLCI);
         if (itLeg != mapLeg_.end() && !itLeg->second.bEnded)
-            Disconnect(wPLCI, itLeg->second, kReasonNormal);
+            Disconnect(wPLCI, itLeg->second, wEndReason_);
     }
     mapCall_.erase(it);
     return true;
@@ -318,6 +324,11 @@ void CapiFace::SetStaleCallMs(int64_t nMs) {
     nStaleCallMs_ = nMs;
 }
 
+void CapiFace::SetEndReason(uint16_t wReason) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    wEndReason_ = wReason;
+}
+
 void CapiFace::UpdateHoldBackLocked() {
     bool bFull = false;
     for (const auto& [wApplId, reg] : mapReg_)
@@ -334,6 +345,14 @@ bool CapiFace::bHoldBack() {
 int64_t CapiFace::HeldBackMs() {
     std::lock_guard<std::mutex> lock(mtx_);
     return bHoldBack_ ? clock_.NowMs() - nHeldBackSinceMs_ : 0;
+}
+
+std::deque<CapiFace::Answer> CapiFace::TakeAnswers() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    answered_.Drain();
+    std::deque<Answer> a;
+    a.swap(answers_);
+    return a;
 }
 
 }  // namespace lines

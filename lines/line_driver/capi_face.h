@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "lines/line_driver/stop_signal.h"
 #include "platform/api/monotonic_clock.h"
 
 namespace lines {
@@ -29,9 +30,17 @@ namespace lines {
 class CapiFace {
 public:
     using Trace = std::function<void(const std::string&)>;
+    // The program's CONNECT RESP to a call of the line.
+    struct Answer {
+        uint32_t nKey = 0;
+        bool bReject = false;
+    };
     // strName names the line in trace lines; without a clock the steady
-    // clock measures how old a call is.
-    CapiFace(std::string strName, Trace fnTrace, const MonotonicClock* pClock = nullptr);
+    // clock measures how old a call is. With bAnswers (a line that can
+    // refuse a call) the program's answers wait for the line's thread in
+    // TakeAnswers; without, they are traced as impossible here.
+    CapiFace(std::string strName, Trace fnTrace, const MonotonicClock* pClock = nullptr,
+             bool bAnswers = false);
 
     uint16_t Register(void* pBuffer, uint16_t nMessages, uint16_t nLevel3, uint16_t nDataBlocks,
                       uint16_t nDataLen);
@@ -57,12 +66,20 @@ public:
     void EndStaleCalls();
     // The longest a call can ring (default kStaleCallMs).
     void SetStaleCallMs(int64_t nMs);
+    // The reason word of the DISCONNECT IND for a call the line ends
+    // (default kReasonNormal).
+    void SetEndReason(uint16_t wReason);
 
     // True while a registration's backlog is full: the line reads nothing
     // more from its far end until the program has fetched.
     bool bHoldBack();
     // How long the backlog has been full without a break (0 when it is not).
     int64_t HeldBackMs();
+
+    // Line's thread: the answers waiting, in the order the program gave
+    // them; AnswerSignal() is readable while there are some.
+    std::deque<Answer> TakeAnswers();
+    const StopSignal& AnswerSignal() const { return answered_; }
 
     // The reason word of DISCONNECT IND for a call that ended on the line.
     static constexpr uint16_t kReasonNormal = 0x3480;
@@ -114,8 +131,12 @@ private:
     const std::string strName_;
     const Trace fnTrace_;
     const MonotonicClock& clock_;
+    const bool bAnswers_;
+    StopSignal answered_;
     std::mutex mtx_;
+    std::deque<Answer> answers_;
     int64_t nStaleCallMs_ = kStaleCallMs;
+    uint16_t wEndReason_ = kReasonNormal;
     bool bHoldBack_ = false;
     int64_t nHeldBackSinceMs_ = 0;
     std::map<uint16_t, Registration> mapReg_;

@@ -30,9 +30,10 @@ struct Program {
     std::vector<uint8_t> aBuffer;
     uint16_t wApplId = 0;
 
-    explicit Program(uint16_t nMessages)
+    explicit Program(uint16_t nMessages, bool bAnswers = false)
         : face(
-              "Testleitung", [this](const std::string& s) { aTrace.push_back(s); }, &clock),
+              "Testleitung", [this](const std::string& s) { aTrace.push_back(s); }, &clock,
+              bAnswers),
           aBuffer(nMessages * 180u) {
         wApplId = face.Register(aBuffer.data(), nMessages, 0, 0, 0);
         g_nSignals = 0;
@@ -160,6 +161,38 @@ TEST(CapiFace, ACallWithoutNewsForTenMinutesEndsWithADisconnectIndOfItsOwn) {
     EXPECT_FALSE(prog.face.EndCall(1));
     EXPECT_TRUE(prog.face.EndCall(2));
     EXPECT_EQ(DisconnectInd(prog.Next()), uint32_t(c2.wPLCI) << 16 | 0x3480);
+}
+
+TEST(CapiFace, ALineThatCanRefuseGetsTheProgramsAnswersOnItsThreadInOrder) {
+    Program prog(8, true);
+    prog.Listen();
+    EXPECT_FALSE(prog.face.AnswerSignal().bPending());
+    prog.face.OfferCall(7, "0301", "5");
+    prog.face.OfferCall(8, "0302", "5");
+    const uint16_t w7 = ReadConnectInd(prog.Next()).wPLCI;
+    const uint16_t w8 = ReadConnectInd(prog.Next()).wPLCI;
+    auto resp = [&](uint16_t wPLCI, uint8_t cReject) {
+        return prog.Put(
+            {0, 0, 0, 0, 0x02, 0x03, 0, 0, uint8_t(wPLCI), uint8_t(wPLCI >> 8), cReject});
+    };
+    EXPECT_EQ(resp(w8, 0), 0);
+    EXPECT_EQ(resp(w7, 3), 0);
+    EXPECT_EQ(resp(0x7777, 1), 0);  // no call of the program's: nothing
+    EXPECT_TRUE(prog.face.AnswerSignal().bPending());
+    const auto a = prog.face.TakeAnswers();
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].nKey, 8u);
+    EXPECT_FALSE(a[0].bReject);
+    EXPECT_EQ(a[1].nKey, 7u);
+    EXPECT_TRUE(a[1].bReject);
+    EXPECT_FALSE(prog.face.AnswerSignal().bPending());
+    EXPECT_TRUE(prog.aTrace.empty());
+
+    // An answer to a call that has already ended is not passed on.
+    prog.face.EndCall(7);
+    EXPECT_EQ(DisconnectInd(prog.Next()), uint32_t(w7) << 16 | 0x3480);
+    EXPECT_EQ(resp(w7, 1), 0);
+    EXPECT_TRUE(prog.face.TakeAnswers().empty());
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace lines {
 LineDriver::LineDriver(std::unique_ptr<LineConnection> pConnection, const MonotonicClock* pClock)
     : pConnection_(std::move(pConnection)),
       face_(
-          pConnection_->Name(), [this](const std::string& s) { Trace(s); }, pClock) {
+          pConnection_->Name(), [this](const std::string& s) { Trace(s); }, pClock,
+          (pConnection_->Features() & 1) != 0) {
+    face_.SetEndReason(pConnection_->EndReason());
     if (const char* psz = std::getenv("RUFWACHT_CALL_TIMEOUT_SECONDS")) {
         const long n = std::atol(psz);
         if (n > 0) face_.SetStaleCallMs(int64_t(n) * 1000);
@@ -109,7 +111,7 @@ uint16_t LineDriver::LineState(char* pBuffer, uint16_t nSize) {
                 localtime_r(&tSince_, &tmSeit);
                 char a[8];
                 std::snprintf(a, sizeof a, "%02d:%02d", tmSeit.tm_hour, tmSeit.tm_min);
-                s = "Verbunden mit " + strTarget_ + " seit " + a;
+                s = strConnected_ + " seit " + a;
                 // A program that has not fetched for a minute holds the
                 // line back: the calls wait at the far end meanwhile.
                 const int64_t nHeld = std::max(face_.HeldBackMs(), pConnection_->HeldBackMs());
@@ -126,8 +128,10 @@ uint16_t LineDriver::LineState(char* pBuffer, uint16_t nSize) {
                                tRetry_ - std::chrono::steady_clock::now())
                                .count();
                 long nSek = nMs <= 0 ? 0 : (nMs + 999) / 1000;
-                s = "Keine Verbindung zu " + strTarget_ + " (" + strReason_ +
-                    "), n\xE4"
+                s = (strRefused_.empty()
+                         ? "Keine Verbindung zu " + strTarget_ + " (" + strReason_ + ")"
+                         : strRefused_) +
+                    ", n\xE4"
                     "chster Versuch in " +
                     std::to_string(nSek) + " s";
                 break;
@@ -156,15 +160,21 @@ void LineDriver::SetState(State s, const std::string& strTarget, const std::stri
 }
 
 void LineDriver::Connected() {
-    std::string strTarget;
+    std::string strText;
     {
         std::lock_guard<std::mutex> lock(mtx_);
         state_ = State::Connected;
         tSince_ = time(nullptr);
         bWasUp_ = true;
-        strTarget = strTarget_;
+        // The settings of this connection, not newer ones it has not read.
+        strText = strConnected_ = pConnection_->ConnectedText(running_);
     }
-    Trace(std::string("\n\n==> ") + pConnection_->Name() + ": Verbunden mit " + strTarget);
+    Trace(std::string("\n\n==> ") + pConnection_->Name() + ": " + strText);
+}
+
+void LineDriver::CredentialsRefused(const std::string& strText) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    strRefused_ = strText;
 }
 
 void LineDriver::OfferCall(uint32_t nKey, const std::string& strCaller,
@@ -191,8 +201,9 @@ void LineDriver::Loop() {
             if (bStop_) return;
             if (nGeneration != nGeneration_) nBackoff = 1;  // new settings: try at once
             nGeneration = nGeneration_;
-            s = settings_;
+            s = running_ = settings_;
             bWasUp_ = false;
+            strRefused_.clear();
         }
         const std::string strMissing = pConnection_->Missing(s);
         if (!strMissing.empty()) {
@@ -204,10 +215,12 @@ void LineDriver::Loop() {
         SetState(State::Connecting, strTarget, "", 0);
         const std::string strReason = pConnection_->Run(s, *this, wake_);
         bool bWasUp;
+        std::string strRefused;
         {
             std::lock_guard<std::mutex> lock(mtx_);
             if (bStop_) return;
             bWasUp = bWasUp_;
+            strRefused = strRefused_;
             if (nGeneration != nGeneration_) {
                 // New settings ended the connection: no pause.
                 face_.EndAllCalls();
@@ -218,10 +231,13 @@ void LineDriver::Loop() {
         // end now.
         face_.EndAllCalls();
         if (bWasUp) nBackoff = 1;
+        // Trying refused credentials again soon only locks the account.
+        if (!strRefused.empty()) nBackoff = kMaxBackoffSeconds;
         SetState(State::Down, strTarget, strReason, nBackoff);
-        Trace(std::string("\n\n==> ") + pConnection_->Name() + ": Keine Verbindung zu " +
-              strTarget + " (" + strReason +
-              "), n\xE4"
+        Trace(std::string("\n\n==> ") + pConnection_->Name() + ": " +
+              (strRefused.empty() ? "Keine Verbindung zu " + strTarget + " (" + strReason + ")"
+                                  : strRefused) +
+              ", n\xE4"
               "chster Versuch in " +
               std::to_string(nBackoff) + " s");
         wake_.Wait(nBackoff * 1000);

@@ -76,6 +76,9 @@ private:
                    const std::string& strCalled) override;
     bool EndCall(uint32_t nKey) override;
     void Trace(const std::string& strLine) override;
+    std::deque<CapiFace::Answer> TakeAnswers() override { return face_.TakeAnswers(); }
+    int AnswerFd() const override { return face_.AnswerSignal().Fd(); }
+    void CredentialsRefused(const std::string& strText) override;
     bool bHoldBack() override { return face_.bHoldBack(); }
 
     std::unique_ptr<LineConnection> pConnection_;
@@ -93,6 +96,9 @@ private:
     State state_ = State::NotConfigured;
     std::string strTarget_;
     std::string strReason_;
+    std::string strRefused_;    // the credentials were refused: the state's text
+    LineSettings running_;      // the settings of the connection being made
+    std::string strConnected_;  // the state's text while it is up
     time_t tSince_ = 0;
     std::chrono::steady_clock::time_point tRetry_{};
     bool bWasUp_ = false;

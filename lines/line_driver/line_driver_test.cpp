@@ -72,6 +72,59 @@ TEST(LineDriver, NewSettingsEndTheConnectionAndLeaveNoWakeForTheNextOne) {
     EXPECT_EQ(c.nEndedForNothing, 0);
 }
 
+// A line whose far end takes the first try's credentials and refuses the
+// second's; it names its connected state itself.
+class RefusingConnection : public LineConnection {
+public:
+    bool bKnowsKey(const std::string&) const override { return true; }
+    std::string Missing(const LineSettings&) const override { return ""; }
+    std::string Target(const LineSettings&) const override { return "anlage:5060"; }
+    std::string ConnectedText(const LineSettings& s) const override {
+        return "Angemeldet als " + (s.count("user") ? s.at("user") : std::string());
+    }
+    std::string Run(const LineSettings&, LineEvents& ev, const StopSignal& stop) override {
+        if (nRuns_++ == 0) {
+            ev.Connected();
+            stop.Wait(-1);
+            return "";
+        }
+        ev.CredentialsRefused("Anmeldung bei anlage abgelehnt (falsches Passwort?)");
+        return "falsches Passwort?";
+    }
+    const char* Name() const override { return "Test"; }
+    const char* Manufacturer() const override { return "Test"; }
+    const char* Version() const override { return "1"; }
+    uint16_t Features() const override { return 1; }
+
+private:
+    std::atomic<int> nRuns_{0};
+};
+
+TEST(LineDriver, ALineNamesItsConnectedStateAndRefusedCredentialsWaitTheLongestPause) {
+    LineDriver driver(std::make_unique<RefusingConnection>());
+    auto waitState = [&](uint16_t wWant, const std::string& strWant) {
+        char a[200] = "";
+        for (int i = 0; i < 1000; ++i) {
+            if (driver.LineState(a, sizeof a) == wWant && std::string(a) == strWant) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << a;
+        return false;
+    };
+    ASSERT_EQ(driver.Configure("user", "620"), 0);
+    char a[200];
+    for (int i = 0; i < 1000 && driver.LineState(a, sizeof a) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(std::string(a).rfind("Angemeldet als 620 seit ", 0), 0u) << a;
+    // Newer settings whose credentials the far end refuses: the next try
+    // waits the longest pause at once, and the state says why.
+    ASSERT_EQ(driver.Configure("user", "621"), 0);
+    waitState(2,
+              "Anmeldung bei anlage abgelehnt (falsches Passwort?), n\xE4"
+              "chster Versuch in " +
+                  std::to_string(LineDriver::kMaxBackoffSeconds) + " s");
+}
+
 // Offers nCalls calls at once, then stays up until stopped, noting
 // whether the frame asked it to hold back.
 class BurstConnection : public LineConnection {

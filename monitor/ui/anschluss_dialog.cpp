@@ -3,6 +3,7 @@
 
 #include "capi/capi_abi.h"
 #include "capi/line_loader.h"
+#include "capi/line_probe.h"
 #include "monitor/ini_file.h"
 #include "monitor/line_ini.h"
 #include "monitor/ui/eingabe_pruefung.h"
@@ -18,8 +19,16 @@ const char* const aszEntries[] = {
     "Router-Anrufmonitor",
     "CAPI 2.0 (libcapi20)",
     "Anrufe eines anderen Rufwacht (MQTT)",
+    "SIP-Telefon (Router oder Telefonanlage)",
 };
-const char* const aszDrivers[] = {"sim", "callmonitor", "capi20", "mqtt"};
+const char* const aszDrivers[] = {"sim", "callmonitor", "capi20", "mqtt", "sip"};
+const int kEntries = 5;
+// The SIP telephone's transports and refusal codes, as shown and as stored.
+const char* const aszTransports[] = {"UDP", "TCP", "TLS"};
+const char* const aszTransportKeys[] = {"udp", "tcp", "tls"};
+const char* const aszRejects[] = {"603 (alle Telefone)", "486 (nur dieses Telefon)"};
+const char* const aszRejectKeys[] = {"603", "486"};
+const char szSipRefuses[] = "Abweisen mit 603 beendet den Anruf an allen Telefonen der Nummer.";
 
 const char szOnlyObserves[] = "Dieser Anschluss zeigt Anrufe nur an; abweisen kann er sie nicht.";
 
@@ -60,8 +69,16 @@ AnschlussDialog::AnschlussDialog(zWindow* pParent, const AnschlussDialogServices
       ButtonTest(this, 170),
       TextTest(this, 180),
       EditTopic(this, 190),
+      EditUser(this, 200),
+      EditPassword(this, 210),
+      ComboTransport(this, 220),
+      ComboReject(this, 230),
       services_(services) {
     for (const char* psz : aszEntries) ComboLine.AddString(psz);
+    for (const char* psz : aszTransports) ComboTransport.AddString(psz);
+    for (const char* psz : aszRejects) ComboReject.AddString(psz);
+    EditUser.LimitText(100);
+    EditPassword.LimitText(100);
     EditHost.LimitText(253);
     EditTopic.LimitText(200);
     EditPort.LimitText(5);
@@ -70,12 +87,19 @@ AnschlussDialog::AnschlussDialog(zWindow* pParent, const AnschlussDialogServices
     ini.Read(services_.strIniPath);
     capi::LineChoice stored = ReadLineChoice(ini);
     int nEntry = kSim;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kEntries; ++i)
         if (stored.strName == aszDrivers[i]) nEntry = i;
     ComboLine.SetCurSel(nEntry);
     EditHost.SetText(Utf8ToWindows1252(stored.Setting("host")).c_str());
     EditPort.SetText(stored.Setting("port").c_str());
     EditTopic.SetText(Utf8ToWindows1252(stored.Setting("topic")).c_str());
+    EditUser.SetText(Utf8ToWindows1252(stored.Setting("user")).c_str());
+    if (services_.pSipPassword)
+        EditPassword.SetText(Utf8ToWindows1252(*services_.pSipPassword).c_str());
+    ComboTransport.SetCurSel(0);
+    for (int i = 0; i < 3; ++i)
+        if (stored.Setting("transport") == aszTransportKeys[i]) ComboTransport.SetCurSel(i);
+    ComboReject.SetCurSel(stored.Setting("reject") == "486" ? 1 : 0);
     if (!services_.strRunSpec.empty())
         TextRun.SetText(("F\xFCr diesen Lauf gilt RUFWACHT_LINE=" + services_.strRunSpec +
                          "; was Sie hier speichern, gilt erst ohne diese Angabe.")
@@ -94,18 +118,25 @@ AnschlussDialog::~AnschlussDialog() {
 
 void AnschlussDialog::EntryChosen() {
     int n = ComboLine.GetCurSel();
-    const bool bReal = n == kCallMonitor || n == kCapi20 || n == kMqtt;
+    const bool bReal = n == kCallMonitor || n == kCapi20 || n == kMqtt || n == kSip;
     EditHost.Enable(bReal);
     EditPort.Enable(bReal);
     EditTopic.Enable(n == kMqtt);
+    EditUser.Enable(n == kSip);
+    EditPassword.Enable(n == kSip);
+    ComboTransport.Enable(n == kSip);
+    ComboReject.Enable(n == kSip);
     ButtonTest.Enable(bReal);
     TextHostEmpty.SetText(n == kCapi20 ? "(leer: Karte in diesem PC)" : "");
     TextPortEmpty.SetText(n == kCallMonitor ? "(leer: 1012)"
                           : n == kCapi20    ? "(leer: 5031)"
                           : n == kMqtt      ? "(leer: 1883)"
+                          : n == kSip       ? "(leer: 5060, mit TLS 5061)"
                                             : "");
-    TextNote.SetText(n == kCallMonitor || n == kMqtt ? szOnlyObserves : "");
-    const std::string strDriver = aszDrivers[n >= kSim && n <= kMqtt ? n : kSim];
+    TextNote.SetText(n == kCallMonitor || n == kMqtt ? szOnlyObserves
+                     : n == kSip                     ? szSipRefuses
+                                                     : "");
+    const std::string strDriver = aszDrivers[n >= kSim && n < kEntries ? n : kSim];
     if (services_.pLine && !services_.pLine->HasDriver(strDriver))
         TextNote.SetText(
             ("Dieser Anschluss fehlt; er kommt mit dem Paket " + PackageOfLine(strDriver) + ".")
@@ -122,7 +153,11 @@ void AnschlussDialog::EntryChosen() {
 void AnschlussDialog::Refresh() {
     // The answer of a test as soon as it is there, the state once a second.
     std::string strAnswer;
-    if (bTestRunning_ && services_.pProbe && services_.pProbe->Result(strAnswer)) {
+    // The SIP telephone is tested by its driver, the other lines by a
+    // connection to the host and port.
+    const bool bSip = ComboLine.GetCurSel() == kSip;
+    if (bTestRunning_ && (bSip ? services_.pLineProbe && services_.pLineProbe->Result(strAnswer)
+                               : services_.pProbe && services_.pProbe->Result(strAnswer))) {
         bTestRunning_ = false;
         TextTest.SetText(strAnswer.c_str());
     }
@@ -147,11 +182,34 @@ void AnschlussDialog::OnOtherCommand(uint32_t nId) {
                                       : "Bitte einen Host angeben.");
         return;
     }
+    if (n == kSip) {
+        // The SIP telephone registers once with what is typed.
+        const capi::LineChoice c = SipChoice();
+        bTestRunning_ = services_.pLineProbe && services_.pLineProbe->Start(c);
+        TextTest.SetText(bTestRunning_ ? ("Anmeldung bei " + strHost + " wird getestet ...").c_str()
+                                       : "F\xFCr diesen Anschluss gibt es keinen Test.");
+        return;
+    }
     if (strPort.empty()) strPort = n == kCapi20 ? "5031" : n == kMqtt ? "1883" : "1012";
     if (!services_.pProbe) return;
     services_.pProbe->Start(strHost, strPort);
     bTestRunning_ = true;
     TextTest.SetText(("Verbindung zu " + strHost + ":" + strPort + " wird getestet ...").c_str());
+}
+
+capi::LineChoice AnschlussDialog::SipChoice() {
+    capi::LineChoice c;
+    c.strName = "sip";
+    c.aSettings.push_back({"host", Windows1252ToUtf8(EditHost.GetText())});
+    c.aSettings.push_back({"port", EditPort.GetText()});
+    c.aSettings.push_back({"user", Windows1252ToUtf8(EditUser.GetText())});
+    const int iTransport = ComboTransport.GetCurSel();
+    c.aSettings.push_back(
+        {"transport", aszTransportKeys[iTransport >= 1 && iTransport <= 2 ? iTransport : 0]});
+    c.aSettings.push_back({"reject", aszRejectKeys[ComboReject.GetCurSel() == 1 ? 1 : 0]});
+    // Last: OK leaves it out of the file.
+    c.aSettings.push_back({"password", Windows1252ToUtf8(EditPassword.GetText())});
+    return c;
 }
 
 int AnschlussDialog::OnOk() {
@@ -167,7 +225,7 @@ int AnschlussDialog::OnOk() {
         return 0;
     }
     capi::LineChoice c;
-    c.strName = aszDrivers[n >= kSim && n <= kMqtt ? n : kSim];
+    c.strName = aszDrivers[n >= kSim && n < kEntries ? n : kSim];
     if (n == kCallMonitor || n == kCapi20) {
         // Rufwacht.ini is UTF-8; the dialog's texts are Windows-1252.
         c.aSettings.push_back({"host", Windows1252ToUtf8(EditHost.GetText())});
@@ -184,10 +242,18 @@ int AnschlussDialog::OnOk() {
             if (!aFields[i].second.empty() || ini.Has("Leitung", aszKeys[i]))
                 c.aSettings.push_back({aFields[i].first, aFields[i].second});
     }
+    if (n == kSip) {
+        c = SipChoice();
+        c.aSettings.pop_back();  // the password, which never goes to the file
+    }
     StoreLineChoice(ini, c);
     if (!ini.Write(services_.strIniPath)) {
         ShowMeldung(this, szNotWritten, szEingabefehler);
         return 0;
     }
+    // The password never goes to the file: the caller keeps it in the
+    // keyring.
+    if (n == kSip && services_.pSipPassword)
+        *services_.pSipPassword = Windows1252ToUtf8(EditPassword.GetText());
     return 1;
 }

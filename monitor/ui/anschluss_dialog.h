@@ -1,7 +1,9 @@
 // The dialog "Anschluss" (template 380): which line the monitor watches
 // (simulated line, router call monitor, CAPI 2.0 through libcapi20, the
-// calls another monitor publishes over MQTT), its host and port (the
-// broker's for MQTT) and the other monitor's topic, the line's state
+// calls another monitor publishes over MQTT, a SIP telephone at a router or
+// PBX), its host and port (the broker's for MQTT, the registrar's for SIP),
+// the other monitor's topic, the SIP telephone's user, password (kept in
+// the keyring by the caller), transport and refusal code, the line's state
 // refreshed every second, the note for lines that only observe or whose
 // package is not installed, and a connection test that
 // connects once to the host and port typed, without waiting. OK stores the
@@ -12,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "capi/line_choice.h"
 #include "platform/qt/zbutton.h"
 #include "platform/qt/zcombo_box.h"
 #include "platform/qt/zedit_line.h"
@@ -22,20 +25,23 @@
 class ConnectionProbe;
 namespace capi {
 class LineLoader;
+class LineProbe;
 }  // namespace capi
 
 // What the dialog works with.
 struct AnschlussDialogServices {
-    capi::LineLoader* pLine = nullptr;  // the live line's state
-    ConnectionProbe* pProbe = nullptr;  // the connection test
-    std::string strIniPath;             // Rufwacht.ini
-    std::string strRunSpec;             // RUFWACHT_LINE of this run, empty when unset
+    capi::LineLoader* pLine = nullptr;      // the live line's state
+    ConnectionProbe* pProbe = nullptr;      // the connection test
+    std::string strIniPath;                 // Rufwacht.ini
+    std::string strRunSpec;                 // RUFWACHT_LINE of this run, empty when unset
+    std::string* pSipPassword = nullptr;    // the SIP telephone's password, in and out
+    capi::LineProbe* pLineProbe = nullptr;  // the SIP telephone's test: one registration
 };
 
 class AnschlussDialog : public StdDlg {
 public:
     // The entries of the drop-down, in order.
-    enum Entry { kSim = 0, kCallMonitor = 1, kCapi20 = 2, kMqtt = 3 };
+    enum Entry { kSim = 0, kCallMonitor = 1, kCapi20 = 2, kMqtt = 3, kSip = 4 };
 
     AnschlussDialog(zWindow* pParent, const AnschlussDialogServices& services);
     ~AnschlussDialog() override;
@@ -61,8 +67,15 @@ public:
     zButton ButtonTest;         // 170
     zStaticText TextTest;       // 180
     zEditLine EditTopic;        // 190
+    zEditLine EditUser;         // 200
+    zEditLine EditPassword;     // 210
+    zComboBox ComboTransport;   // 220: UDP, TCP, TLS
+    zComboBox ComboReject;      // 230: 603, 486
 
 private:
+    // The SIP telephone's settings as typed, the password last.
+    capi::LineChoice SipChoice();
+
     AnschlussDialogServices services_;
     std::unique_ptr<zTimer> pTimer_;
     int nTicks_ = 0;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "capi/line_loader.h"
+#include "capi/line_probe.h"
 #include "monitor/line_ini.h"
 #include "platform/api/posix_library_loader.h"
 #include "platform/api/tcp_connection_probe.h"
@@ -26,6 +27,7 @@
 #include "testing/qt/dialog_test_welt.h"
 #include "testing/test_datei.h"
 #include "testing/test_process.h"
+#include "testing/test_registrar.h"
 #include "testing/test_temp_dir.h"
 
 namespace {
@@ -102,8 +104,9 @@ TEST_F(AnschlussDialogTest, OffersTheLinesAndShowsTheStoredOneAndItsState) {
     EXPECT_EQ(strTitle, "Anschluss");
     EXPECT_EQ(aEntries, (std::vector<std::string>{"Simulierte Leitung", "Router-Anrufmonitor",
                                                   "CAPI 2.0 (libcapi20)",
-                                                  "Anrufe eines anderen Rufwacht (MQTT)"}));
-    EXPECT_EQ(aEnabled, (std::vector<int>{1, 1, 1, 1}));
+                                                  "Anrufe eines anderen Rufwacht (MQTT)",
+                                                  "SIP-Telefon (Router oder Telefonanlage)"}));
+    EXPECT_EQ(aEnabled, (std::vector<int>{1, 1, 1, 1, 1}));
     EXPECT_EQ(nChosen, AnschlussDialog::kCallMonitor);
     EXPECT_EQ(strHost, "");
     EXPECT_EQ(strPort, "1012");
@@ -165,6 +168,61 @@ TEST_F(AnschlussDialogTest, TheMqttLineTakesBrokerAndTopic) {
               "che\nTreiber=mqtt\n");
 }
 
+TEST_F(AnschlussDialogTest, TheSipTelephoneTakesItsFieldsAndHandsThePasswordBack) {
+    WriteIni(
+        "[Leitung]\nTreiber=sip\nHost=fritz.box\nBenutzer=620\nTransport=tcp\n"
+        "Abweisen=486\nDomain=fritz.box\n");
+    std::string strPassword = "alt";
+    services.pSipPassword = &strPassword;
+    int nChosen = -1, iTransport = -1, iReject = -1, bUserEnabled = -1, bTopicEnabled = -1;
+    std::string strUser, strShownPassword, strNote, strPortEmpty;
+    std::vector<std::string> aTransports, aRejects;
+    BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+        nChosen = d.ComboLine.GetCurSel();
+        strUser = d.EditUser.GetText();
+        strShownPassword = d.EditPassword.GetText();
+        iTransport = d.ComboTransport.GetCurSel();
+        iReject = d.ComboReject.GetCurSel();
+        for (int i = 0; i < d.ComboTransport.GetCount(); ++i)
+            aTransports.push_back(d.ComboTransport.GetString(i));
+        for (int i = 0; i < d.ComboReject.GetCount(); ++i)
+            aRejects.push_back(d.ComboReject.GetString(i));
+        bUserEnabled = d.EditUser.IsEnabled();
+        bTopicEnabled = d.EditTopic.IsEnabled();
+        strNote = d.TextNote.GetText();
+        strPortEmpty = d.TextPortEmpty.GetText();
+        d.EditHost.SetText("192.168.178.1");
+        d.EditPort.SetText("5070");
+        d.EditUser.SetText(
+            "m\xFC"
+            "ller");
+        d.EditPassword.SetText("neu geheim");
+        d.ComboTransport.SetCurSel(2);
+        d.ComboReject.SetCurSel(0);
+        d.Command(IDOK);
+    });
+    AnschlussDialog dlg(nullptr, services);
+    ASSERT_TRUE(action.bGetan);
+    EXPECT_EQ(nChosen, AnschlussDialog::kSip);
+    EXPECT_EQ(strUser, "620");
+    EXPECT_EQ(strShownPassword, "alt");
+    EXPECT_EQ(iTransport, 1);
+    EXPECT_EQ(iReject, 1);
+    EXPECT_EQ(aTransports, (std::vector<std::string>{"UDP", "TCP", "TLS"}));
+    EXPECT_EQ(aRejects,
+              (std::vector<std::string>{"603 (alle Telefone)", "486 (nur dieses Telefon)"}));
+    EXPECT_EQ(bUserEnabled, 1);
+    EXPECT_EQ(bTopicEnabled, 0);
+    EXPECT_EQ(strNote, "Abweisen mit 603 beendet den Anruf an allen Telefonen der Nummer.");
+    EXPECT_EQ(strPortEmpty, "(leer: 5060, mit TLS 5061)");
+    EXPECT_EQ(dlg.IsAccepted(), 1);
+    // The password only in the answer, never in the file; Domain kept.
+    EXPECT_EQ(strPassword, "neu geheim");
+    EXPECT_EQ(Ini(),
+              "[Leitung]\nAbweisen=603\nBenutzer=m\xC3\xBCller\nDomain=fritz.box\n"
+              "Host=192.168.178.1\nPort=5070\nTransport=tls\nTreiber=sip\n");
+}
+
 // A monitor installed without a part: the note names the package that
 // brings the missing line; the lines that are there keep their notes.
 TEST_F(AnschlussDialogTest, AMissingLineNamesItsPackage) {
@@ -180,6 +238,7 @@ TEST_F(AnschlussDialogTest, AMissingLineNamesItsPackage) {
         {AnschlussDialog::kCapi20,
          "Dieser Anschluss fehlt; er kommt mit dem Paket rufwacht-capi20."},
         {AnschlussDialog::kMqtt, "Dieser Anschluss fehlt; er kommt mit dem Paket rufwacht."},
+        {AnschlussDialog::kSip, "Dieser Anschluss fehlt; er kommt mit dem Paket rufwacht-sip."},
     };
     std::vector<std::string> aNotes;
     BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
@@ -269,6 +328,50 @@ TEST_F(AnschlussDialogTest, TheConnectionTestAnswersWhileTheDialogRuns) {
         pWait.reset();
         EXPECT_EQ(strAtOnce, "Verbindung zu 127.0.0.1:" + c.strPort + " wird getestet ...");
         EXPECT_EQ(strAnswer, c.strAnswer);
+    }
+}
+
+TEST_F(AnschlussDialogTest, TheSipTelephonesTestRegistersOnceAtARealRegistrar) {
+    sip_test::TestRegistrar reg;
+    ASSERT_TRUE(reg.bReady());
+    capi::LineProbe lineProbe(base, {TestBinDir() + "../lib/rufwacht/"});
+    services.pLineProbe = &lineProbe;
+    const std::string strPort = std::to_string(reg.Port());
+    struct Case {
+        const char* pszPassword;
+        std::string strAnswer;
+    } aCases[] = {
+        {"geheim", "Angemeldet bei 127.0.0.1 als rufwacht"},
+        {"falsch", "Anmeldung bei 127.0.0.1 abgelehnt (falsches Passwort?)"},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.pszPassword);
+        std::string strAtOnce, strAnswer;
+        std::unique_ptr<zTimer> pWait;
+        int nTicks = 0;
+        BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
+            d.ComboLine.SetCurSel(AnschlussDialog::kSip);
+            d.EntryChosen();
+            d.EditHost.SetText("127.0.0.1");
+            d.EditPort.SetText(strPort.c_str());
+            d.EditUser.SetText("rufwacht");
+            d.EditPassword.SetText(c.pszPassword);
+            d.ButtonTest.Click();
+            strAtOnce = d.TextTest.GetText();
+            pWait = std::make_unique<zTimer>(20, [&d, &strAnswer, &nTicks, &strAtOnce] {
+                std::string str = d.TextTest.GetText();
+                if ((str != strAtOnce || ++nTicks > 500) && d.IsRunning()) {
+                    strAnswer = str;
+                    d.Command(IDCANCEL);
+                }
+            });
+        });
+        AnschlussDialog dlg(nullptr, services);
+        pWait.reset();
+        EXPECT_EQ(strAtOnce, "Anmeldung bei 127.0.0.1 wird getestet ...");
+        EXPECT_EQ(strAnswer, c.strAnswer);
+        // Abbruch: nothing stored.
+        EXPECT_EQ(Ini(), "");
     }
 }
 

@@ -200,8 +200,9 @@ const zDialogTemplate vorlageDatumUhrzeit = {
     },
 };
 
-// The line: the drop-down of the lines, host, port and topic, the state,
-// the notes and the connection test.
+// The line: the drop-down of the lines, host, port and topic, the SIP
+// telephone's user, password, transport and refusal code, the state, the
+// notes and the connection test.
 const zDialogTemplate vorlageAnschluss = {
     "Anschluss",
     "MS Sans Serif",
@@ -209,11 +210,11 @@ const zDialogTemplate vorlageAnschluss = {
     0,
     0,
     240,
-    186,
+    218,
     WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME,
     {
         {-1, K::StaticText, "&Leitung:", 7, 9, 40, 8, SS_LEFT},
-        {110, K::DropDownList, nullptr, 50, 7, 140, 60, WS_TABSTOP | WS_VSCROLL},
+        {110, K::DropDownList, nullptr, 50, 7, 140, 70, WS_TABSTOP | WS_VSCROLL},
         {-1, K::StaticText, "&Host:", 7, 27, 40, 8, SS_LEFT},
         {120, K::Edit, "", 50, 25, 90, 12, EDIT_ROLLT},
         {125, K::StaticText, "", 145, 27, 90, 8, SS_LEFT},
@@ -222,14 +223,22 @@ const zDialogTemplate vorlageAnschluss = {
         {135, K::StaticText, "", 85, 43, 80, 8, SS_LEFT},
         {-1, K::StaticText, "Th&ema:", 7, 59, 40, 8, SS_LEFT},
         {190, K::Edit, "", 50, 57, 183, 12, EDIT_ROLLT},
-        {-1, K::StaticText, "Zustand:", 7, 76, 40, 8, SS_LEFT},
-        {140, K::StaticText, "", 50, 76, 183, 18, SS_LEFT},
-        {150, K::StaticText, "", 7, 96, 226, 10, SS_LEFT},
-        {160, K::StaticText, "", 7, 108, 226, 18, SS_LEFT},
-        {170, K::PushButton, "Verbindung &testen", 7, 129, 70, 14, WS_TABSTOP},
-        {180, K::StaticText, "", 82, 131, 151, 18, SS_LEFT},
-        {1, K::DefPushButton, "&OK", 7, 166, 50, 14, WS_TABSTOP},
-        {2, K::PushButton, "&Abbruch", 183, 166, 50, 14, WS_TABSTOP},
+        {-1, K::StaticText, "Ben&utzer:", 7, 75, 40, 8, SS_LEFT},
+        {200, K::Edit, "", 50, 73, 70, 12, EDIT_ROLLT},
+        {-1, K::StaticText, "Pass&wort:", 125, 75, 38, 8, SS_LEFT},
+        {210, K::Edit, "", 163, 73, 70, 12, EDIT_ROLLT | ES_PASSWORD},
+        {-1, K::StaticText, "T&ransport:", 7, 91, 40, 8, SS_LEFT},
+        {220, K::DropDownList, nullptr, 50, 89, 70, 40, WS_TABSTOP | WS_VSCROLL},
+        {-1, K::StaticText, "Abwei&sen:", 125, 91, 38, 8, SS_LEFT},
+        {230, K::DropDownList, nullptr, 163, 89, 70, 40, WS_TABSTOP | WS_VSCROLL},
+        {-1, K::StaticText, "Zustand:", 7, 108, 40, 8, SS_LEFT},
+        {140, K::StaticText, "", 50, 108, 183, 18, SS_LEFT},
+        {150, K::StaticText, "", 7, 128, 226, 10, SS_LEFT},
+        {160, K::StaticText, "", 7, 140, 226, 18, SS_LEFT},
+        {170, K::PushButton, "Verbindung &testen", 7, 161, 70, 14, WS_TABSTOP},
+        {180, K::StaticText, "", 82, 163, 151, 18, SS_LEFT},
+        {1, K::DefPushButton, "&OK", 7, 198, 50, 14, WS_TABSTOP},
+        {2, K::PushButton, "&Abbruch", 183, 198, 50, 14, WS_TABSTOP},
     },
 };
 

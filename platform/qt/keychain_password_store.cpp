@@ -9,7 +9,6 @@
 namespace {
 
 const char szService[] = "org.rufwacht.Rufwacht";
-const char szKey[] = "mqtt";
 
 // Runs the job to its end or to the timeout; false when it did not finish.
 bool RunJob(QKeychain::Job& job, int nTimeoutMs) {
@@ -32,7 +31,7 @@ bool RunJob(QKeychain::Job& job, int nTimeoutMs) {
 bool KeychainPasswordStore::Read(std::string& rPassword) {
     rPassword.clear();
     QKeychain::ReadPasswordJob job(szService);
-    job.setKey(szKey);
+    job.setKey(QString::fromStdString(strKey_));
     if (!RunJob(job, nTimeoutMs_)) return false;
     if (job.error() == QKeychain::EntryNotFound) return true;
     if (job.error() != QKeychain::NoError) return false;
@@ -43,12 +42,12 @@ bool KeychainPasswordStore::Read(std::string& rPassword) {
 bool KeychainPasswordStore::Write(const std::string& strPassword) {
     if (strPassword.empty()) {
         QKeychain::DeletePasswordJob job(szService);
-        job.setKey(szKey);
+        job.setKey(QString::fromStdString(strKey_));
         if (!RunJob(job, nTimeoutMs_)) return false;
         return job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound;
     }
     QKeychain::WritePasswordJob job(szService);
-    job.setKey(szKey);
+    job.setKey(QString::fromStdString(strKey_));
     job.setTextData(QString::fromStdString(strPassword));
     return RunJob(job, nTimeoutMs_) && job.error() == QKeychain::NoError;
 }

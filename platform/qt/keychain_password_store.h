@@ -1,6 +1,8 @@
 // The password store on the desktop's keyring through qtkeychain (the
 // Secret Service on a Linux desktop), under the service
-// "org.rufwacht.Rufwacht" and the key "mqtt". Never falls back to a file.
+// "org.rufwacht.Rufwacht" and a key of its own for each password ("mqtt"
+// for the network's, "sip" for the SIP telephone's). Never falls back to a
+// file.
 #pragma once
 
 #include <string>
@@ -11,11 +13,13 @@ class KeychainPasswordStore : public PasswordStore {
 public:
     // Each call waits for the keyring's answer in an event loop of its own,
     // the windows painted meanwhile, at most nTimeoutMs.
-    explicit KeychainPasswordStore(int nTimeoutMs = 5000) : nTimeoutMs_(nTimeoutMs) {}
+    explicit KeychainPasswordStore(int nTimeoutMs = 5000, std::string strKey = "mqtt")
+        : nTimeoutMs_(nTimeoutMs), strKey_(std::move(strKey)) {}
 
     bool Read(std::string& rPassword) override;
     bool Write(const std::string& strPassword) override;
 
 private:
     int nTimeoutMs_;
+    std::string strKey_;
 };

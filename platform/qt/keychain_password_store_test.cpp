@@ -108,6 +108,19 @@ TEST_F(KeychainPasswordStoreTest, StoresReadsAndRemovesThePassword) {
     EXPECT_TRUE(KeychainPasswordStore().Read(str));
     EXPECT_EQ(str, "");
     EXPECT_EQ(LookedUp(), "");
+
+    // The SIP telephone's password is an entry of its own. (One keyring per
+    // test program: qtkeychain keeps its first connection to the service.)
+    EXPECT_TRUE(KeychainPasswordStore(5000, "sip").Write("sip-geheim"));
+    EXPECT_TRUE(KeychainPasswordStore().Write("mqtt-geheim"));
+    EXPECT_TRUE(KeychainPasswordStore(5000, "sip").Read(str));
+    EXPECT_EQ(str, "sip-geheim");
+    EXPECT_TRUE(KeychainPasswordStore().Read(str));
+    EXPECT_EQ(str, "mqtt-geheim");
+    EXPECT_TRUE(KeychainPasswordStore(5000, "sip").Write(""));
+    EXPECT_TRUE(KeychainPasswordStore().Read(str));
+    EXPECT_EQ(str, "mqtt-geheim");
+    EXPECT_TRUE(KeychainPasswordStore().Write(""));
 }
 
 }  // namespace

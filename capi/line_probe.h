@@ -1,0 +1,48 @@
+// The Anschluss dialog's connection test for a line whose driver can
+// register once by itself (the sip line's RUFWACHT_PROBE_* entries): the
+// driver is loaded from the line's folder (the same handle when it is the
+// live line), given the settings typed, started, and asked for its answer
+// without waiting; it is unloaded when the probe goes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "capi/line_choice.h"
+#include "platform/api/library_loader.h"
+
+namespace capi {
+
+class LineProbe {
+public:
+    // aRoots: the folders that hold one folder per line, each ending in '/'.
+    LineProbe(LibraryLoader& rBase, std::vector<std::string> aRoots);
+    ~LineProbe();
+    LineProbe(const LineProbe&) = delete;
+    LineProbe& operator=(const LineProbe&) = delete;
+
+    // Starts a test of the line with its settings; false when its driver
+    // is missing or has no such test.
+    bool Start(const LineChoice& choice);
+    // False while the test runs (or none was started); true with the
+    // answer (German, Windows-1252) once it is done.
+    bool Result(std::string& rstrText);
+
+private:
+    using PfnConfigure = uint16_t (*)(const char*, const char*);
+    using PfnStart = void (*)();
+    using PfnResult = uint16_t (*)(char*, uint16_t);
+
+    void Unload();
+
+    LibraryLoader& rBase_;
+    std::vector<std::string> aRoots_;
+    std::string strLine_;
+    LibraryLoader::Handle h_ = nullptr;
+    PfnConfigure pfnConfigure_ = nullptr;
+    PfnStart pfnStart_ = nullptr;
+    PfnResult pfnResult_ = nullptr;
+    bool bRunning_ = false;
+};
+
+}  // namespace capi

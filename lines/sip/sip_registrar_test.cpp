@@ -1,0 +1,416 @@
+// lib/rufwacht/sip/CAPI.DLL loaded with dlopen as the program loads it,
+// against a real kamailio on 127.0.0.1 as the registrar and sipp as the
+// caller (and as a second telephone the registrar forks to). Each test
+// loads the library afresh and unloads it at the end, which un-REGISTERs
+// and stops and joins the driver's thread.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "lines/line_driver/capi_face.h"
+#include "testing/line_dll.h"
+#include "testing/test_call_monitor.h"
+#include "testing/test_registrar.h"
+
+namespace {
+
+using line_test::bTraced;
+using line_test::CapiApp;
+using line_test::DisconnectInd;
+using line_test::ReadConnectInd;
+using line_test::WaitFor;
+using sip_test::CallEnd;
+using sip_test::CallerScenario;
+using sip_test::RegistrarOptions;
+using sip_test::SippRun;
+using sip_test::TestRegistrar;
+
+class SipDll : public line_test::LineDllTest {
+protected:
+    void SetUp() override { Load("sip", Needs::WithTrace); }
+    void TearDown() override { Unload(); }
+
+    void ConnectTo(const TestRegistrar& reg, const std::string& strPassword = "geheim") {
+        EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
+        EXPECT_EQ(configure_("port", std::to_string(reg.Port()).c_str()), 0);
+        EXPECT_EQ(configure_("user", "rufwacht"), 0);
+        EXPECT_EQ(configure_("password", strPassword.c_str()), 0);
+    }
+    bool WaitRegistered() { return WaitState(0, "Angemeldet bei 127.0.0.1 als rufwacht seit "); }
+
+    // A caller through the registrar to the own number 4930123455.
+    static std::unique_ptr<SippRun> Call(const TestRegistrar& reg, const std::string& strFrom,
+                                         const std::string& strExtra, CallEnd e,
+                                         int nPauseMs = 1000) {
+        return std::make_unique<SippRun>(
+            CallerScenario("4930123455", strFrom, strExtra, e, nPauseMs),
+            std::vector<std::string>{"127.0.0.1:" + std::to_string(reg.Port()), "-p",
+                                     std::to_string(test_port::FreeLoopbackPort())});
+    }
+    static uint16_t ConnectResp(CapiApp& app, uint16_t wPLCI, uint8_t cReject) {
+        return app.Put(
+            {0, 0, 0, 0, 0x02, 0x03, 0, 0, uint8_t(wPLCI), uint8_t(wPLCI >> 8), cReject});
+    }
+};
+
+TEST_F(SipDll, NamesTheLineAndSaysWhatIsMissing) {
+    for (const char* psz :
+         {"host", "port", "user", "password", "transport", "ca", "domain", "reject"})
+        EXPECT_EQ(configure_(psz, ""), 0) << psz;
+    EXPECT_EQ(configure_("topic", "x"), 1);
+    EXPECT_EQ(features_(), 1);  // refuses, places no calls
+    EXPECT_NE(installed_(), 0);
+    EXPECT_EQ(Info("API_GET_MANUFACTURER"), "Rufwacht: SIP-Telefon an Router oder Telefonanlage");
+    EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), "nicht eingerichtet");
+    EXPECT_TRUE(WaitState(3, "Nicht eingerichtet: kein Registrar angegeben")) << State();
+    // Not configured, the line still takes the program's registration.
+    CapiApp app(Entries());
+    ASSERT_NE(app.wApplId, 0);
+    EXPECT_EQ(app.Listen(0x03FF), 0);
+
+    struct Case {
+        const char* pszKey;
+        const char* pszValue;
+        const char* pszState;
+    } aCases[] = {
+        {"host", "fritz.box;lr", "Nicht eingerichtet: Registrar fritz.box;lr ist kein Rechnername"},
+        {"host", "fritz.box", "Nicht eingerichtet: kein Benutzername angegeben"},
+        {"user", "620", ""},
+        {"transport", "sctp", "Nicht eingerichtet: Transport sctp unbekannt (udp, tcp oder tls)"},
+        {"transport", "tcp", ""},
+        {"reject", "404", "Nicht eingerichtet: Abweisen mit 404 nicht m\xF6glich (603 oder 486)"},
+        {"reject", "486", ""},
+        {"domain", "a b", "Nicht eingerichtet: Domain a b ist kein Rechnername"},
+    };
+    for (const Case& c : aCases) {
+        EXPECT_EQ(configure_(c.pszKey, c.pszValue), 0);
+        if (*c.pszState) {
+            EXPECT_TRUE(WaitState(3, c.pszState)) << c.pszValue << ": " << State();
+        }
+    }
+    EXPECT_EQ(configure_("domain", ""), 0);
+    EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), "fritz.box:5060");
+}
+
+TEST_F(SipDll, RegistersWithEitherChallengeAndUnregistersWhenUnloaded) {
+    for (bool bProxy : {false, true}) {
+        RegistrarOptions o;
+        o.bProxyAuth = bProxy;
+        TestRegistrar reg(o);
+        ASSERT_TRUE(reg.bReady()) << reg.Log();
+        ConnectTo(reg);
+        EXPECT_TRUE(WaitRegistered()) << bProxy << ": " << State() << reg.Log();
+        EXPECT_TRUE(bTraced("\n\n==> SIP: Angemeldet bei 127.0.0.1 als rufwacht"));
+        // Unloading ends the registration at the registrar.
+        Unload();
+        EXPECT_TRUE(WaitFor([&] { return reg.Log().find("expires=0") != std::string::npos; }, 5))
+            << reg.Log();
+        Load("sip", Needs::WithTrace);
+    }
+}
+
+TEST_F(SipDll, OverTcpAndOnIpv6TheLineRegistersAndIsRung) {
+    struct Case {
+        const char* pszHost;
+        const char* pszTransport;
+    } aCases[] = {{"127.0.0.1", "tcp"}, {"::1", "udp"}, {"::1", "tcp"}};
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(std::string(c.pszHost) + " " + c.pszTransport);
+        // Each case on a driver of its own: no state of the one before.
+        Unload();
+        Load("sip", Needs::WithTrace);
+        RegistrarOptions o;
+        o.bIpv6 = true;
+        TestRegistrar reg(o);
+        ASSERT_TRUE(reg.bReady()) << reg.Log();
+        ConnectTo(reg);
+        EXPECT_EQ(configure_("host", c.pszHost), 0);
+        EXPECT_EQ(configure_("transport", c.pszTransport), 0);
+        ASSERT_TRUE(WaitState(0, std::string("Angemeldet bei ") + c.pszHost + " als rufwacht"))
+            << State() << reg.Log();
+        CapiApp app(Entries());
+        ASSERT_EQ(app.Listen(0x03FF), 0);
+        auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 200);
+        const line_test::ConnectInd ind = ReadConnectInd(app.Next());
+        EXPECT_EQ(ind.strDigits, "0301234567") << reg.Log();
+        EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
+        EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
+    }
+}
+
+TEST_F(SipDll, OverTlsTheRegistrarsCertificateIsChecked) {
+    RegistrarOptions o;
+    o.bTls = true;
+    TestRegistrar reg(o);
+    ASSERT_TRUE(reg.bReady()) << reg.Log();
+    ConnectTo(reg);
+    EXPECT_EQ(configure_("port", std::to_string(reg.TlsPort()).c_str()), 0);
+    EXPECT_EQ(configure_("transport", "tls"), 0);
+    EXPECT_EQ(configure_("ca", reg.CaFile().c_str()), 0);
+    ASSERT_TRUE(WaitRegistered()) << State() << reg.Log();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 200);
+    const line_test::ConnectInd ind = ReadConnectInd(app.Next());
+    EXPECT_EQ(ind.strDigits, "0301234567") << reg.Log();
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
+    EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
+
+    // A certificate the CA file does not vouch for is refused, and said so
+    // at once.
+    const std::string strOther = reg.Dir() + "/other";
+    ASSERT_TRUE(mqtt_test::MakeCertificate(strOther));
+    EXPECT_EQ(configure_("ca", (strOther + ".crt").c_str()), 0);
+    EXPECT_TRUE(WaitState(2, "Keine Verbindung zu 127.0.0.1:" + std::to_string(reg.TlsPort()) +
+                                 " (Zertifikat von 127.0.0.1 abgelehnt (selbst signiert))"))
+        << State();
+}
+
+TEST_F(SipDll, AWrongPasswordIsToldAndWaitsTheLongestPause) {
+    TestRegistrar reg;
+    ASSERT_TRUE(reg.bReady());
+    ConnectTo(reg, "falsch");
+    EXPECT_TRUE(WaitState(2,
+                          "Anmeldung bei 127.0.0.1 abgelehnt (falsches Passwort?), "
+                          "n\xE4"
+                          "chster Versuch in 6"))
+        << State();
+    // The right password tries again at once, from the same local port: the
+    // registrar keeps no second binding that it would ring on.
+    EXPECT_EQ(configure_("password", "geheim"), 0);
+    EXPECT_TRUE(WaitRegistered()) << State();
+    const std::string strLog = reg.Log();
+    std::set<std::string> aContacts;
+    for (size_t n = strLog.find("contact=<"); n != std::string::npos;
+         n = strLog.find("contact=<", n + 1))
+        aContacts.insert(strLog.substr(n, strLog.find('>', n) - n));
+    EXPECT_EQ(aContacts.size(), 1u) << strLog;
+}
+
+TEST_F(SipDll, ARegistrarDownAtTheStartIsTriedAgainUntilItIsBack) {
+    TestRegistrar reg;
+    ASSERT_TRUE(reg.bReady());
+    reg.Stop();
+    ConnectTo(reg);
+    const std::string strTarget = "Keine Verbindung zu 127.0.0.1:" + std::to_string(reg.Port());
+    EXPECT_TRUE(WaitState(2, strTarget)) << State();
+    ASSERT_TRUE(reg.Start());
+    EXPECT_TRUE(WaitRegistered()) << State();
+}
+
+TEST_F(SipDll, TheRefreshRegistersAgainAtARegistrarThatRestarted) {
+    RegistrarOptions o;
+    o.nMaxExpires = 4;  // refreshed every two seconds or so
+    TestRegistrar reg(o);
+    ASSERT_TRUE(reg.bReady());
+    ConnectTo(reg);
+    ASSERT_TRUE(WaitRegistered()) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    // The restarted registrar has lost the binding until the refresh.
+    reg.Stop();
+    ASSERT_TRUE(reg.Start());
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::string s = reg.Log();
+            return s.rfind("REGISTER contact=") > s.rfind("INFO: <core>");
+        },
+        10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 200);
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0301234567") << reg.Log();
+    EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
+    EXPECT_EQ(DisconnectInd(app.Next()) & 0xFFFF, 0x3490u);
+}
+
+TEST_F(SipDll, OverTcpALostConnectionRegistersAgainAtOnce) {
+    TestRegistrar reg;
+    ASSERT_TRUE(reg.bReady());
+    ConnectTo(reg);
+    EXPECT_EQ(configure_("transport", "tcp"), 0);
+    ASSERT_TRUE(WaitRegistered()) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    reg.Stop();
+    ASSERT_TRUE(reg.Start());
+    // Registered anew at the restarted registrar, long before a refresh.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::string s = reg.Log();
+            return s.rfind("REGISTER contact=") > s.rfind("INFO: <core>") &&
+                   s.rfind("REGISTER contact=") != std::string::npos;
+        },
+        10))
+        << State();
+    EXPECT_TRUE(WaitRegistered()) << State();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 200);
+    EXPECT_EQ(ReadConnectInd(app.Next()).strDigits, "0301234567") << reg.Log();
+    EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
+}
+
+TEST_F(SipDll, ACallIsOfferedWithTheCallerTheNetworkGivesAndEndsWithItsCancel) {
+    TestRegistrar reg;
+    ASSERT_TRUE(reg.bReady());
+    ConnectTo(reg);
+    ASSERT_TRUE(WaitRegistered()) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    struct Case {
+        std::string strFrom;
+        std::string strExtra;
+        bool bNumber;
+        uint8_t cType;
+        std::string strDigits;
+    } aCases[] = {
+        {"\"Meier\" <sip:0301234567@127.0.0.1>", "", true, 0x21, "0301234567"},
+        {"<sip:21@127.0.0.1>", "P-Asserted-Identity: <tel:+49891234>\n", true, 0x11, "+49891234"},
+        {"<sip:0301234567@127.0.0.1>", "Privacy: id\n", false, 0, ""},
+        {"\"Anonymous\" <sip:anonymous@anonymous.invalid>", "", false, 0, ""},
+        // Hostile: a number of 1,000 digits keeps its first ones, a NUL or
+        // a line break in it is no number, a display name of raw bytes
+        // and an over-long header do nothing.
+        {"<sip:" + std::string(1000, '7') + "@127.0.0.1>", "", true, 0x41,
+         std::string(lines::CapiFace::kMaxDigits, '7')},
+        {"<sip:030%00123@127.0.0.1>", "", false, 0, ""},
+        {"<sip:030%0D%0A123@127.0.0.1>", "", false, 0, ""},
+        {"\"\x7f\xe4\xff\" <sip:0891@127.0.0.1>", "X-Long: " + std::string(6000, 'x') + "\n", true,
+         0x21, "0891"},
+    };
+    for (const Case& c : aCases) {
+        auto pCaller = Call(reg, c.strFrom, c.strExtra, CallEnd::Cancel, 300);
+        const line_test::ConnectInd ind = ReadConnectInd(app.Next());
+        ASSERT_TRUE(ind.bOk) << c.strFrom << pCaller->Messages();
+        EXPECT_EQ(ind.bNumber, c.bNumber) << c.strFrom;
+        EXPECT_EQ(ind.cType, c.cType) << c.strFrom;
+        EXPECT_EQ(ind.strDigits, c.strDigits) << c.strFrom;
+        EXPECT_EQ(ind.cSI, 1);
+        EXPECT_EQ(ind.cEAZ, '5');  // the last digit of the called 4930123455
+        EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490) << c.strFrom;
+        EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
+    }
+}
+
+TEST_F(SipDll, ARefusalIs603AndStopsTheSecondTelephoneTheRegistrarForksTo) {
+    const uint16_t wPhone2 = test_port::FreeLoopbackPort();
+    SippRun phone2(sip_test::CancelledPhoneScenario(),
+                   {"-p", std::to_string(wPhone2), "127.0.0.1:9"});
+    RegistrarOptions o;
+    o.wForkTo = wPhone2;
+    TestRegistrar reg(o);
+    ASSERT_TRUE(reg.bReady());
+    ConnectTo(reg);
+    ASSERT_TRUE(WaitRegistered()) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Refused603);
+    const line_test::ConnectInd ind = ReadConnectInd(app.Next());
+    ASSERT_TRUE(ind.bOk) << pCaller->Messages();
+    EXPECT_EQ(ConnectResp(app, ind.wPLCI, 1), 0);
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
+    EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
+    EXPECT_EQ(phone2.Wait(), 0) << phone2.Messages();
+}
+
+TEST_F(SipDll, WithAbweisen486TheRefusalIsBusyHereAndAnAnswerRingsOn) {
+    TestRegistrar reg;
+    ASSERT_TRUE(reg.bReady());
+    ConnectTo(reg);
+    EXPECT_EQ(configure_("reject", "486"), 0);
+    ASSERT_TRUE(WaitRegistered()) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Refused486);
+    line_test::ConnectInd ind = ReadConnectInd(app.Next());
+    ASSERT_TRUE(ind.bOk);
+    EXPECT_EQ(ConnectResp(app, ind.wPLCI, 3), 0);
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
+    EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
+
+    // An answer is not possible: the call rings on, also through an UPDATE.
+    pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::UpdateThenCancel, 500);
+    ind = ReadConnectInd(app.Next());
+    ASSERT_TRUE(ind.bOk);
+    EXPECT_EQ(ConnectResp(app, ind.wPLCI, 0), 0);
+    EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
+    EXPECT_TRUE(bTraced("\n\n==> SIP: Annehmen ist auf diesem Anschluss nicht m\xF6glich"));
+}
+
+TEST_F(SipDll, ACallThatReachesTheLineTwiceThroughAForkIsOfferedOnce) {
+    RegistrarOptions o;
+    o.bForkTwice = true;
+    TestRegistrar reg(o);
+    ASSERT_TRUE(reg.bReady());
+    ConnectTo(reg);
+    ASSERT_TRUE(WaitRegistered()) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 500);
+    const line_test::ConnectInd ind = ReadConnectInd(app.Next());
+    ASSERT_EQ(ind.strDigits, "0301234567");
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
+    // sofia answered the second copy "482 Request merged", which the proxy
+    // may give the caller as the final answer in place of the 487: only
+    // the line's side is checked here.
+    pCaller->Wait();
+    EXPECT_NE(pCaller->Messages().find("482 Request merged"), std::string::npos);
+    EXPECT_TRUE(app.Next(1).empty());
+}
+
+TEST_F(SipDll, ASecondCallWhileOneRingsIsOfferedAndEachEndsOnItsOwn) {
+    TestRegistrar reg;
+    ASSERT_TRUE(reg.bReady());
+    ConnectTo(reg);
+    ASSERT_TRUE(WaitRegistered()) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    auto pFirst = Call(reg, "<sip:0301111@127.0.0.1>", "", CallEnd::Refused603);
+    const line_test::ConnectInd first = ReadConnectInd(app.Next());
+    ASSERT_EQ(first.strDigits, "0301111");
+    auto pSecond = Call(reg, "<sip:0302222@127.0.0.1>", "", CallEnd::Cancel, 300);
+    const line_test::ConnectInd second = ReadConnectInd(app.Next());
+    ASSERT_EQ(second.strDigits, "0302222");
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(second.wPLCI) << 16 | 0x3490);
+    EXPECT_EQ(pSecond->Wait(), 0) << pSecond->Messages();
+    // The first still rings until the program refuses it.
+    EXPECT_EQ(ConnectResp(app, first.wPLCI, 1), 0);
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(first.wPLCI) << 16 | 0x3490);
+    EXPECT_EQ(pFirst->Wait(), 0) << pFirst->Messages();
+}
+
+TEST_F(SipDll, TheDialogsTestRegistersOnceAndSaysWhatTheRegistrarAnswered) {
+    TestRegistrar reg;
+    ASSERT_TRUE(reg.bReady());
+    auto probeConfigure = Sym<uint16_t (*)(const char*, const char*)>("RUFWACHT_PROBE_CONFIGURE");
+    auto probeStart = Sym<void (*)()>("RUFWACHT_PROBE_START");
+    auto probeResult = Sym<uint16_t (*)(char*, uint16_t)>("RUFWACHT_PROBE_RESULT");
+    ASSERT_TRUE(probeConfigure && probeStart && probeResult);
+    auto probe = [&](const std::string& strPort, const char* pszPassword) {
+        EXPECT_EQ(probeConfigure("host", "127.0.0.1"), 0);
+        EXPECT_EQ(probeConfigure("port", strPort.c_str()), 0);
+        EXPECT_EQ(probeConfigure("user", "rufwacht"), 0);
+        EXPECT_EQ(probeConfigure("password", pszPassword), 0);
+        EXPECT_EQ(probeConfigure("Thema", "x"), 1);
+        probeStart();
+        char a[200] = "";
+        WaitFor([&] { return probeResult(a, sizeof a) == 1; }, 15);
+        return std::string(a);
+    };
+    const std::string strPort = std::to_string(reg.Port());
+    EXPECT_EQ(probe(strPort, "geheim"), "Angemeldet bei 127.0.0.1 als rufwacht");
+    // Registered once and ended again.
+    EXPECT_TRUE(WaitFor([&] { return reg.Log().find("expires=0") != std::string::npos; }, 5));
+    EXPECT_EQ(probe(strPort, "falsch"), "Anmeldung bei 127.0.0.1 abgelehnt (falsches Passwort?)");
+    reg.Stop();
+    EXPECT_EQ(probe(strPort, "geheim").rfind("Keine Anmeldung bei 127.0.0.1:" + strPort + " (", 0),
+              0u);
+    // Settings that name no registrar are told at once.
+    probeStart();
+    char a[200] = "";
+    EXPECT_TRUE(WaitFor([&] { return probeResult(a, sizeof a) == 1; }, 5));
+    EXPECT_STREQ(a, "Nicht eingerichtet: kein Registrar angegeben");
+}
+
+}  // namespace
