@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two commands of the README, and a few for developers.
 #   make demo   run the monitor on the simulated line
 #   make test   install what is missing, build, run every test (also

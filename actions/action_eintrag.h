@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One action (160 bytes, copied whole): a number pattern with an optional
 // service filter and the command line started for the calls it fits.
 #pragma once

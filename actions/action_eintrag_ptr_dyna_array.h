@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The action list: an owning array of ActionEintrag records in the order
 // they were added (file order, new entries at the end); no sort keys.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the action file, selecting and starting an action.
 #include "actions/action_verwaltung.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The holder of the actions and the alerting values, stored together in
 // the action file "Rufwacht.Act"; it owns the DDE service and hands every
 // call first to DDE, then to the action that fits it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The action file, the selection of an action for a call and its start.
 #include "actions/action_verwaltung.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command line to argument list.
 #include "actions/befehls_zeile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The argument list of an action's command line: the caller's number can
 // never change which program runs or how its words are split.
 #pragma once

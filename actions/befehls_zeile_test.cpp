@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines become argument lists; the number is one argument.
 #include "actions/befehls_zeile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Scroll-Lock LED controller.
 #include "actions/led_blinker.h"
 

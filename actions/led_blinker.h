@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Scroll-Lock LED controller of the alerting: while active (a call came
 // while the window was an icon or hidden) the main window's timer toggles
 // the LED until the user attends to the window.

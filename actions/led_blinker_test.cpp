@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Scroll-Lock LED controller: silent while inactive, toggling while active.
 #include "actions/led_blinker.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers written in other forms never change an answer the rules as written
 // give: the directory's name, refusal and service, the placeholders, the
 // pokes' names and the actions, with the own country set and without it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The login start: $XDG_CONFIG_HOME/autostart/org.rufwacht.Rufwacht.desktop
 // (~/.config without XDG_CONFIG_HOME), which starts the monitor as an icon.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alert of a call.
 #include "app/call_alert.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alert of a call: when a call is recorded it starts (the window shown,
 // restored or left an icon as the actions say, the LED set blinking), and
 // each timer tick while nAnzeigeRest runs it takes one step: the pane's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intake of calls in the main window.
 #include "app/call_intake.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intake of calls in the main window: a call the link hands over is
 // recorded and handled on the directory (its name and refusal, the list
 // line, the desktop, the log, the alert, the action, the desks and the

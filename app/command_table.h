@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's command table: what each command of menu 100, the
 // accelerators, the tray and other programs' posts does. The option
 // commands that flip one setting and its check mark are one table of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make demo without a display, for a given duration: the demo starts its own
 # exchange, the monitor runs offscreen and prints each new list line, the
 # end of the duration is a normal end (status 0) with the data file written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Desktop" and its template, in the style of the other
 // settings dialogs: an explaining text in a frame, the switches in another.
 #include "app/desktop_dialog.h"

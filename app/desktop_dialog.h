@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Desktop" (command 385): the three [Desktop] switches of
 // "Rufwacht.ini" (the icon in the notification area, the notifications of
 // calls, the start at login).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the desktop: its notifications reach a notification
 // server written here, which answers on the test's own session bus as the
 // desktop's server does (org.freedesktop.Notifications: Notify, the

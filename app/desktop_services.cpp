@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's services of the main window: tray and notifications.
 #include "app/desktop_services.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's services of the main window: the [Desktop] switches of
 // Rufwacht.ini (the login start, the tray icon, the notifications), the
 // icon in the notification area with its tooltip (the last call, the

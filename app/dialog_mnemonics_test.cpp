@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs of our own (the line, the numbers, the desktop, the network
 // and the name dialog with its place line): every letter after an '&' of a
 // template names one control only, so that Alt and the letter reaches it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's signal queued to the main window as the poll command.
 #include "app/fetch_signal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's signal that a message waits: the callback the program hands
 // to SET_SIGNAL. Drivers call it from their own threads; it queues the
 // command 7788 to the main window, so the program's one thread runs the

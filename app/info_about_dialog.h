@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The info dialog (menu "&Über...", F10): the ISDN card's maker, version
 // and serial number as the CAPI driver reports them, and the button that
 // puts the contact text on the clipboard.

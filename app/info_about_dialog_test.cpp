@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The info dialog under Qt's offscreen platform: the card lines without a
 // driver and with the simulated line's, and the clipboard button.
 #include "app/info_about_dialog.h"

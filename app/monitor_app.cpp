@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's main window: its construction and end, the link's life,
 // the poll and the list; its concerns are in their parts.
 #include "app/monitor_app.h"

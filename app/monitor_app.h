@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's main window: a frame with menu 100 whose pane shows the
 // three column headings and the list of received calls. It owns the call
 // list, the actions, the LED controller, the outside notification buffer and

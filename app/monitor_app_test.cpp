@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window under Qt's offscreen platform, without a CAPI driver:
 // calls handed to AnrufMelden as the monitor's link hands them over, the
 // commands of the table, the alerting on the timer ticks, the end without a

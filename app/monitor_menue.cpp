@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu 100 and accelerator table 199 of the main window, as data.
 #include "app/monitor_menue.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu 100 of the main window and the accelerator table 199, with the
 // command ids of the main window's command table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line's and the network's side of the main window.
 #include "app/network_dialogs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line's and the network's side of the main window: the line chosen
 // anew and restarted, what the line can do (command 350 greyed on a line
 // that cannot place calls), the Anschluss dialog (command 380), and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real rufwacht (offscreen) under bursts and lost messages: a router of
 # the test's own (a scripted call monitor) sends 600, 600, 300 and 1,000
 # calls each in one write, and every call is listed, in order; a RING whose

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two real rufwacht programs (offscreen) and a real mosquitto on 127.0.0.1,
 # under faults: monitor A on the simulated line publishes its calls and
 # serves the call-monitor lines with a lowered descriptor limit while two

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Three real rufwacht programs (offscreen) and a real mosquitto on
 # 127.0.0.1: monitor A on the simulated line publishes its calls and serves
 # the call-monitor lines; monitor B on the mqtt line shows A's call as its

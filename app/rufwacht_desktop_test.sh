@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The monitor's window states on a private desktop (Xvfb with openbox), read
 # the way a task list reads them: the real rufwacht on isdnsim started as an
 # icon, hidden in invisible mode, ringing its icon on a call, restored and

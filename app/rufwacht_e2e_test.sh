@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The road of a call end to end: isdnsim offers calls, the real rufwacht
 # (offscreen, on the test world's private bus) lists them, logs them,
 # refuses a caller, publishes over DDE, starts an action, tells the

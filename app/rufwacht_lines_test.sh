@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real rufwacht (offscreen, on the test world's private bus) on the
 # real lines' drivers against isdnsim on 127.0.0.1: the router's call
 # monitor (list line, log, 4711, DDE, the action with $R; a router away at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rufwacht: the program entry. --help and --version are answered without
 // the monitor; a start without any desktop ends with its message and
 // status 1. Else the kit builds its application object from the process's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's main procedure.
 #include "app/rufwacht_start.h"
 

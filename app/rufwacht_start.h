@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's main procedure: everything between the kit handing over
 // control and getting it back. Reads the switches, creates the shared CAPI
 // registration, works out the data directory and the layout, loads the

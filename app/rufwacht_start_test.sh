@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The start as a user meets it: --help and --version answer and end without
 # the monitor, also without a desktop; a start without a desktop, or with
 # one that does not answer, says so in German and ends with status 1 (not

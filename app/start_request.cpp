@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers to --help and --version.
 #include "app/start_request.h"
 

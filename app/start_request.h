@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a command line asks before the monitor starts: "--help" and
 // "--version" are answered on standard output and end the program without
 // starting the monitor; every other argument is the monitor's (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --help and --version, and the arguments that stay the monitor's.
 #include "app/start_request.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the start of the program reads before anything else: the two
 // command-line switches, the program directory from the module path and the
 // large layout from the caption height.

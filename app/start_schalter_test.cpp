@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line switches, the program directory and the layout choice.
 #include "app/start_schalter.h"
 

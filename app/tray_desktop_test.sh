@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The monitor's icon in the notification area on a private desktop (Xvfb
 # with the window manager named as the argument, else openbox): a
 # StatusNotifierWatcher written here (Python with python3-dbus) answers

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the C++ source that holds the PNG files of app/resources as bytes.
 # Called at configure time by app/CMakeLists.txt.
 function(rufwacht_ui_pictures out)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's pictures, built into the program from app/resources: the
 // icons 100 (the telephone) and 200 to 400 (its ringing frames) and the
 // bitmaps 100 to 400 of the colour animation, as PNG bytes.

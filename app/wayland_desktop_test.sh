@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The monitor on a real Wayland compositor: Debian's sway, headless, read
 # through its tree (app id, visible, focused) the way a task list sees the
 # windows. A tray host of the test's own (a StatusNotifierWatcher in Python)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's place and states: it is placed and shown (or an icon,
 // or hidden) at the end of its construction, its normal place is recorded
 // in the settings as it moves, and the system commands restore and minimise

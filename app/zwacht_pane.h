@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's client pane: the column headings, the call list and,
 // while an alert runs, the colour animation between the headings.
 #pragma once

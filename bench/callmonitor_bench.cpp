@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The router call monitor driver's speed: the time from the router's RING
 // line to the CONNECT IND being fetchable through CAPI.DLL, and how long the
 // entries the program polls take while the driver's connect hangs (they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A call's time through the CAPI 2.0 line beside the simulated line, at the
 // driver level: from `isdnsim call` to the CONNECT IND being fetchable
 // through lib/rufwacht/capi20/CAPI.DLL (libcapi20 in its helper, remote CAPI

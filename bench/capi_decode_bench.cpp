@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding CAPI messages per second: the readers the link classes use on a
 // mix of received messages, the building of the requests and responses,
 // and capidump's full decoding into a text line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record array's growth and sort for directory-sized lists (53-byte
 // records keyed by a number pattern), beside std::vector and std::sort on the
 // same data. Prints figures only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock query's wait for a call that does not come: the share of a core
 // that one second of waiting takes (CPU time over wall time), polling an
 // in-process driver whose queue stays empty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Round trips over the session bus: a DDE request to a service of the kit's
 // DDE classes, and a PostMessage to a window published by name until the
 // window has it. Run inside a private bus (scripts/test-world or make bench).

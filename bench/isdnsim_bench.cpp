@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated line's speed: messages per second through PUT_MESSAGE and
 // GET_MESSAGE of CAPI.DLL between one application and the exchange, and the
 // time from `isdnsim call` to the CONNECT IND being fetchable. Starts its own

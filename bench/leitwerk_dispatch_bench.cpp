@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dispatching CAPI messages per second through the link chain: whole poll
 // cycles (GetAndDisp fetching from an in-process driver) and direct
 // ProcessMessage calls, with and without a trace sink, for the monitor's

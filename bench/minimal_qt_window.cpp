@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up benchmark's baseline: the least a Qt 6 Widgets program with
 // a window and a list does before its window shows.
 #include <QApplication>

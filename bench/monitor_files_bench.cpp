@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caller directory and the action list at size: reading "Rufwacht.dat"
 // with 10,000 to 1,000,000 entries, Suche for a number that fits no entry,
 // the indexed lookup beside the walk in directory order (1,000 to 1,000,000

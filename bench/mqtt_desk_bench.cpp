@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a call published by the first desk to its offer on the second
 // desk's mqtt line, through a real mosquitto broker on 127.0.0.1: the
 // first desk's publisher and the line's connection in one process.

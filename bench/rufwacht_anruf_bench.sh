@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bench_rufwacht_anruf: the road of a call, timed on the real programs.
 # isdnsim offers calls to a running rufwacht whose caller directory holds
 # 100,000 entries; the times from `isdnsim call` to the call's list line

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bench_rufwacht_desks: a call from one desk to another, timed on the real
 # programs. Monitor A watches the simulated line and publishes each call to
 # a real mosquitto broker on 127.0.0.1; monitor B (a session bus of its own)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bench_rufwacht_lines: the road of a call on each line, timed on the real
 # programs. isdnsim serves the simulated line, the router's call monitor
 # and remote CAPI 2.0 on 127.0.0.1, kamailio and sipp the SIP extension

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_rufwacht_liste: the main window with a directory of 100,000 entries
 // and 10 and 10,000 calls in its list, in one process under the offscreen
 // platform: reading the directory, recording a call (the directory search

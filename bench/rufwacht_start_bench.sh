@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bench_rufwacht_start: the monitor's start-up beside a minimal Qt 6 Widgets
 # window with a list (start_bench_qt_window), on a private Xvfb without a
 # window manager, on the simulated line: the time from the program's start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the start-up benchmark: starts a program and prints how long it took
 // until its top-level window of the given title was mapped on the X server
 // ($DISPLAY, without a window manager, so top-level windows are children of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit's list box with long lists, as the main window uses it: a new line
 // added and selected (a call recorded), and every line rebuilt (the names
 // refreshed), each with the paint that follows in the message loop. The

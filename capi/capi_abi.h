@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver ABI: the C entry points that a CAPI driver library exports.
 // CAPI.DLL carries the CAPI 1.1 "API_" names, CAPI20.DLL the CAPI 2.0
 // "CAPI_" names. Pointers in arguments are native; far pointers inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAPI registration: binding, registration with retry, buffers in DOS or
 // ordinary memory, request numbering, message traffic.
 #include "capi/capi_access.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CAPIAccess: one CAPI application registration. Owns the driver binding,
 // registers with the driver, owns the buffers the driver and the message
 // layer need ("DOS memory" when a CAPI 1.1 driver asks for it), numbers the

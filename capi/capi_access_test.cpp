@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registration: buffers in DOS or ordinary memory, the registration
 // retry, the CAPI 2.0 registration, the failures and their boxes, request
 // numbering, release at the end and the check of received areas.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Little-endian field coding for CAPI messages: a bounded reader and a
 // bounded writer over a byte buffer. Every read stops at the end the reader
 // was given (the message's own length, never more than the buffer); a read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the bounded little-endian coding helper: reads and writes stop at
 // the end they were given, whatever size is asked for.
 #include "capi/capi_coding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver binding: loading, the entry points by name, the guards.
 #include "capi/capi_functions.h"
 

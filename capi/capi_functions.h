@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CAPIFunctions: the binding of the CAPI driver library. Loads "CAPI.DLL"
 // (CAPI 1.1) or "CAPI20.DLL" (CAPI 2.0), fetches the entry points by name and
 // offers one guarded operation per entry point.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver binding: which file is loaded in which mode, the load error
 // boxes, missing entry points, the guards of the operations, and the two
 // static operations IsCAPIInstalled and ResetCAPI.

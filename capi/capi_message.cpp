@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAPI message layer: header, fixed lengths, builders and readers.
 #include "capi/capi_message.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAPI 1.1 message layer: codes, header, the fixed-length table
 // CalcMsgLength, request numbering, builders for every message the program
 // sends, readers for every message it reads, DecodePartyNumber, and the few

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the message layer: fixed lengths, numbering, the bytes of the
 // built messages, the readers on good and hostile input, party numbers.
 #include "capi/capi_message.h"

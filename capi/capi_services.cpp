@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's CAPI services: the POSIX implementations until the program
 // puts in others.
 #include "capi/capi_services.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform services the CAPI binding and the link classes use: message
 // boxes, the library loader, "DOS memory" (memory whose addresses a far
 // pointer can carry, below 1 MB on the original platform), ordinary memory

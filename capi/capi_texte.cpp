@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAPI code texts as Windows-1252 byte strings, exactly as the trace
 // shows them, and their lookups with the hexadecimal fallbacks.
 #include "capi/capi_texte.h"

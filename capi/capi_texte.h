@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAPI code texts: info words, command bytes, subcommand bytes and the
 // cause bytes of the cause information element, as Windows-1252 texts. A
 // code outside its table gives the fallback text with the code in hex.

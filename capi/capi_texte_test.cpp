@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the CAPI code tables: their sizes, the texts with umlauts, and
 // the hexadecimal fallbacks.
 #include "capi/capi_texte.h"

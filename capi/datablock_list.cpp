@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data block list: splitting on append, taking from the front or by tag.
 #include "capi/datablock_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DatablockList: a singly linked list of data blocks, each tagged, used for
 // the data waiting to be sent, the data received and the unconfirmed DATA_B3
 // blocks of a link.

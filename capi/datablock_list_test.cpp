@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data block list: splitting on append, front and tagged removal.
 #include "capi/datablock_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link's send and receive lists and its sending loop.
 #include "capi/leitwerk.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Leitwerk: the complete link. Adds the list of data waiting to be sent, the
 // list of data received, and the sending loop over the window of
 // unconfirmed blocks. The program's own links derive from it.

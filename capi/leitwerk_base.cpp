@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The D-channel part of the link chain: the list of links, the poll and
 // dispatch, the D-channel requests and handlers, the information elements
 // and the default hooks with their trace lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LeitwerkBase: the D-channel part of a link, the program's agent for one
 // connection on one controller of one CAPI registration. Sends the requests,
 // answers the indications, keeps the PLCI, writes the trace lines and tells

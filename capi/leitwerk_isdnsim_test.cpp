@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link chain end to end: links on registrations with the real driver
 // library CAPI.DLL, loaded by the binding, against a running isdnsim
 // exchange in the test's world. isdnsim places the network's calls and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The B2 protocol selection and its parameters.
 #include "capi/leitwerk_level2.h"
 

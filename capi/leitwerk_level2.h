@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LeitwerkLevel2: the B2 protocol of a link's B channel, with its
 // parameters (DLPD) and the SELECT_B2_PROTOCOL confirmation.
 #pragma once

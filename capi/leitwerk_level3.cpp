@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The B3 connection: protocol selection, set-up and clearing, and DATA_B3
 // blocks with their window of unconfirmed blocks.
 #include "capi/leitwerk_level3.h"

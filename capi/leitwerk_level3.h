@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LeitwerkLevel3: the B3 part of a link: the B3 protocol (NCPD), LISTEN_B3,
 // CONNECT_B3, DISCONNECT_B3, RESET_B3 and DATA_B3 with a window of
 // unconfirmed blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link chain driven through the scriptable driver library: the trace
 // lines, the D-channel handlers, the B-channel set-up, the B3 window and
 // block numbering, the poll's rules and the checks of received far pointers.

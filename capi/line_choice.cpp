@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading RUFWACHT_LINE's form of a line choice.
 #include "capi/line_choice.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line the program watches: the name of its driver ("sim",
 // "callmonitor", "capi20", "mqtt", "sip") and the settings the driver is
 // given with RUFWACHT_CONFIGURE after it is loaded (keys "host", "port",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RUFWACHT_LINE's form read into a line choice: each line's name, host and
 // port (an IPv6 host in brackets), the MQTT topic, and texts that name no
 // line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chosen line's loader: the simulated line's search, or a real line's
 // driver from its own folder, loaded once and kept until a restart.
 #include "capi/line_loader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library loader of the chosen line. For the simulated line it is the
 // program's own loader (program folder, RUFWACHT_DRIVER_PATH, the dynamic
 // loader), then the line folders. Any other line's CAPI.DLL comes from its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chosen line's loader with the real drivers of the build: the router
 // call monitor's CAPI.DLL from its own folder, loaded once, given its
 // settings, kept across the bindings' loads and frees and unloaded only by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection test through a line driver's own one-time registration.
 #include "capi/line_probe.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Anschluss dialog's connection test for a line whose driver can
 // register once by itself (the sip line's RUFWACHT_PROBE_* entries): the
 // driver is loaded from the line's folder (the same handle when it is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace sink: file or console output of the trace lines, and the
 // code-to-text lookups into the sink's own buffers.
 #include "capi/meldungs_ausgabe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MeldungsAusgabe: the trace sink of the link classes. It writes trace
 // lines into a file (text mode: "\n" becomes CR LF) or into the trace
 // console "ISDN-Meldungen", and owns the text buffers of the code-to-text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the trace sink: file output in text mode, the console fallback,
 // whole long lines, C-string formatting and the separate text buffers.
 #include "capi/meldungs_ausgabe.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The flags Debian builds its packages with (dpkg-buildflags, with every
 # hardening feature on: fortify, the stack protector, relro and bind-now),
 # for the plain build that `make package` packs. The sanitizer and fuzz

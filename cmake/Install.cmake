@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing with GNUInstallDirs, and the Debian packages (make package).
 # The programs go to bin; every line driver to <libdir>/rufwacht/<name>/
 # (the simulated line's two as sim/), the CAPI 2.0 line's helper to
@@ -175,12 +176,9 @@ if(NOT RUFWACHT_SANITIZE)
                          TIMEOUT 240)
     rufwacht_script_test(package COMMAND bash ${PROJECT_SOURCE_DIR}/desktop/package_test.sh
                          ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_LIBDIR} TIMEOUT 240)
-    # The licence lines: scripts/add-spdx on a small tree of its own; and,
-    # once every file carries its line, the check of the whole source.
+    # The licence lines: scripts/add-spdx on a small tree of its own, and
+    # the check that every source file carries its line.
     rufwacht_script_test(spdx_scripts COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/spdx_test.sh
                          TIMEOUT 60)
-    option(RUFWACHT_SPDX_CHECK "Check every source file's SPDX line" OFF)
-    if(RUFWACHT_SPDX_CHECK)
-        add_test(NAME spdx COMMAND ${PROJECT_SOURCE_DIR}/scripts/spdx-check ${PROJECT_SOURCE_DIR})
-    endif()
+    add_test(NAME spdx COMMAND ${PROJECT_SOURCE_DIR}/scripts/spdx-check ${PROJECT_SOURCE_DIR})
 endif()

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers shared by the folders' CMakeLists: test programs that run in a
 # world of their own, fuzz targets and their corpus replay.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hot link's advise data.
 #include "dde/dde_anruf_advise_link.h"
 

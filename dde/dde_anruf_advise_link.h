@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's one hot link: answers the advise data with the call's
 // number, and with "number|name" when the setting asks for the name.
 #pragma once

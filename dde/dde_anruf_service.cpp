@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DDE topic's transactions and the publishing of a call.
 #include "dde/dde_anruf_service.h"
 

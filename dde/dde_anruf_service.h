@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's DDE topic: offers the last call by request and hot link
 // (item "RufNrName", CF_TEXT) and takes pokes "number|name" into the caller
 // directory. Publishing a call sets the two call texts and serves the hot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DDE service as a client meets it through the kit: request, hot link,
 // poke and execute with both settings, and the debug texts.
 #include "dde/dde_anruf_service.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The served call-monitor protocol: listener, clients and their lines.
 #include "desks/call_monitor_server.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The router call-monitor protocol served by the monitor itself, so the
 // tools that speak it hear this line: a TCP listener on Adresse:Port that
 // sends nothing at connect, then a RING line when a call appears and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The served call-monitor protocol read by a plain TCP client, byte for
 // byte, and by the program's own callmonitor line; a client that stops
 // reading is dropped while the others go on.

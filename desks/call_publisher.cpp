@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call publisher: libmosquitto's session, its queued callbacks, the
 // waiting calls and the Home Assistant discovery.
 #include "desks/call_publisher.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's calls published to an MQTT broker through libmosquitto:
 // <Thema>/call for each call (QoS 1), <Thema>/last_caller (retained),
 // <Thema>/availability ("online", the broker's will "offline", and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call publisher against a real mosquitto broker of the test's own,
 // read back with mosquitto_sub: payloads, retained topics, discovery, the
 // will of a killed publisher, a broker restart with waiting calls, TLS,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's services for other desks.
 #include "desks/desk_services.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the monitor does for other desks, in one place for the main window:
 // each call it shows published over MQTT (unless it came over MQTT itself:
 // no loops between desks) and served as call-monitor lines. Everything runs

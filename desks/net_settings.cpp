@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network settings read from and written to Rufwacht.ini.
 #include "desks/net_settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The [MQTT] and [Anrufmonitor] sections of Rufwacht.ini as values: broker,
 // port, TLS, CA file, user, topic, Home Assistant, and the served call
 // monitor's port and address. The MQTT password is not among them: it

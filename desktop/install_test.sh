@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed tree: cmake --install into a temporary DESTDIR puts the
 # programs in bin and every driver under <libdir>/rufwacht/<name>/; the
 # installed rufwacht starts from there, finds the simulated line's driver

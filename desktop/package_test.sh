@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages as a packager checks them: cpack builds them once from
 # the build tree; lintian accepts each without an error or a warning and
 # finds the hardening flags in its binaries; every installed file is in

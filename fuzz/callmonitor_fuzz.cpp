@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The router call monitor's byte stream: cut into lines, read, and turned
 // into CONNECT IND and DISCONNECT IND for a listening registration, whose
 // queue is then fetched empty.

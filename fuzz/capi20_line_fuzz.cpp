@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAPI 2.0 line's readers: a message as libcapi20 could deliver it is
 // read within the bytes given, and what was read is written back as the
 // request or response of the same command.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the CAPI message readers, DecodePartyNumber and
 // capidump's decoder: whatever arrives, nothing is read outside the bytes
 // given, and the decoded texts stay inside their buffers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as the data file "Rufwacht.dat", as the action file
 // "Rufwacht.Act" and as a poke on the DDE item: nothing may crash or hang,
 // and what is written must read back to the same file.

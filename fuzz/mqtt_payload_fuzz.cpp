@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call payload as the MQTT line reads it: decoded strictly, and what
 // decodes is written again and must read back the same; then the message
 // is handed to the line, whose call reaches a listening registration.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes as received CAPI messages to a link: directly to
 // ProcessMessage, or through GetAndDisp from an in-process driver that
 // delivers them inside the register buffer. The first byte chooses the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An INVITE as the network may send it to the SIP line: parsed by sofia-sip
 // with the line's message classes, its caller and called number read, and
 // the call offered to a listening registration, whose queue is then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the clock query needs from its dialog: the message window over the
 // dialog, repainting the dialog and its parent before the user interface
 // stands still, the hourglass, and the dialog as the owner of the query's

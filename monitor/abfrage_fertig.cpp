@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock query's program-wide end flag.
 #include "monitor/abfrage_fertig.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call record (61 bytes, copied whole) that the list, the log, the
 // actions and the DDE service share, and the leading-zero rule that
 // completes a caller's number before anything else looks at it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appending to the call log and showing it.
 #include "monitor/anruf_log.h"
 

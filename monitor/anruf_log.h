@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call log "Rufwacht.tel": every recorded call's list line appended as
 // it stands, a header line when the file is created; and the history, the
 // log shown in the desktop's text editor.

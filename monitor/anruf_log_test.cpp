@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call log: header once per file, lines written literally and whole
 // (a full disk, a torn line left before), the history.
 #include "monitor/anruf_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's call list: an owning array of AnrufEintrag records in
 // the order the calls arrived; position i belongs to line i of the list.
 #pragma once

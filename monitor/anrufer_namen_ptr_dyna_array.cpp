@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lookup and naming in the caller directory, and the index kept beside it.
 #include "monitor/anrufer_namen_ptr_dyna_array.h"
 

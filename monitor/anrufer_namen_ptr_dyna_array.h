@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caller directory: an owning array of VerzeichnisEintrag records in
 // directory order, with the lookup of a call's entry, the set-name operation
 // and the registration of callers that no entry names. Numbers are compared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caller directory: lookup order, set-name, placeholders, field limits.
 #include "monitor/anrufer_namen_ptr_dyna_array.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place table in the cache folder, read and made on a worker thread.
 #include "monitor/cached_place_library.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The places of numbers from the place table of the own country, kept in
 // a cache folder ("$XDG_CACHE_HOME/rufwacht/orte-49.txt"). The helper
 // rufwacht-orte writes the table by libphonenumber, so the monitor never

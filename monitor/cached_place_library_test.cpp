@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place table in the cache folder: made by the helper only when it is
 // missing, unusable or older than the helper, never on the caller's
 // thread; and the real helper's table answers as libphonenumber does.

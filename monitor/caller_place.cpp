@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place of an unknown caller by the number form's library.
 #include "monitor/caller_place.h"
 

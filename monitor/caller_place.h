@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place of an unknown caller, for the texts that show it beside the
 // call (the notification's body, the tray's last calls, the call-name
 // dialog); never for the list line, the caption or the files.

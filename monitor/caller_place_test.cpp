@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place of an unknown caller by the real helper's place table, as the
 // call's texts show it: Windows-1252, only for a caller no entry names.
 #include "monitor/caller_place.h"

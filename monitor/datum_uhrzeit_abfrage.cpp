@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock query: monitor stopped, self-call or waiting for a call, the
 // network's date text, monitor restarted, clock set.
 #include "monitor/datum_uhrzeit_abfrage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DatumUhrzeitAbfrage: the clock query behind the OK button of the dialog
 // that sets the PC's date and time from ISDN. It stops the monitor,
 // lets the card call itself (or waits for any call), takes the date and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock query on the simulated line: the real driver library CAPI.DLL,
 // loaded by the binding, against an isdnsim exchange in the test's world.
 // The self-call to the line's own number, a call from outside answered

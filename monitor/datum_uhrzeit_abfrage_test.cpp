@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock query against the scriptable test driver: the order of its
 // steps, the registrations it makes and releases, the messages of its two
 // links, the texts it shows and the clock lines it leaves; and the reading

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Summary and body of a call's notification.
 #include "monitor/desktop_notification_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of a call's desktop notification: the summary names the caller
 // ("Anruf von <name>", the number for an unknown caller, "Anruf ohne
 // Rufnummer" for a withheld one, "Abgewiesen: <name or number>" for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The [Desktop] section of "Rufwacht.ini".
 #include "monitor/desktop_settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The [Desktop] switches of "Rufwacht.ini": the icon in the notification
 // area, the notifications of calls and the start at login.
 #pragma once

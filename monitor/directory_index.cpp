@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory index: one open-addressed table for exact and wildcard keys.
 #include "monitor/directory_index.h"
 

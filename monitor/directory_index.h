@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The index of the caller directory: exact entries by a hash of their
 // number, wildcard entries by a hash of their prefix, so a lookup costs one
 // probe plus one per prefix length in use and still returns the entry the

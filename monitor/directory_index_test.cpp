@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory's index against the walk in directory order: random
 // directories of exact numbers, wildcards, per-service entries and leading
 // zeros, written in several forms, changed in every way the program changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record pool on the arrays' heap.
 #include "monitor/entry_pool.h"
 

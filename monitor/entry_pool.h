@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Room for fixed-size records, taken from the arrays' heap in blocks: a
 // directory of many entries then costs one allocation per block instead of
 // one per entry, and no heap header per record. Records given back are used

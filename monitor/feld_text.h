@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text fields of the records: bounded copies into fixed-size buffers that
 // never hold a byte the data files use to end a field or a record, and the
 // reading of 16-bit decimal numbers the way the files have always held them.

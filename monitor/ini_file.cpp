@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing "Rufwacht.ini" in the INI form of QSettings.
 #include "monitor/ini_file.h"
 

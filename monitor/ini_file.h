@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own settings file "Rufwacht.ini" beside the data files:
 // sections of keys as Qt's QSettings writes them in its INI format, so a
 // user or a tool may edit it with either. The file is UTF-8; a missing file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Rufwacht.ini": what QSettings wrote reads back, what we write is what
 // QSettings writes, unknown keys survive a save, and the file is private.
 #include "monitor/ini_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answering end of the clock query.
 #include "monitor/isdn_empfangen.h"
 

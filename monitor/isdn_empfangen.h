@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ISDNEmpfangen: the answering end of the clock query. On its own
 // registration it listens, accepts every call its listen request lets
 // through, keeps the network's date and time text and clears the call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialling end of the clock query's self-call.
 #include "monitor/isdn_senden.h"
 

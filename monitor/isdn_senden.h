@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ISDNSenden: the dialling end of the clock query's self-call. On its own
 // registration it dials the PC's own number as a data call, sends a short
 // greeting once the B3 connection is up and then clears; the end of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and storing the line's section of Rufwacht.ini.
 #include "monitor/line_ini.h"
 

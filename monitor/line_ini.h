@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line's section of Rufwacht.ini: [Leitung] Treiber (sim, callmonitor,
 // capi20, mqtt, sip; default sim), Host, Port and Thema (for sip also
 // Benutzer, Transport, Domain, Abweisen and CA), and the line of one run,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line's section of Rufwacht.ini: what a file says, what storing a
 // choice writes (other sections and keys kept), and RUFWACHT_LINE winning
 // for the run while a text that names no line leaves the file's choice;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's registration and the replacement of registration and link.
 #include "monitor/link_renewal.h"
 

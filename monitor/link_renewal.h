@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own registration at the driver and the one way the monitor
 // replaces its registration and link: the start-up, the main window, the
 // EAZ dialog and the clock query all go through here.

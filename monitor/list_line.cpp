@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Formatting of the call list's lines.
 #include "monitor/list_line.h"
 

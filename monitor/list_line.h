@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list line of a call as the main window shows it: number text (with
 // the called EAZ, the service and the refusal mark when asked for), name and
 // time of the call, in fixed-width columns for the fixed-pitch list font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list line in both layouts, with and without EAZ, service and refusal.
 #include "monitor/list_line.h"
 

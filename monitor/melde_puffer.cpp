@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling the outside notification buffer.
 #include "monitor/melde_puffer.h"
 

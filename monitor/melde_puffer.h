@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 60-byte buffer of the outside notification that goes with WM_COMMAND
 // 4711 to the program owning the name of the window "WachtEventHandler":
 // the caller's number, the called EAZ digit and the service indicator.

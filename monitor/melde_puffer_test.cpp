@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 60 bytes of the outside notification.
 #include "monitor/melde_puffer.h"
 

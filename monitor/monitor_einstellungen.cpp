@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the data file "Rufwacht.dat".
 #include "monitor/monitor_einstellungen.h"
 

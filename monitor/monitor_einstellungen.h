@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's settings and the caller directory, read from and written to
 // the data file "Rufwacht.dat" (a header with the legacy window position,
 // eight setting lines, one line per directory entry).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data file "Rufwacht.dat": defaults, reading both directory formats and
 // the legacy header, the exact bytes written, atomic replacement, bad input.
 #include "monitor/monitor_einstellungen.h"

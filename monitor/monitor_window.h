@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the call-monitor core needs from the main window: the window side of
 // a call (AnrufMelden), commands posted to the window itself, restoring it,
 // the message window, the hourglass, and where the window lies. The main

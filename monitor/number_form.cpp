@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The international form of numbers and patterns.
 #include "monitor/number_form.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The international form in which the directory, the actions and the pokes
 // compare numbers once the comparison as written has found nothing:
 // "+49891234567" for "0891234567", "089 1234567", "+49 (0)89 1234567" or

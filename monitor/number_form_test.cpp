@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The international form of numbers: every common way of writing a number
 // and the texts that have none; the place text of the geocoder.
 #include "monitor/number_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and storing the number settings of "Rufwacht.ini".
 #include "monitor/number_ini.h"
 

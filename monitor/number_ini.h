@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The own country and area code in "Rufwacht.ini": the section [Nummern]
 // with the keys Land (default 49) and Vorwahl (default empty). An empty
 // Land is the user's choice to compare numbers as typed.

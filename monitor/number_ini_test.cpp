@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number settings in Rufwacht.ini: defaults, the keys read back as
 // stored beside keys of others, and which codes the dialog takes.
 #include "monitor/number_ini.h"

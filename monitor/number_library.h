@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the number form asks of a phone-number library: the place a number
 // belongs to. The program uses the place table of its own country
 // (CachedPlaceLibrary); tests may use a fake.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place table: reading its text and looking numbers up.
 #include "monitor/place_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place table the monitor names unknown callers from, as rufwacht-orte
 // writes it: the places of the own country by ranges of the national
 // number's first digits, and every country's name by its code and the

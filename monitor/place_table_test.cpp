@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place table's text: what it takes in, what it refuses, and how
 // numbers find their range.
 #include "monitor/place_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program-wide values of the monitor, one each, on the program's one
 // thread: the switches and layout, the start's show command, the program
 // directory and the shared objects. The start-up sets them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's listening link and its two hooks.
 #include "monitor/rufwachttor.h"
 

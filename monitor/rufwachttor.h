@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's ISDN link: listens for incoming calls on the configured EAZs
 // for telephony, fax and data, hands each offer to the main window and then
 // leaves the call ringing or, for a caller to be refused, answers busy. It

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's link against the scriptable test driver: its LISTEN, the
 // offers handed to the main window, the refusal with busy, the repeat
 // suppression, the refused LISTEN.

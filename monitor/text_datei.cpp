@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file reading, atomic replacement and appending with POSIX calls.
 #include "monitor/text_datei.h"
 

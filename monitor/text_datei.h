@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data files on disk: read whole and split into lines (LF or CR LF,
 // lines of any length, a last line without its end), replaced atomically
 // (a new file beside the old one, flushed, then renamed over it), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modes of the data files: replaced and appended files hold the user's
 // contacts and calls and are the owner's alone, whatever the umask, also
 // when an older file was readable by others.

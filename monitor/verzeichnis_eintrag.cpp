@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory's number rule.
 #include "monitor/verzeichnis_eintrag.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One caller-directory entry (53 bytes, copied whole) and the number rule
 // that decides whether an entry's pattern and service fit a call.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory's number rule: leading zeros, the '*' prefix, the service.
 #include "monitor/verzeichnis_eintrag.h"
 

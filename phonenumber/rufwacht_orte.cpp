@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rufwacht-orte: writes the place table the monitor names unknown callers
 // from, by libphonenumber and its offline geocoder, so that the monitor
 // itself never loads them. A short-lived program: the monitor starts it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/check-format on small trees: a file that differs from
 # .clang-format fails the check and is named, the others are not; in a git
 # work tree new files count and ignored ones do not; outside one build*/

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private desktop for the script tests (sourced after test-lib.sh, inside
 # scripts/test-world): an Xvfb server with a real window manager (openbox,
 # or metacity where asked and installed), and readers of the window states

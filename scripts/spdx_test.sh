@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/add-spdx and scripts/spdx-check on a small tree (no git): the
 # check names every source file without its line and ignores other files;
 # add-spdx puts the line into the first comment after a #! line, GPL-2+ for

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers of the script tests (sourced, not run): a failure counter,
 # the test's children ended at its end, fail, bounded waits for a condition
 # and for a child's end, checks, posting to a window, a free port.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rufzeige: asks a running monitor to show its main window. The monitor's
 // main window owns the bus name org.rufwacht.Monitor while it exists; when
 // the name has an owner, WM_COMMAND 4455 is posted to it, otherwise a

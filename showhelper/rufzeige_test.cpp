@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of rufzeige against a stand-in monitor on the private session bus:
 // the stand-in owns org.rufwacht.Monitor and records every message posted
 // to its window; without an owner rufzeige shows (here: prints) its hint.

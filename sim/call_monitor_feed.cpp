@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call monitor feed of the simulated line: TCP listener, clients and
 // the records of the router's protocol.
 #include "sim/call_monitor_feed.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange's calls as a router's TCP call monitor reports them: a
 // listener on a TCP port, and for every call of the line the lines RING,
 // CONNECT and DISCONNECT to each connected client. Nothing is sent at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CAPI.DLL: the CAPI 1.1 entry points of the simulated line. Buffers must
 // lie in the low arena (GET_ADDRESSMODE answers 0); the messages delivered
 // and their B3 data are placed in the registration's register buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CAPI20.DLL: the CAPI 2.0 entry points of the simulated line. The driver
 // keeps the messages it delivers in a low buffer of its own, so the 32-bit
 // data pointers in DATA_B3 IND are real addresses.

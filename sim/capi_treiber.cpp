@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver side of the simulated line: entry points to exchange frames.
 #include "sim/capi_treiber.h"
 

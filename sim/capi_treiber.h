@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver side of the simulated line, shared by CAPI.DLL and CAPI20.DLL:
 // one connection per process to the exchange, found again when the exchange
 // restarts; every wait bounded. It keeps, per registration, the buffer in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated line through the real drivers: registration and queues,
 // listen masks, offers, refusal with busy, unanswered calls, the self-call
 // with B-channel data and the network's date, faults, malformed messages,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A test that ends without stopping the exchange it started leaves no
 # exchange behind: the test world ends whatever the test left running. The
 # world also hands on the test's exit status and standard input.

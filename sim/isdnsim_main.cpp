@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // isdnsim: the simulated ISDN line. "serve" runs the exchange; the other
 // subcommands talk to a running exchange: offer a call, set the network's
 // date, show the status, inject faults.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // isdnsim's command line: help texts, clear refusals of bad arguments with
 // exit status 2, no exchange reachable, and the status listing.
 #include "testing/test_leitung.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remote CAPI server of the exchange: libcapi20's framing
 // (client to server "80 <LE16 n> <n bytes>", control replies "<type> <n>
 // <n bytes>", messages "<type> <LE16 n> <n bytes>"), its control requests

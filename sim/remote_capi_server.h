@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange as a router's remote CAPI on TCP, as Debian's libcapi20
 // speaks it: enough that an unmodified client registers (the exchange's
 // application ids, unique across all clients), reads a profile with one

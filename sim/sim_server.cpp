@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange program's loop: one thread, poll over the socket and its
 // clients, the exchange's timers between.
 #include "sim/sim_server.h"

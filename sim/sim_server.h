@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange as a program: listens on the line's socket, serves the
 // drivers and the command line, writes the wire log and, in demo mode,
 // offers a call every few seconds.

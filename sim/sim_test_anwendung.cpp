@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small CAPI 1.1 application for the tests of the simulated line: it
 // registers through CAPI.DLL, listens for every EAZ and service, prints its
 // application id and then polls, answering every offer with the reject

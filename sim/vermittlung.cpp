@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange of the simulated line: registrations, offers, calls, the B
 // channel, information elements and faults, and the table that hands each
 // request or response to the handler of its command group (the B3 group's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange of one simulated basic-rate line with two B channels: the
 // registered applications with their queues and LISTEN masks, the calls in
 // progress, the offers, the B channel and its data, the network's

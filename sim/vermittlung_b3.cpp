@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The B3 half of the exchange: the NCCIs, the B3 connection between the
 // two sides of a call (or with the simulated far end), its data blocks and
 // resets, and the handlers of the B3 requests and responses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inner records of the exchange (registrations, the applications' sides
 // of calls, the calls) and the info words it answers with, shared by its
 // two source files: vermittlung.cpp and the B3 half, vermittlung_b3.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording contract handler for tests.
 #include "testing/contract_recorder.h"
 

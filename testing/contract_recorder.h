@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For tests: while a ContractRecorder lives, broken contracts are recorded
 // instead of stopping the program, and the checking code goes on with its
 // safe result. The previous handler comes back when the recorder ends.

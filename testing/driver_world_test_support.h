@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test support for the binding and the link chain: a world with the
 // scriptable test driver reachable as "CAPI.DLL" (or "CAPI20.DLL") through
 // the dlopen loader from a temporary directory of the world's own, fake

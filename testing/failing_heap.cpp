@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test heap that fails after a set number of allocations.
 #include "testing/failing_heap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For tests: while a FailingHeap lives, the arrays' heap hands out the given
 // number of allocations and then fails every further one.
 #pragma once

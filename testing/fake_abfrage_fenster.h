@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clock-query dialog for tests: records in order what the query asks of
 // it ("Meldung <caption>", "Neuzeichnen", "WaitCursorOn", "WaitCursorOff")
 // and runs a test's action when the hourglass goes on, i.e. while the

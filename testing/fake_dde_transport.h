@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DdeTransport for tests: keeps the registered service and its sink, so a
 // test acts as the client by calling the sink, and records the advise data
 // sent to each conversation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table-driven library loader of the tests.
 #include "testing/fake_library_loader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library loader for tests: libraries are tables of entry points set up by
 // the test, and a file can be made to fail with a chosen load error code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The counting low-memory arena of the tests.
 #include "testing/fake_low_arena.h"
 

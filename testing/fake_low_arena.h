@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A low-memory arena for tests: real low memory (so far pointers work), a
 // count of what is handed out, and failures on request.
 #pragma once

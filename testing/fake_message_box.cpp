@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording message box of the tests.
 #include "testing/fake_message_box.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A message box for tests: records every box and answers from a script
 // (or with the box's default button once the script is used up).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window for the core's tests: records what the core asks of it and
 // answers AnrufMelden with a chosen refusal flag.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MonotonicClock for tests: stands still until the test moves it.
 #pragma once
 

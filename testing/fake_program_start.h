@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ProgramStart for tests: records every argument list, starts nothing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScreenMetrics for tests: a screen of a chosen size and logical dpi.
 #pragma once
 

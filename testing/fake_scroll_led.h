@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScrollLed for tests: records every write.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SystemClock for tests: keeps the clock-file lines in memory; values the real
 // clock would refuse leave no line. A test may make it refuse with a reason.
 #pragma once

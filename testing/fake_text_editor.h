@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TextEditor for tests: records the paths it was asked to open.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A trace console for tests: keeps the title and everything written.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WindowRegistry for tests: names held in memory; posted messages are
 // recorded and handed to the holder's sink by DeliverPosted, as the message
 // loop would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: a TCP port on 127.0.0.1 that nothing uses now, for a server
 // a test starts later (or never, for a peer that is away).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A driver world without any library file, for the benchmarks and fuzz
 // targets of the link chain: a CAPI 1.1 or 2.0 driver of plain functions
 // in the fake loader, whose GET_MESSAGE hands out the one message placed

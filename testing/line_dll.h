@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line's CAPI.DLL loaded with dlopen as the program loads it: the fixture
 // of the real lines' tests. It fetches the entry points, collects the
 // driver's trace lines, reads and waits for the line's state, and on

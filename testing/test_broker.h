@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: a real mosquitto broker of the test's own on 127.0.0.1 and a
 // free port, in a folder of its own (configuration, password file, test
 // certificates made with openssl), stopped and started again on the same

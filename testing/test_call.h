@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one builder of a call record for tests: number, name, EAZ text,
 // service indicator and time, each cut to its field.
 #pragma once

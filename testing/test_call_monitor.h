@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers for the real lines' drivers: a scripted router that speaks
 // the call monitor protocol on 127.0.0.1, an application that registers,
 // listens and fetches through a driver's CAPI 1.1 entries, and waiting for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test support: a file's whole content as bytes (empty when it cannot be
 // read), for tests that compare what the programs wrote.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated exchange of a test: `isdnsim serve` on the test world's
 // socket, started for the test and ended with it, and isdnsim commands
 // (status, call, date) run against it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers for the simulated line: the exchange as a child process on
 // the test world's socket (a TestProcess of testing/), the driver libraries
 // loaded with dlopen, and a small application that registers, listens and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place table of the real helper rufwacht-orte for tests: one library
 // per test program, its cache in the test world's cache folder, the table
 // of the given country made (or read) before the test goes on.

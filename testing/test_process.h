@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child process of a test: a program of the bin directory
 // ($RUFWACHT_BIN_DIR), started in the test's world, its standard output
 // kept when asked for, ended with SIGTERM if it still runs at the end; and

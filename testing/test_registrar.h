@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: a real kamailio of the test's own on 127.0.0.1 as the SIP
 // registrar (digest authentication from a db_text table, one account),
 // listening on UDP and TCP of one free port, stopped and started again on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh directory of one test's own below $TMPDIR (or /tmp), removed with
 // all it holds when the test is done, so that a test program started by hand
 // from any directory leaves nothing behind there.

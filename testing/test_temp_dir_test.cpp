@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test's temporary directory: fresh, outside the working directory, gone
 // with its contents afterwards.
 #include "testing/test_temp_dir.h"

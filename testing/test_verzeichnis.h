@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test's own directory for the monitor's files, and reading and writing
 // whole files in it. The directory is a TestTempDir (below $TMPDIR or /tmp,
 // removed at the test's end), so that a test program started by hand from any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capidump decoder: message layouts as the program sends and reads
 // them (CAPI 1.1, and with --capi20 the few 2.0 layouts it uses), field
 // names of the message tables, code texts in UTF-8.

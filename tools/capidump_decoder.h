@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder behind capidump: turns CAPI messages given as hex (or lines of
 // an isdnsim wire log) into one readable line each, and looks up the code
 // texts and party numbers, printing UTF-8.

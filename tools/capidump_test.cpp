@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of capidump: the byte-exact messages of the ISDN layer decoded, the
 // wire-log form, the code texts, party numbers, and bad input refused with
 // status 2 and a named problem.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rufwacht_docs_bilder DIR: draws the pictures of the README into DIR: the
 // main window with a few calls (named, refused, unknown, with EAZ and
 // service), the message window, the caller directory dialog and the action

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rufdde: a command-line DDE client on the session bus, for scripts and
 // tests. Connects to a service's topic, then requests, advises, pokes or
 // executes; texts are shown as UTF-8, status words and errors plainly.

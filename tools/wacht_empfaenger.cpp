@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // wachtempfaenger: a stand-in for the program that wants the per-call
 // notification. It owns org.rufwacht.WachtEventHandler on the session bus
 // and prints every message posted to its window, one line each:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog base and the message window under Qt's offscreen platform: OK
 // and Escape, the printed message window of headless runs, the text and
 // caption, the fixed size.

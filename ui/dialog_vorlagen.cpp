@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog templates of the message window and the info dialog, and the
 // table in which every dialog of the program finds its template.
 #include "ui/dialog_vorlagen.h"

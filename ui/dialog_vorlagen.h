@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's dialog templates by resource id: the message window (675)
 // and the info dialog (100) are here; the dialogs of the other folders
 // enter theirs before they are first built.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message window.
 #include "ui/meldung_cls.h"
 

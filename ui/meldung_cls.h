@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message window: a modal box with the exclamation icon, a centred
 // text of several rows, a caption and an OK button. The program shows its
 // input errors, hints and most reports in it (ShowMeldung).

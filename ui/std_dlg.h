@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's modal dialog base: a kit dialog built from a template of
 // the program, with OK/Abbruch handling and the accepted flag. A derived
 // dialog fills its controls, centres, shows and runs itself in its

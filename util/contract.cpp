@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contract check's report and its replaceable handler.
 #include "util/contract.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's contract check: a broken precondition (a position beyond the
 // end, a failed allocation) is reported as "Assertion failed: <condition>,
 // file <source>, line <line>" through a settable handler, then the program

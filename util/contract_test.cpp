@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contract check: report text, default handler on standard error, recording.
 #include "util/contract.h"
 

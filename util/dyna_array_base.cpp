@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The abstract growable array: sort keys and the sort over its slots.
 #include "util/dyna_array_base.h"
 

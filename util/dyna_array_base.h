@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The abstract growable array: element count, capacity, growth step and up
 // to four sort keys; it sorts through its elements' slots (ElementAt, Swap).
 #pragma once

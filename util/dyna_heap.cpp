@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dynamic arrays' heap with its replaceable allocation.
 #include "util/dyna_heap.h"
 

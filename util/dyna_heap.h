@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The heap of the dynamic arrays: slot storage and records come from here.
 // Tests replace the allocation to make it fail and see the arrays' checks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The socket errors' reasons by errno.
 #include "util/errno_reason.h"
 

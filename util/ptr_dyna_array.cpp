@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The owning record array: records made and freed through its virtual
 // operations, addresses kept in a slot array, sorted by fields in the records.
 #include "util/ptr_dyna_array.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The owning array of fixed-size records: the records live on the heap and
 // keep their addresses; a vptrDynaArray holds one record address per element,
 // and sorting, inserting and removing move only those addresses.

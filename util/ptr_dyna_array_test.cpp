@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record array: records made, copied and deleted through its virtual
 // operations, addresses that survive sorting, inserting and removing, the
 // sort with every key type and several keys, and the checks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key comparison of the dynamic arrays' sort.
 #include "util/sort_key.h"
 

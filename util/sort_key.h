@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One sort key of the dynamic arrays and the two pieces their sorts share:
 // the key comparison of two elements and the gap sort over positions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The growable slot array: append, insert, remove and growth by its step.
 #include "util/vptr_dyna_array.h"
 

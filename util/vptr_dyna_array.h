@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The concrete growable array of pointer-wide slots; PtrDynaArray keeps its
 // record addresses in one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slot array: growth by the step, append, insert, remove, copy, the
 // checks on positions and allocations, sorting inside the slots.
 #include "util/vptr_dyna_array.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 and Unicode: the code page's table for 0x80..0x9F, Latin-1
 // for the rest.
 #include "util/windows_1252.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252, the coding of the program's records and texts, against
 // Unicode and UTF-8: the one codec every layer uses. 0x80..0x9F map to the
 // code page's extra characters; the five bytes it leaves undefined (0x81,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UTF-8 to Windows-1252 and back for the code page's characters (the
 // undefined bytes as the C1 controls of the same number); what the code page
 // lacks, and broken UTF-8, become '?'; a terminal gets U+FFFD for a control.

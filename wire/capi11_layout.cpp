@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CAPI 1.1 message layouts: requests and responses are read strictly (a
 // message too short for its command's fields, or a structure running past
 // its end, is refused), confirmations and indications are written with the

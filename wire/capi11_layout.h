@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Public header of the wire layer (wire/: what sim/ and lines/ share).
 // The CAPI 1.1 layouts of the messages the line reads and sends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CAPI 2.0 message layouts, read leniently so that a CAPI 1.1 program that
 // adapts only some of its messages can still talk to the line: the
 // subcommand is taken by its low two bits, INFO is also taken as command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The socket of the simulated line: path rule, same-user checks, framing.
 #include "wire/frame_channel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Public header of the wire layer (wire/: what sim/ and lines/ share).
 // The Unix socket between the drivers or the command line and the exchange:
 // where it lies, how it is opened only towards the same user, and the

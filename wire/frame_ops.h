@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Public header of the wire layer (wire/: what sim/ and lines/ share).
 // The frames between the drivers or the command line and the exchange: the
 // operation codes, the reply marker and the limits. A frame on the socket is

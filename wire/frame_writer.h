@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Public header of the wire layer (wire/: what sim/ and lines/ share).
 // One frame being built for the socket between the drivers, the command
 // line and the exchange: the operation, the sequence number and the fields,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Public header of the wire layer (wire/: what sim/ and lines/ share).
 // The messages between an application and the line, independent of the
 // CAPI version: what the line reads from a request or response, what it

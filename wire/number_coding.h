@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Public header of the wire layer (wire/: what sim/ and lines/ share).
 // Party numbers in the line's messages: reading and writing the structure
 // "type octet, digits" that both CAPI layouts use for the called number

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SI/CIP table. Each row pairs a service indicator with a CIP value and
 // says in which direction the exchange and the line use it; the first row
 // that fits a lookup gives the answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Public header of the wire layer (wire/: what sim/ and lines/ share).
 // The one table between CAPI 1.1's service indicator (SI) and CAPI 2.0's
 // CIP value, in both directions, for the simulated exchange and for a real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SI/CIP table: both directions for the exchange and for a real line,
 // where the two read the same values differently.
 #include "wire/si_cip.h"

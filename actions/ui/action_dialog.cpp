@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alerting settings dialog.
 #include "actions/ui/action_dialog.h"
 

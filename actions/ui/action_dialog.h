@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alerting settings dialog "Was tun, wenn's klingelt ?" (template 500):
 // how the monitor draws attention to a call and how long it stays shown.
 // OK stores the six alerting values and writes the action file at once.

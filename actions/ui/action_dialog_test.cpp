@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alerting settings dialog (template 500) under Qt's offscreen platform:
 // its controls, how it shows and stores the six alerting values, the coupling
 // of the two radio buttons with "Nach Anzeige wieder als &Icon", and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The actions' dialog templates, in dialog units, controls in template
 // order (which is the tab order).
 #include "actions/ui/action_templates.h"

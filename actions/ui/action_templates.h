@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog templates of the actions: the alerting settings (500) and the
 // action list (505).
 #pragma once

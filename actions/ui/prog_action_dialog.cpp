@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The action definition dialog.
 #include "actions/ui/prog_action_dialog.h"
 

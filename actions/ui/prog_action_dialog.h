@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The action definition dialog (template 505): the action list as number
 // pattern and command line, with fields to add, change and delete actions,
 // a file dialog to pick the program, and three hints. It edits a working

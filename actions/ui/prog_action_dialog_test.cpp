@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The action definition dialog (template 505) under Qt's offscreen platform:
 // its list lines and fields, change, new and delete with their input
 // errors, the program picked in the file dialog, the hints, and the holder

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the monitor's pictures as PNG files beside this script.
 
 icon100.png     the telephone at rest (32 x 32, transparent)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scriptable CAPI driver library for the tests of the binding and the link
 // chain: exports the CAPI 1.1 entry points (and the CAPI 2.0 ones, used when
 // the file is loaded as CAPI20.DLL), delivers the messages a test queued and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control entry points of the scriptable test driver: a test loads the
 // same library file that CAPIFunctions binds (so both see one driver) and
 // uses these to queue the messages the driver delivers, script its answers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Netz (MQTT)" and its template.
 #include "desks/ui/netz_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Netz (MQTT)": the broker (server, port, TLS, CA file, user,
 // password), the topic, Home Assistant on or off, and the port and address
 // of the served call monitor; "Verbindung testen" tries the values as they

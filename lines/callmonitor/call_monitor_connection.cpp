@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The router's call monitor: connecting, reading, and turning lines into
 // calls.
 #include "lines/callmonitor/call_monitor_connection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The router's TCP call monitor as a line: a client of HOST:PORT (port
 // 1012 by default) that only reads. RING offers a call; the first CONNECT
 // (answered at another phone) or DISCONNECT for its id ends it, and later

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call monitor line on the driver frame, linked in, with a fake
 // resolver in place of the system's: a router name that resolves, and one
 // that does not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading one call monitor line into its fields.
 #include "lines/callmonitor/call_monitor_record.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One line of a router's TCP call monitor, read: its type, the call's id
 // and the numbers it carries. A pure function of the line's bytes.
 //   dd.mm.yy HH:MM:SS;RING;id;caller;called;line;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading call monitor lines, and cutting a byte stream into them.
 #include "lines/callmonitor/call_monitor_record.h"
 

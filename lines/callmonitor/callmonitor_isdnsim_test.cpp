@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lib/rufwacht/callmonitor/CAPI.DLL loaded with dlopen as the program loads
 // it, against a scripted router in the test and against `isdnsim serve
 // --callmonitor`. Each test loads the library afresh and unloads it at the

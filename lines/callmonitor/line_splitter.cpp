@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting the call monitor's byte stream into lines.
 #include "lines/callmonitor/line_splitter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole lines out of a byte stream that TCP splits and merges at will: a
 // line ends with LF (a CR before it is dropped); a line longer than
 // kMaxLine bytes is dropped whole, up to its LF.

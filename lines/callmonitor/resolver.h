@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host names to addresses for the line's connection: the system's resolver
 // in the driver, a fake in tests (names that do not resolve cannot be had
 // here without the network).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asking the system's resolver without blocking the line's stop.
 #include "lines/callmonitor/system_resolver.h"
 

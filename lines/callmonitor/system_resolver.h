@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's resolver (getaddrinfo_a), asked in the background so that a
 // stop ends the wait at once. A request the C library cannot cancel is kept
 // until its own thread has finished it, then freed: on the next request, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's resolver on names this machine has without the network, and
 // stopped while its requests run: nothing it asked the C library for leaks.
 #include "lines/callmonitor/system_resolver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's clock query on the CAPI 2.0 line: the program's binding
 // loads lib/rufwacht/capi20/CAPI.DLL through the chosen line's loader, its
 // helper runs the real Debian libcapi20 against `isdnsim serve

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libcapi20 line's connection: the helper process, the registrations
 // and listens made again after each reconnect, and the translation between
 // the program's CAPI 1.1 and libcapi20's CAPI 2.0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libcapi20 line's connection, run on the driver frame's thread: it
 // starts the helper process rufwacht-capi20, registers the program's
 // registrations there and listens again after every reconnect (keeping the

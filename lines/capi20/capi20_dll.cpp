@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CAPI.DLL of the CAPI 2.0 line through libcapi20: the CAPI 1.1 entry
 // points and our own, on one driver object that the library's unloading
 // destroys (its thread stopped and joined, the helper ended).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAPI 1.1 face of the libcapi20 line: registrations, queues and the
 // program's requests handed to the line's thread.
 #include "lines/capi20/capi20_face.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAPI 1.1 face of the libcapi20 line: the program's registrations with
 // their register buffers and queues, kept across the line's reconnects, and
 // the requests the program puts, handed to the line's thread. Every entry

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libcapi20 line's CAPI face with a registration of a small queue:
 // messages delivered faster than the program fetches wait and arrive in
 // order, a data block is placed as its DATA_B3 IND enters the queue, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // rufwacht-capi20: runs Debian's libcapi20 for the capi20 driver in a
 // process of its own, because the library can abort, block, raise SIGPIPE
 // or end its process. It reads the driver's frames on descriptor 3, carries

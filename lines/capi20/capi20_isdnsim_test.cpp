@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lib/rufwacht/capi20/CAPI.DLL loaded with dlopen as the program loads it,
 // with its helper running the real Debian libcapi20 against `isdnsim serve
 // --remote-capi` on 127.0.0.1. The test world has a /dev/shm of its own

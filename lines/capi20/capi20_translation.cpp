@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CAPI 2.0 messages as libcapi20 carries them, and the value tables between
 // the program's CAPI 1.1 and CAPI 2.0.
 #include "lines/capi20/capi20_translation.h"

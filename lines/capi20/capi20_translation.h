@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAPI 2.0 side of the libcapi20 line: the messages as libcapi20 takes
 // and gives them (read from and written to their bytes, every read bounded
 // by the message's length), and the tables between the program's CAPI 1.1

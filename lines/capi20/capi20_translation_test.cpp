@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAPI 2.0 messages of the libcapi20 line, byte for byte in both
 // directions, and the value tables between CAPI 1.1 and 2.0.
 #include "lines/capi20/capi20_translation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lib/rufwacht/capi20/CAPI.DLL on a machine where libcapi20 cannot start:
 // the test world (scripts/shm-world with RUFWACHT_SHM set to "missing" or
 // "read-only") has no /dev/shm it can write to, so libcapi20 would end its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The helper program's place, computed from the driver library's own.
 #include "lines/capi20/helper_path.h"
 

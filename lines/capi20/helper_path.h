@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the capi20 driver finds its helper program rufwacht-capi20: beside
 // the driver library (the build tree), else in a libexec folder above it
 // (an installed tree, whatever its prefix or DESTDIR).

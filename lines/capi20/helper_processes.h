@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the tests of the CAPI 2.0 line: the helper processes rufwacht-capi20
 // that this process started and that still run (zombies do not count).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frames between the capi20 driver and its helper process
 // rufwacht-capi20 on their socket pair: the framing of the simulated line's
 // socket (a 32-bit length, then the bytes), an operation byte, then fields.

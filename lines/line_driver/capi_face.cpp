@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAPI 1.1 face of a real line's driver: registrations, queues,
 // LISTEN, and the line's calls as CONNECT IND and DISCONNECT IND. The byte
 // layouts are the simulated line's CAPI 1.1 coding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CAPI 1.1 face of a real line's driver: the program's registrations
 // (each delivered message placed in the register buffer the program gave,
 // valid until its next GET_MESSAGE), their queues and LISTEN masks, and the

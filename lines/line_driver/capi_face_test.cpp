@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's CAPI face with a registration of a small queue: bursts of
 // calls wait behind the full queue and reach the program in order, a full
 // backlog holds the line back and loses nothing, calls without news end

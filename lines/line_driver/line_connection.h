@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a real line adds to the driver frame: the connection to its far end
 // (a router, a CAPI server, a broker), run on the frame's thread, and the
 // texts that name it. LineEvents is what the connection tells the frame.

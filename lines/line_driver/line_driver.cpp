@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame of a real line's driver: settings, state, trace sink and the
 // line's thread with its reconnect pauses.
 #include "lines/line_driver/line_driver.h"

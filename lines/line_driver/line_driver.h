@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame of a real line's driver library: the CAPI 1.1 face, the entries
 // of our own (settings, state, features, trace sink), and the line's own
 // thread, which keeps the connection up with a growing pause between tries

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver frame's thread with connections written here: new settings
 // end the running connection, and a connection made with the newest
 // settings is never ended by a wake left over from them; the first state

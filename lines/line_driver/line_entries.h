@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exported entry points of a real line's CAPI.DLL, the same for every
 // line: the CAPI 1.1 entry points the program calls and our own RUFWACHT_*
 // entries. A line's DLL source defines, before it includes this header

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts the real lines' connections share.
 #include "lines/line_driver/line_texts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts the real lines' connections share in their state and trace lines:
 // a text from outside made safe to show (the reason for a socket error,
 // ErrnoReason, is util/errno_reason.h).

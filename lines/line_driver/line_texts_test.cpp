@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared texts: what a trace shows of a text from outside.
 #include "lines/line_driver/line_texts.h"
 

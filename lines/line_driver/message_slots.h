@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GET_MESSAGE of a line's CAPI 1.1 face, shared by every real line's face
 // (lines/line_driver/capi_face.*, lines/capi20/capi20_face.*): the oldest
 // queued message of a registration is copied into the next of the message

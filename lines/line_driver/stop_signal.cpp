@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wake-up pipe of the line's thread.
 #include "lines/line_driver/stop_signal.h"
 

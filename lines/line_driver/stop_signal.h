@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A wake-up for the line's own thread: a pipe whose read end the thread
 // polls beside its socket, so that a stop or new settings end any wait at
 // once.

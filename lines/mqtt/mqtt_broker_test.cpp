@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lib/rufwacht/mqtt/CAPI.DLL loaded with dlopen as the program loads it,
 // against a real mosquitto broker on 127.0.0.1 started by the test, with
 // mosquitto_pub as the other monitor. Each test loads the library afresh

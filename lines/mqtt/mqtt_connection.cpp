@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MQTT line: settings, one session with the broker per Run, and the
 // calls read from its messages.
 #include "lines/mqtt/mqtt_connection.h"

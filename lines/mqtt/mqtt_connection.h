@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calls another monitor publishes, as a line: a client of an MQTT
 // broker (port 1883 by default) that subscribes to <topic>/call with QoS 1
 // and offers each call it reads as CONNECT IND, ended at once with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MQTT line's settings and its two-minute rule, on the connection
 // itself with a set clock; the broker's side is in mqtt_broker_test.
 #include "lines/mqtt/mqtt_connection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One TLS handshake with the registrar through OpenSSL, bounded and
 // watching the stop.
 #include "lines/sip/registrar_certificate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registrar's TLS certificate checked before sofia-sip registers: one
 // TLS handshake with OpenSSL against the CA file given (else the system's
 // store) and the registrar's name or address, so that a refused

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real rufwacht (offscreen, on the test world's private bus) on the SIP
 # extension line, registered at a real kamailio on 127.0.0.1 with the
 # password from the desktop's keyring, the registrar forking every call to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the caller and the called number from an INVITE's headers.
 #include "lines/sip/sip_call_parties.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who calls and which own number is called, read from an INVITE that
 // sofia-sip has parsed: the caller from P-Asserted-Identity, else
 // Remote-Party-ID, else From; the called number from To. The headers come

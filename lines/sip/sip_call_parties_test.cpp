@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caller and the called number as an INVITE's headers give them, read
 // from whole messages through sofia-sip's parser.
 #include "lines/sip/sip_call_parties.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SIP extension line's registration and calls on sofia-sip's user
 // agent, run on the frame's thread.
 #include "lines/sip/sip_connection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SIP extension line: registers at a router's or PBX's SIP registrar as
 // one more telephone (digest authentication, refreshed as the registrar
 // grants) and is rung with an INVITE for every call to the numbers that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CAPI.DLL of the SIP extension line: the CAPI 1.1 entry points and our
 // own, on one driver object that the library's unloading destroys (its
 // thread stopped and joined after the un-REGISTER), and the entries of the

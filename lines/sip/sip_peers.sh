@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers of the SIP line's script test and benchmark (sourced, not
 # run; needs W and fail from scripts/test-lib.sh or the caller): a real
 # kamailio on 127.0.0.1 as the registrar, and sipp as a caller and as a

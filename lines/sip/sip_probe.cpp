@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog's one-time registration on a thread of its own.
 #include "lines/sip/sip_probe.h"
 

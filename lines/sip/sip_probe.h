@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-time registration of the Anschluss dialog's "Verbindung testen":
 // registers once with the settings given, on a thread of its own, says
 // what the registrar answered and un-REGISTERs again. A new test ends the

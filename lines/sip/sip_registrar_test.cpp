@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lib/rufwacht/sip/CAPI.DLL loaded with dlopen as the program loads it,
 // against a real kamailio on 127.0.0.1 as the registrar and sipp as the
 // caller (and as a second telephone the registrar forks to). Each test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog that names the caller of a list line.
 #include "monitor/ui/anruf_bearb_dlg.h"
 

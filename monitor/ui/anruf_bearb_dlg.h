@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog that gives the caller of the selected list line a name
 // (template 300): number and name of a call record, the call's service
 // shown beside them, and the place of an unknown caller on a line of its own

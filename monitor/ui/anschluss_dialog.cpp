@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Anschluss".
 #include "monitor/ui/anschluss_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Anschluss" (template 380): which line the monitor watches
 // (simulated line, router call monitor, CAPI 2.0 through libcapi20, the
 // calls another monitor publishes over MQTT, a SIP telephone at a router or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Anschluss" under Qt's offscreen platform: the lines offered
 // (MQTT among them) with the stored choice, the notes for a line that only
 // observes and for RUFWACHT_LINE, the live state of the router call

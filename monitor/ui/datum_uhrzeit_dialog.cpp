@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog that sets the PC's date and time from ISDN.
 #include "monitor/ui/datum_uhrzeit_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog that sets the PC's date and time from ISDN (template 400): the
 // user may give the PC's own number; OK runs the clock query, which closes
 // the dialog after the clock was set and leaves it open after a failure.

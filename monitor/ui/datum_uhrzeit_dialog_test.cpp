@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock query's dialog (template 400) under Qt's offscreen platform,
 // against the test driver: Abbruch leaves the monitor, a query without a
 // date keeps the dialog open, a received date sets the clock and closes it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog for the DDE parameters.
 #include "monitor/ui/dde_para_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog for the DDE parameters (template 700): service and topic name,
 // and whether the called EAZ and the name are passed on with the number.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog for the listened EAZs.
 #include "monitor/ui/eaz_dialog.h"
 

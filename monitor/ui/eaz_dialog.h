@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog for the listened EAZs (template 600): one check box per EAZ 1
 // to 8 and one for EAZ 0 (every call). OK stores the mask and restarts the
 // monitor with a new registration and link that listen with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared input checks of the directory dialogs.
 #include "monitor/ui/eingabe_pruefung.h"
 

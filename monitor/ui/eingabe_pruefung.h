@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input checks and messages the directory dialogs share: the texts of
 // the message window "Eingabefehler", the rules for the number (the '*'
 // wildcard, no '#' or '$' in front, no '|' in any field), and the refusal that selects the field

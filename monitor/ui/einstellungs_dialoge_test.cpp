@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialogs under Qt's offscreen platform: the leading-zero
 // length (template 550), the listened EAZs (template 600) with the
 // monitor's restart against the test driver, and the DDE parameters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's dialog templates, in dialog units, controls in template
 // order (which is the tab order).
 #include "monitor/ui/monitor_vorlagen.h"

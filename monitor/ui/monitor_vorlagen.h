@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog templates of the monitor's dialogs: the call's name (300), the
 // whole directory (520), the leading zero (550), the listened EAZs (600),
 // the DDE parameters (700), the clock query (400) and the line (380).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog for the leading-zero length.
 #include "monitor/ui/null_pad_dialog.h"
 

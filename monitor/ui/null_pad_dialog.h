@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog for the leading-zero length (template 550): from which length
 // on a caller's number that lacks it gets a 0 in front (6 to 12 digits).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog for the own country and area code.
 #include "monitor/ui/number_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Nummern" (command 395): the own country and area code by
 // which numbers are brought to one form before they are compared. OK
 // stores both in "Rufwacht.ini" and applies them at once.

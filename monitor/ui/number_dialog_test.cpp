@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Nummern" under Qt's offscreen platform: it shows the codes in
 // force, OK stores them in Rufwacht.ini beside the other keys and applies
 // them at once, bad codes are refused; and the call-name dialog shows the

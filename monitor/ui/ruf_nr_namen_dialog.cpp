@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog over the whole caller directory.
 #include "monitor/ui/ruf_nr_namen_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog over the whole caller directory (template 520): every entry as
 // a line, and fields to create, change and delete entries with their
 // service filter and reject flag. The directory changes at once with each

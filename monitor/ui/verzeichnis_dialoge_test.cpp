@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory dialogs under Qt's offscreen platform: the call's name
 // dialog (template 300) and the whole directory (template 520) with their
 // input errors, the list lines, the buttons and the directory they leave.

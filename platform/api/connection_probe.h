@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A one-time TCP connection test: connects once to a host and port on a
 // thread of its own (name lookup and connect may take seconds) and says how
 // it went. The caller asks Result from its own thread and never waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contract handler that reports through a message box.
 #include "platform/api/contract_message_box.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows broken contracts in a message box before the program stops. The
 // program's main installs it with the message box it uses.
 #pragma once

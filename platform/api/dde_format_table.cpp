@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program-wide table of format names (one thread).
 #include "platform/api/dde_format_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clipboard formats of DDE transactions by name, as RegisterClipboardFormat
 // kept them: "CF_TEXT" is CF_TEXT (1); every other name gets a number of its
 // own from 0xC000 on, the same for the same name while the program runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What carries DDE conversations between clients and a service: on this
 // platform the session bus (the kit's D-Bus transport), in tests a fake.
 #pragma once

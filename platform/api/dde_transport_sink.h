@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DDE transactions as a transport delivers them to a service (the kit's
 // zDDEServer). Names are Windows-1252 byte strings; data are the bytes of
 // the transaction (CF_TEXT data include their terminating NUL).

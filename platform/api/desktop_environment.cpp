@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop of a start and the messages when there is none.
 #include "platform/api/desktop_environment.h"
 

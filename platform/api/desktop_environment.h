@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which desktop a start of the monitor would open its windows on, read from
 // the environment and the command line, and the messages for standard error
 // when there is none or the one named does not start.

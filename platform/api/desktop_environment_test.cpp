@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop of a start: which settings name one, and the messages that
 // name what is missing or what did not start.
 #include "platform/api/desktop_environment.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's notifications: one bubble per call with two actions. Texts
 // are Windows-1252 like the program's others; the kit converts them.
 #pragma once

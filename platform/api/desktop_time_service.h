@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's time service (org.freedesktop.timedate1), which may set the
 // clock when the program itself may not. The kit provides it.
 #pragma once

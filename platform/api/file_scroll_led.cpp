@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appends LED writes to the LED file.
 #include "platform/api/file_scroll_led.h"
 

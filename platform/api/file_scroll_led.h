@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScrollLed that appends one line "0" or "1" per LED write to a file
 // (RUFWACHT_LED_FILE, for tests).
 #pragma once

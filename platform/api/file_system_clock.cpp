@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appends clock settings to the clock file.
 #include "platform/api/file_system_clock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SystemClock that appends "time HH:MM:SS.cc" and "date YYYY-MM-DD" lines to
 // a file instead of touching the clock (RUFWACHT_CLOCK_FILE, for tests).
 // Values the real clock would refuse write no line; a file that cannot be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock file: both lines of a setting in one step, nothing for values
 // the clock would refuse, and a file that cannot be written as a refusal.
 #include "platform/api/file_system_clock.h"

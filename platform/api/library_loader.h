@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library loader: loads a shared library by file name, finds its entry
 // points by name and unloads it (LoadLibrary, GetProcAddress, FreeLibrary).
 // Load failures are reported with the Windows load error codes.

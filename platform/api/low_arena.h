@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The low-memory arena: memory whose addresses fit in 32 bits, so that a
 // 32-bit far pointer inside a CAPI message can carry a buffer's address
 // (the stand-in for GlobalDosAlloc, memory below 1 MB).

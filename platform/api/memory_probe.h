@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether memory that another party handed over (a driver's message or data
 // block behind a far pointer) can be read, asked before it is read, so that
 // a bad address gives a refusal instead of a crash.

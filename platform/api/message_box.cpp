@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default answers of the message box button sets.
 #include "platform/api/message_box.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box service: a modal box with a caption, a text, an icon and
 // buttons, answered with the button that was pressed. The kit shows real
 // boxes; headless runs print them (RUFWACHT_MSGBOX=print).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes: default answers of the button sets and the printed form.
 #include "platform/api/message_box.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory part of a program path.
 #include "platform/api/module_path.h"
 

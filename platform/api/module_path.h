@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module path: where the program file lies (GetModuleFileName) and the
 // directory of the data files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clock that only goes forward, in milliseconds from an arbitrary start:
 // what time-outs measure. Tests pass a clock they move by hand, so a
 // time-out of minutes needs no waiting.

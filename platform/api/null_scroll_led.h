@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScrollLed where no indicator can be reached: does nothing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MQTT password in the desktop's keyring: read once at start, stored
 // from the Netz dialog. Values are UTF-8; nothing of it reaches a file.
 #pragma once

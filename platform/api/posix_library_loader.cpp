@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dlopen, dlsym and dlclose behind the library loader, with the search order
 // program directory, driver path, dynamic loader.
 #include "platform/api/posix_library_loader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library loader on dlopen: a file name is looked for in the program
 // directory first, then in each directory of the driver path (colon
 // separated, RUFWACHT_DRIVER_PATH), then in the installed tree's folders of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dlopen loader: search order and the Windows load error codes.
 #include "platform/api/posix_library_loader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Low memory from an anonymous mapping whose addresses fit in 32 bits.
 #include "platform/api/posix_low_arena.h"
 

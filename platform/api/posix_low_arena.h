@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The low-memory arena on one anonymous mapping below 4 GB (x86-64:
 // MAP_32BIT), reserved when first used, with a first-fit block list kept
 // outside the mapping (a driver writing into its buffers cannot spoil it).

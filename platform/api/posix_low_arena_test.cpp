@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The low arena: addresses that fit far pointers, reuse of returned blocks,
 // exhaustion, and the fake's failures on request.
 #include "platform/api/posix_low_arena.h"

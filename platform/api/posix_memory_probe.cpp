@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The own process's memory probed without touching it directly.
 #include "platform/api/posix_memory_probe.h"
 

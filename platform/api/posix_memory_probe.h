@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MemoryProbe of the own process: copies the range with process_vm_readv,
 // which fails with EFAULT instead of faulting; where the system refuses that
 // call, a write of the range into a pipe tells the same.

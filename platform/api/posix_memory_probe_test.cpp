@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the memory probe on real mappings: a readable page next to one
 // that may not be read, ranges inside, across and outside, both ways of
 // asking.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program file from /proc/self/exe; the data directory by the data
 // home rule: RUFWACHT_HOME, else the program's folder when it already holds
 // "Rufwacht.dat" (a copied Windows layout), else $XDG_DATA_HOME/rufwacht

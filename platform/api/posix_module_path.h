@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module path from /proc/self/exe and RUFWACHT_HOME.
 #pragma once
 

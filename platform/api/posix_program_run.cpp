@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a helper program to its end with posix_spawn and waitpid.
 #include "platform/api/posix_program_run.h"
 

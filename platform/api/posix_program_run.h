@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a helper program to its end: posix_spawn of an argument list (no
 // shell), standard input and output from and to /dev/null, and a wait for
 // its exit. For a caller's worker thread, never for the program's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts programs with posix_spawnp and reaps them.
 #include "platform/api/posix_program_start.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program start without a shell: words reach the program unchanged and the
 // child is reaped.
 #include "platform/api/posix_program_start.h"

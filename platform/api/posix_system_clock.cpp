@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sets the Linux clock from local date and time fields.
 #include "platform/api/posix_system_clock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SystemClock on Linux: one clock_settime when permitted, else one request
 // to the desktop's time service.
 #pragma once

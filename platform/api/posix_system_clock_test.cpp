@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Linux clock without touching it: the clock_settime it would make
 // (one, for date and time together), the time service asked once when the
 // program may not set the clock, and the values refused before either.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and replacing the private data files with their modes.
 #include "platform/api/private_file.h"
 

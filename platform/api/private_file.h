@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files that hold the user's contacts and calls (the data file, the
 // action file, the call log, the trace) are the user's alone: made with
 // mode 0600, and a file found with wider bits (an older version's 0644)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting a program from an argument list, where Windows had WinExec: no
 // shell is involved, so blanks, quotes and shell characters in a word reach
 // the program unchanged.

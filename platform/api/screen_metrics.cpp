@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The metric rule for a screen of a given size and logical dpi.
 #include "platform/api/screen_metrics.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen size and the metrics the program reads (GetSystemMetrics and the
 // logical pixels per inch of GetDeviceCaps), with the rule that derives them
 // from the primary screen's size and logical dpi.

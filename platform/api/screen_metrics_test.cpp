@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The metric rule: 96 dpi gives the normal layout, 120 dpi the large one.
 #include "platform/api/screen_metrics.h"
 

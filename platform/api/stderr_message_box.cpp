@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes printed to standard error.
 #include "platform/api/stderr_message_box.h"
 

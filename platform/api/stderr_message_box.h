@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box of headless runs and of the time before the kit's boxes
 // exist: prints caption and text to standard error and takes the default
 // answer at once.

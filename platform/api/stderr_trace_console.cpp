@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trace text on standard error.
 #include "platform/api/stderr_trace_console.h"
 

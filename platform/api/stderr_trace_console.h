@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace console where no window can be shown: standard error, in UTF-8.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's steady clock as a MonotonicClock. Header only, so that the
 // line drivers use it without linking the platform library.
 #pragma once

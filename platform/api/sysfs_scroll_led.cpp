@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the Scroll-Lock LED through sysfs.
 #include "platform/api/sysfs_scroll_led.h"
 

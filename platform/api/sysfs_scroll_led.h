@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScrollLed through the Linux LED class: the first writable
 // <dir>/*::scrolllock/brightness. While the program drives it, the LED's
 // trigger is set to "none"; the destructor puts the old trigger back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Scroll-Lock LED through a LED class directory, and the file form
 // used by tests.
 #include "platform/api/sysfs_scroll_led.h"

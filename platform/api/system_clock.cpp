@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Range checks and clock-file lines shared by every SystemClock.
 #include "platform/api/system_clock.h"
 

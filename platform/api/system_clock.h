@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting the system clock's date and time of day (local time), where DOS
 // had its set-time and set-date services. Date and time are checked
 // together and set in one step; the clock tells whether it worked and, if

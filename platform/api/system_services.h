@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating-system services the program uses, gathered so that they are
 // chosen in one place (the kit's choice for the real desktop, fakes in tests)
 // and handed to the objects that need them.

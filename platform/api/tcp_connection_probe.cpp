@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One TCP connect on a thread of its own, with the answer as a text.
 #include "platform/api/tcp_connection_probe.h"
 

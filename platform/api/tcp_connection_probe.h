@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection test on real sockets: getaddrinfo and a non-blocking
 // connect with a timeout, on a detached thread whose answer is handed over
 // through shared state, so that closing the dialog never waits for it.

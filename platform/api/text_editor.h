@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a text file in the desktop's text editor, where Windows had
 // "Notepad <file>".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace console: a scrolling text window for trace output ("ISDN-Meldungen"
 // in the program) that keeps the last lines. The kit shows a window; without
 // one the text goes to standard error.

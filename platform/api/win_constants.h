@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows numbers the program keeps on this platform: window messages,
 // system commands, show modes, message-box flags and answers, control
 // notifications and styles, system metrics, clipboard formats and the DDE

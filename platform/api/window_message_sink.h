@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What receives the messages that other programs post to a window by name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows that other programs find by name and post messages to: the desktop
 // property "hRufwachtWnd" and FindWindow by caption become names on the
 // session bus, each an object with the method PostMessage.

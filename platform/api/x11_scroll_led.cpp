@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the X11 "Scroll Lock" indicator through libX11 loaded with dlopen.
 #include "platform/api/x11_scroll_led.h"
 

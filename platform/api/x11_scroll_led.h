@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScrollLed through the X11 keyboard indicator "Scroll Lock" (XKB). libX11
 // is loaded at run time, so the program needs no X11 where there is none.
 // The destructor puts the indicator's state from the start back.

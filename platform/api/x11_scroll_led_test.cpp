@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 Scroll-Lock indicator against a private Xvfb server, read back
 // through the entry points as libX11's own header declares them.
 #include "platform/api/x11_scroll_led.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a text file with xdg-open.
 #include "platform/api/xdg_text_editor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TextEditor through the desktop's default application (xdg-open), the path
 // passed as one argument.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An advise link joins and leaves its topic server's list.
 #include "platform/api/zadvise_link.h"
 

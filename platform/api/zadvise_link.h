@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit's advise link: one hot link of a topic on an item in a format. It
 // joins its topic server's link list when built (for the conversation whose
 // advise start is being handled) and leaves it when destroyed. The program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Routes DDE transactions from the transport to the topic servers and sends
 // the hot links' data.
 #include "platform/api/zdde_server.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit's DDE server object: offers one service name over a DDE transport,
 // keeps the conversations with their topic servers, and routes the
 // transactions to the topic server of each conversation. A service that

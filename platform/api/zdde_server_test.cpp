@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DDE kit classes over the fake transport: connections by topic, the
 // transaction events, hot links per conversation and the end of a client.
 #include "platform/api/zdde_server.h"

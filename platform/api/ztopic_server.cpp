@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Default transaction events and the advise-link list of a topic.
 #include "platform/api/ztopic_server.h"
 

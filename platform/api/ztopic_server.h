@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit's topic server: one DDE topic of a service, with the list of its
 // advise links. The program derives from it and overrides the transaction
 // events; the defaults answer no data, refuse hot links and do not process

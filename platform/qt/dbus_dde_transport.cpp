@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DDE conversations on the session bus.
 #include "platform/qt/dbus_dde_transport.h"
 

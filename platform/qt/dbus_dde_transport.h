@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DDE conversations on the session bus: each service owns
 // org.rufwacht.DDE.<escaped service name> on a connection of its own, with
 // interface org.rufwacht.DDE.Server on "/" (Connect) and one object per

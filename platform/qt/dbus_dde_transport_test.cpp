@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DDE conversations over the private session bus: a service of the kit's DDE
 // classes, raw D-Bus clients on connections of their own, and rufdde.
 #include "platform/qt/dbus_dde_transport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's notification server, reached without waiting.
 #include "platform/qt/dbus_notifications.h"
 

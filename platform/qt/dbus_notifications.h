@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notifications through org.freedesktop.Notifications on the session bus:
 // asynchronous Notify calls, the returned ids kept per key so that a
 // notification still shown is replaced rather than stacked, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // org.freedesktop.timedate1 SetTime, its answer awaited in a nested event
 // loop.
 #include "platform/qt/dbus_time_service.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's time service: org.freedesktop.timedate1 SetTime, absolute,
 // with interactive authorisation allowed (the desktop may ask for a
 // password). The answer is awaited in a nested event loop, so that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's time service over D-Bus, against a timedate1 service of the
 // test's own on the private session bus (there is no system bus here): the
 // SetTime call as timedated receives it, the answer awaited while timers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows found by name on the session bus, and posting to them.
 #include "platform/qt/dbus_window_registry.h"
 

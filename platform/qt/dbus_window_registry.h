@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window registry on the session bus: a published window owns its name
 // (replace-existing, allow-replacement: the newest holder wins) on a
 // connection of its own and serves org.rufwacht.Window.PostMessage on "/".

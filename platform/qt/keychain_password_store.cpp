@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password store on the desktop's keyring through qtkeychain.
 #include "platform/qt/keychain_password_store.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password store on the desktop's keyring through qtkeychain (the
 // Secret Service on a Linux desktop), under the service
 // "org.rufwacht.Rufwacht" and a key of its own for each password ("mqtt"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password store on a real keyring: gnome-keyring-daemon with the
 // secrets component on the test's private bus, its login keyring unlocked
 // (stored without a password) in a folder of the test. The password is

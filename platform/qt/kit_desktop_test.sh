@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The kit on a real X server (a private Xvfb, Qt's xcb platform) rather than
 # the offscreen one: the main window's menu in one row, the logical dpi in the
 # metrics, the list box; then the monitor itself, whose debug trace, when its

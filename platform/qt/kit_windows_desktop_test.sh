@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The kit's windows under a real window manager, with the real monitor on the
 # simulated line: every dialog and message window is owned by the window it
 # belongs to from its first mapping (WM_TRANSIENT_FOR, modal) and lies above

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Metrics of the primary screen.
 #include "platform/qt/qt_screen_metrics.h"
 

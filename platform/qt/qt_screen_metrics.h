@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen metrics from the primary screen: its size and logical dpi.
 #pragma once
 

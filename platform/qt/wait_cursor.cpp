@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hourglass over Qt's override cursor.
 #include "platform/qt/wait_cursor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // xdg-activation-v1 on libwayland-client: the two interfaces written out
 // here in the form wayland-scanner gives them (requests in the order of the
 // protocol), so that no generated code is needed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A client of the compositor's xdg-activation-v1 global on a connection of
 // its own (WAYLAND_DISPLAY): asks for a new activation token. A token is
 // good for any surface of any client of that compositor, so the kit hands

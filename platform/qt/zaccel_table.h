@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An accelerator table: virtual keys without shift states, each producing a
 // menu command of its window (WM_COMMAND through Kommando).
 #pragma once

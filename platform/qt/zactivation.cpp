@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window activation with xdg-activation tokens.
 #include "platform/qt/zactivation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Activating a top-level window so that the compositor honours it: on
 // Wayland a window gets the focus only with an xdg-activation token, which
 // the program is handed by whoever asked it to show itself (a launcher's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The activation token that waits for the next activation: what is taken
 // as a token.
 #include "platform/qt/zactivation.h"

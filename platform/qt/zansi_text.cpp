@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows-1252 code page against Qt's strings, by the one codec of
 // util/windows_1252.h (every byte survives the round trip).
 #include "platform/qt/zansi_text.h"

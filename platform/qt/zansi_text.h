@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 bytes to Unicode and back: the screen, the clipboard and
 // D-Bus strings are Unicode, the program's texts Windows-1252.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: Qt application, command line, message loop,
 // accelerators, session end and the signals that stand for it.
 #include "platform/qt/zapp.h"

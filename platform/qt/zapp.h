@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit's application object: the Qt application, the command line with
 // the kit's own options removed, the show command of the start, the message
 // loop with the accelerator table, and application-level message handlers.

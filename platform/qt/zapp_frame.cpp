@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame window: a Qt main window whose events become the Windows
 // messages of the message hook.
 #include "platform/qt/zapp_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit's top-level frame window with a menu bar. Window messages reach
 // the message hook Nachricht with the Windows numbers (WM_CLOSE, WM_MOVE,
 // WM_SYSCOMMAND with SC_MINIMIZE / SC_RESTORE / SC_CLOSE, WM_INITMENU,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame under the offscreen platform: menus and accelerators reach
 // Kommando, posted messages arrive from the loop, the session end, and
 // posting to windows by name on the private session bus.

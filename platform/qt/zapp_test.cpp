@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What programs started beside the application object inherit from it, and
 // the screen's logical dpi that the application object lets reach the
 // metrics.

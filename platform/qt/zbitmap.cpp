@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmaps from PNG files or bytes.
 #include "platform/qt/zbitmap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bitmap resource (the colour-animation pictures), loaded from a PNG file
 // or from PNG bytes.
 #pragma once

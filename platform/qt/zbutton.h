@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A push button: a click reaches the dialog's command event with its id.
 #pragma once
 

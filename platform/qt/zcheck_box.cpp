@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Check boxes and radio buttons.
 #include "platform/qt/zcheck_box.h"
 

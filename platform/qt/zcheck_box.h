@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An auto check box (and the base of the radio button).
 #pragma once
 

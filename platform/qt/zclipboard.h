@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard with CF_TEXT: Windows-1252 text in, Unicode on the desktop.
 #pragma once
 

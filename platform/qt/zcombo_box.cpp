@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drop-down list combo boxes.
 #include "platform/qt/zcombo_box.h"
 

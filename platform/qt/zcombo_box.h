@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drop-down list combo box (CBS_DROPDOWNLIST): a fixed list to choose from.
 #pragma once
 

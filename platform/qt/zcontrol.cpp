@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control objects' common part: binding by id, text and font.
 #include "platform/qt/zcontrol.h"
 

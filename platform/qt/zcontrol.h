@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit's control objects. Bound to a template control by its id, or
 // created on a pane at a pixel rectangle. The object does not own the
 // control: the control lives as long as its dialog or pane.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drawing context handed to paint events: bitmaps, icons, rectangles and
 // text in the window's client coordinates.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs built from templates: the controls in pixels from dialog units,
 // Enter and Escape, button commands, the modal run and the centring rule.
 #include "platform/qt/zdialog_frame.h"

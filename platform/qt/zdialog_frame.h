@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit's dialog window, built from a template when constructed (hidden).
 // Button clicks reach the command event Command with the button's id; Enter
 // gives command 1 (or the focused push button's id) and Escape command 2. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs from templates under the offscreen platform: control geometry in
 // pixels, clicks, Enter and Escape, the modal run with its timer, and the
 // centring rule.

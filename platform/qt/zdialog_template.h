@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dialog template as data: caption, font, size in dialog units and every
 // control with id, kind, text, position, size and style. One dialog unit is
 // the font's average character width / 4 across and its height / 8 down.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Single-line edits.
 #include "platform/qt/zedit_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A single-line edit: text limit (EM_LIMITTEXT) and selection (EM_SETSEL).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit's text limit under the offscreen platform: text the program sets
 // stays whole, typing and pasting by key events are cut to the limit, in an
 // edit that scrolls and in one that takes no more text than fits its width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open-file dialog over QFileDialog.
 #include "platform/qt/zfile_open_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open-file dialog (COMMDLG GetOpenFileName): title, filters, the first
 // filter selected, no preset name; the chosen file's full path.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open-file dialog as the user meets it: its title and filter texts, and
 // the full path it hands back, driven from inside its modal run.
 #include "platform/qt/zfile_open_dialog.h"

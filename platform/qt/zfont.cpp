@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows font names mapped to the DejaVu fonts, and dialog base units.
 #include "platform/qt/zfont.h"
 

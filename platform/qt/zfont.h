@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts by their Windows names, mapped to fonts a Debian desktop has
 // (fonts-dejavu-core): "System" 10 is DejaVu Sans Bold at 10 px, "MS Sans
 // Serif" 8 is DejaVu Sans at 8 pt, "Courier" and the system's fixed-pitch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Icons from PNG files or bytes, and the style's standard icons.
 #include "platform/qt/zicon.h"
 

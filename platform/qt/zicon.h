@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An icon resource (the telephone and its ringing frames), loaded from a PNG
 // file or from PNG bytes, and the system's exclamation icon.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chooses the system services for the running desktop.
 #include "platform/qt/zkit_services.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place where the program's system services are chosen: files for
 // the clock and the LED when RUFWACHT_CLOCK_FILE / RUFWACHT_LED_FILE say so,
 // else the real clock (with the desktop time service), the sysfs LED, the

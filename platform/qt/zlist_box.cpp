@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // List boxes over QListWidget. Notifications come from the user's actions:
 // what the program does itself is marked and reports nothing.
 #include "platform/qt/zlist_box.h"

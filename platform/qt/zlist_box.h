@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list box (single selection, not sorted). Notifications (LBN_DBLCLK,
 // LBN_SELCHANGE, with LBS_NOTIFY) go to the handler registered for them,
 // never to a command hook; they come from the user's actions only, not from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus over QMenu and the frame's QMenuBar; a chosen item sends WM_COMMAND
 // to the frame, opening the menu sends WM_INITMENU.
 #include "platform/qt/zmenu.h"

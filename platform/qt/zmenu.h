@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A menu: the frame's menu bar or one of its popups. Items are reached by
 // command id; they can be checked and grayed. Texts are Windows-1252 with '&'
 // marking the mnemonic and "\t" before the key shown at the right.

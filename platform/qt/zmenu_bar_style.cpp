@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu bar items that fit the bar's fixed height.
 #include "platform/qt/zmenu_bar_style.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The look of the kit's menu bars: the desktop's style, with the items no
 // taller than the bar. The bar is SM_CYMENU pixels high, as the window
 // arithmetic of the program counts it; the style's own padding around the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes over QMessageBox, or printed in headless runs.
 #include "platform/qt/zmessage_box.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes: caption, text, icon (MB_ICONEXCLAMATION, MB_ICONINFORMATION,
 // MB_ICONQUESTION) and buttons (MB_OK, MB_YESNO, MB_YESNOCANCEL), with or
 // without an owner window; modal in a nested loop, answered with IDOK,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pane over a frame's client area, with its paint event.
 #include "platform/qt/zpane.h"
 

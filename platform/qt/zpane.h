@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit's pane: a child window over a frame's whole client area that
 // follows the frame's size, with a background colour, child controls and a
 // paint event. Painting is skipped while the frame suppresses it.

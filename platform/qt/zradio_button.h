@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An auto radio button: checking one clears the others of its group.
 #pragma once
 

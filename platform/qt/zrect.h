@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A rectangle in pixels, as the Windows RECT: left/top inclusive,
 // right/bottom exclusive.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window pictures as PNG files.
 #include "platform/qt/zscreenshot.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a window as a PNG picture (tests, the README's pictures, and
 // RUFWACHT_SCREENSHOT at the end of the program).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Static texts wrapped and painted as Windows does it.
 #include "platform/qt/zstatic_label.h"
 

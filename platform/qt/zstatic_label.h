@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The label behind a static text: it breaks its text into rows the way the
 // Windows dialog manager does (at blanks, "\n" starts a row, rows one font
 // height apart) and paints them in its rectangle.

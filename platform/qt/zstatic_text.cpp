@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Static texts on panes.
 #include "platform/qt/zstatic_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A static text (left or centred, "\n" starts a row), on a dialog or a pane.
 #pragma once
 

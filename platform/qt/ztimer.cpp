@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Periodic timers of the message loop.
 #include "platform/qt/ztimer.h"
 

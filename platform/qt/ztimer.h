@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A periodic timer of the message loop. It keeps firing during modal runs
 // and message boxes, which run nested loops.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace console window: a read-only plain-text window with a bounded
 // number of lines.
 #include "platform/qt/ztrace_console_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace console as a window: a scrolling text window with the title
 // given (the program's "ISDN-Meldungen") keeping the last lines of its
 // scroll-back (300). Where no window can be shown it writes to standard

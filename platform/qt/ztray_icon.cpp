@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notification-area icon over QSystemTrayIcon.
 #include "platform/qt/ztray_icon.h"
 

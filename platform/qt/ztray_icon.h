@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon in the desktop's notification area (a
 // StatusNotifierItem where a tray host runs; nothing where none does): its
 // picture, its tooltip and its menu of plain items, each with a handler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit's window base: every frame, pane, dialog and control is one. It
 // carries the Windows-style operations the program uses (show modes,
 // rectangles, title, focus, enabling, repainting); texts are Windows-1252.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test support for modal dialogs under Qt's offscreen platform: finds the
 // open dialog of a type and runs an action on it once it is in its modal
 // run, so that a test can answer a dialog that a command opens.

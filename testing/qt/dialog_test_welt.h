@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test support for the dialogs under Qt's offscreen platform: the one
 // application object, an action run on a dialog once it is in its modal
 // run, keys, which field of a dialog has the focus, and the printed message

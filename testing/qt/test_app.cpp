@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one application object of a test program that uses the kit.
 #include "testing/qt/test_app.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one application object of a test program that uses the kit, keys
 // sent to a window, and a way to let the message loop run until a
 // condition holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // wayland_token: prints a fresh xdg-activation token of the compositor that
 // WAYLAND_DISPLAY names, as a launcher hands one to the program it starts;
 // status 1 when there is none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call payload's JSON: written field by field, read strictly through
 // nlohmann-json's SAX interface, bounded by the payload's length and a
 // depth limit for the values it passes over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Public header of the wire layer (wire/mqtt/: what lines/mqtt/ and desks/ share).
 // One call as monitors tell each other over MQTT: the UTF-8 JSON object
 //   {"event_type":"incoming","number":"0891234","name":"Meier","eaz":"5",

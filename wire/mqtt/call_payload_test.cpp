@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call payload: written as the other desks and Home Assistant read it,
 // read back strictly, texts between UTF-8 and Windows-1252.
 #include "wire/mqtt/call_payload.h"

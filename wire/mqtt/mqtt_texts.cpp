@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The German reasons for what libmosquitto and the broker answer.
 #include "wire/mqtt/mqtt_texts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Public header of the wire layer (wire/mqtt/: what lines/mqtt/ and desks/ share).
 // The German reasons for what libmosquitto and the broker answer, shared by
 // the mqtt line and the program's publisher, so both say the same.

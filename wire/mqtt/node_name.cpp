@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's node name.
 #include "wire/mqtt/node_name.h"
 
