@@ -1,6 +1,8 @@
 # Shared helpers of the script tests (sourced, not run): a failure counter,
 # the test's children ended at its end, fail, bounded waits for a condition
-# and for a child's end, checks, posting to a window, a free port.
+# and for a child's end, checks, posting to a window, a free port, the
+# python3-dbus check of the tests with bus services of their own, and a
+# fake tray host.
 nFehler=0
 
 # The children a test starts with & go into pids; they are ended when the
@@ -81,4 +83,23 @@ free_port() {
         cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | grep -qi ":$(printf %04X "$p") " ||
             { echo "$p"; return; }
     done
+}
+
+# need_python_dbus: PY, a python3 with python3-dbus and python3-gi, for the
+# test's own bus services; without them the test is skipped (77).
+need_python_dbus() {
+    PY=/usr/bin/python3
+    "$PY" -c 'import dbus, dbus.service, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null || {
+        echo "no python3-dbus or python3-gi: skipped"
+        exit 77
+    }
+}
+
+# start_tray_host: a panel's tray host (testing/fake_tray_host.py) on the
+# session bus, back once it owns its name; the items that register with it
+# go into $W/items, one bus name a line (needs PY and W).
+start_tray_host() {
+    "$PY" "${RUFWACHT_SOURCE_DIR:?}/testing/fake_tray_host.py" "$W/items" >"$W/watcher.log" 2>&1 &
+    pids+=($!)
+    wait_for '[ -e "$W/items.ready" ]' 10
 }
