@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -57,6 +55,7 @@
 #include "testing/fake_system_clock.h"
 #include "testing/fake_text_editor.h"
 #include "testing/fake_window_registry.h"
+#include "testing/held_read.h"
 #include "testing/qt/beim_oeffnen.h"
 #include "testing/qt/test_app.h"
 #include "testing/test_datei.h"
@@ -171,6 +170,25 @@ protected:
     std::string Spalte(const std::string& strZeile, int nSpalte) const {
         std::string s = strZeile.substr(size_t(25 * nSpalte), 24);
         return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+
+    // A data file of 300 named callers (03011000 "Name 0" and on) followed
+    // by strRest, and settings anew that read its directory later, through
+    // held.
+    void LargeDirectoryReadLater(const std::string& strRest, HeldRead& held) {
+        std::string strInhalt = "# 0 0 -1 1 1 1023 0\r\n";
+        for (int i = 0; i < 300; ++i)
+            strInhalt +=
+                "0301" + std::to_string(1000 + i) + "|Name " + std::to_string(i) + "|0|0\r\n";
+        strInhalt += strRest;
+        std::ofstream(strProgDir + "Rufwacht.dat", std::ios::binary) << strInhalt;
+        delete pSettings;
+        pSettings = new MonitorEinstellungen(
+            strProgDir, *services.pScreenMetrics, box,
+            MonitorEinstellungen::DirectoryLater{
+                1000, [&held](const std::string& strPfad, std::string& strText) {
+                    return held(strPfad, strText);
+                }});
     }
 
     FakeMessageBox box;
@@ -690,27 +708,6 @@ TEST_F(MonitorAppTest, CallFromTheSimulatedLineWhileAnIcon) {
     programm.pMessageBox = nullptr;
 }
 
-// A read of the data file held back until the test lets it go, as from a
-// slow disk or a network home.
-class HeldRead {
-public:
-    bool operator()(const std::string& strPfad, std::string& strInhalt) {
-        std::unique_lock<std::mutex> lock(mutex);
-        cond.wait(lock, [this] { return bGo; });
-        return DateiLesen(strPfad, strInhalt);
-    }
-    void Go() {
-        std::lock_guard<std::mutex> lock(mutex);
-        bGo = true;
-        cond.notify_all();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable cond;
-    bool bGo = false;
-};
-
 // A large directory still being read when a caller it refuses rings, on the
 // simulated line: the driver is fetched all the while (nothing is lost from
 // its small queue), the call is decided on the whole directory once it is
@@ -725,19 +722,8 @@ TEST_F(MonitorAppTest, ACallWhileALargeDirectoryLoadsIsDecidedOnItWhenItIsIn) {
     programm.pMessageBox = &box;
     dienste.pCapi = &programm;
 
-    std::string strInhalt = "# 0 0 -1 1 1 1023 0\r\n";
-    for (int i = 0; i < 300; ++i)
-        strInhalt += "0301" + std::to_string(1000 + i) + "|Name " + std::to_string(i) + "|0|0\r\n";
-    strInhalt += "0891234|Sperre|0|1\r\n";
-    std::ofstream(strProgDir + "Rufwacht.dat", std::ios::binary) << strInhalt;
     HeldRead held;
-    delete pSettings;
-    pSettings =
-        new MonitorEinstellungen(strProgDir, *services.pScreenMetrics, box,
-                                 MonitorEinstellungen::DirectoryLater{
-                                     1000, [&](const std::string& strPfad, std::string& strText) {
-                                         return held(strPfad, strText);
-                                     }});
+    LargeDirectoryReadLater("0891234|Sperre|0|1\r\n", held);
     ASSERT_TRUE(pSettings->DirectoryPending());
     Bauen();
     ASSERT_NE(pMonitorLink, nullptr);
@@ -792,19 +778,8 @@ TEST_F(MonitorAppTest, ACallWhileALargeDirectoryLoadsIsDecidedOnItWhenItIsIn) {
 // after the directory lines, and the directory dialog asked for meanwhile
 // opens on the whole directory then.
 TEST_F(MonitorAppTest, WhileALargeDirectoryLoadsCallsAndTheDirectoryDialogWaitForIt) {
-    std::string strInhalt = "# 0 0 -1 1 1 1023 0\r\n";
-    for (int i = 0; i < 300; ++i)
-        strInhalt += "0301" + std::to_string(1000 + i) + "|Name " + std::to_string(i) + "|0|0\r\n";
-    strInhalt += "$6 1\r\n$7 7\r\n";
-    std::ofstream(strProgDir + "Rufwacht.dat", std::ios::binary) << strInhalt;
     HeldRead held;
-    delete pSettings;
-    pSettings =
-        new MonitorEinstellungen(strProgDir, *services.pScreenMetrics, box,
-                                 MonitorEinstellungen::DirectoryLater{
-                                     1000, [&](const std::string& strPfad, std::string& strText) {
-                                         return held(strPfad, strText);
-                                     }});
+    LargeDirectoryReadLater("$6 1\r\n$7 7\r\n", held);
     Bauen();
     pSettings->StartReadingDirectory(nullptr);
     EXPECT_EQ(Anruf("3011007", "", 1), 0);

@@ -15,13 +15,6 @@ W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 export RUFWACHT_CALL_TIMEOUT_SECONDS=2
 
-connected() {
-    grep -qiE "^ *[0-9]+: 0100007F:$(printf %04X "$1") 0100007F:[0-9A-F]{4} 01 " /proc/net/tcp
-}
-dde_up() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.GetNameOwner string:org.rufwacht.DDE.Rufwacht >/dev/null 2>&1
-}
 lines() { wc -l <"$1"; }
 new_home() {
     local home=$W/$1/
@@ -34,16 +27,6 @@ start_monitor() { # home, log prefix, line
     RUFWACHT_LINE=$3 RUFWACHT_HOME=$1 RUFWACHT_ECHO=1 "$B/rufwacht" >"$W/$2.out" 2>"$W/$2.err" &
     monitor=$!
     pids+=("$monitor")
-}
-stop_monitor() {
-    kill -INT "$monitor" 2>/dev/null
-    local i
-    for ((i = 0; i < 200; i++)); do
-        kill -0 "$monitor" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$monitor" 2>/dev/null && { fail "rufwacht did not end"; kill -9 "$monitor"; }
-    wait "$monitor" 2>/dev/null
 }
 # The callers listed so far, one a line.
 listed() { awk '{ sub(/->.*/, "", $1); print $1 }' "$1"; }
@@ -110,7 +93,7 @@ send "$W/after.txt"
 n=$((n + 1))
 wait_for '[ "$(lines "$W/cm.out")" -ge '$n' ]' 10
 check_eq "call after a RING without its end" 0891001 "$(listed "$W/cm.out" | tail -1)"
-stop_monitor
+end_monitor
 
 # --- The simulated line loses a DISCONNECT IND ------------------------------
 rc=$(free_port)
@@ -132,7 +115,7 @@ sleep 2.5
 "$B/isdnsim" call 0892345 --ring 0.5 >/dev/null
 wait_for '[ "$(lines "$W/sim.out")" -ge 2 ]' 10
 check_eq "call after a lost DISCONNECT IND" 0892345 "$(listed "$W/sim.out" | tail -1)"
-stop_monitor
+end_monitor
 
 # --- The CAPI 2.0 line at a high call rate ----------------------------------
 home=$(new_home capi)
@@ -149,6 +132,6 @@ before=$(lines "$W/capi.out")
 check_eq "call after the high rate" unanswered "$("$B/isdnsim" call 0893456 --ring 1)"
 wait_for '[ "$(lines "$W/capi.out")" -gt '"$before"' ]' 10
 check_eq "CAPI 2.0 call after the high rate" 0893456 "$(listed "$W/capi.out" | tail -1)"
-stop_monitor
+end_monitor
 
 exit $((nFehler > 0))

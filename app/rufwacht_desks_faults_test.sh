@@ -12,9 +12,7 @@ B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 
-broker=/usr/sbin/mosquitto
-[ -x "$broker" ] || broker=$(command -v mosquitto) || { echo "no mosquitto: skipped"; exit 77; }
-command -v mosquitto_sub >/dev/null || { echo "no mosquitto_sub: skipped"; exit 77; }
+need_mosquitto
 
 listening() { "$B/isdnsim" status 2>/dev/null | grep -q "listen info"; }
 lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
@@ -25,23 +23,11 @@ served() {
 # How often B listed a number.
 listed() { grep -c "^$1->" "$W/b.out" 2>/dev/null; }
 
-new_home() { # name, Rufwacht.ini
-    local home=$W/$1/
-    mkdir -p "$home"
-    printf '# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n$2 1\r\n$3 -1 -1 0 0\r\n' \
-        >"$home/Rufwacht.dat"
-    printf '$4 0\r\n$5 0\r\n$6 1\r\n$7 9\r\n0891234|Meier|0|0\r\n' >>"$home/Rufwacht.dat"
-    printf '%s' "$2" >"$home/Rufwacht.ini"
-    echo "$home"
-}
 
 port=$(free_port)
 cm=$(free_port)
 while [ "$cm" = "$port" ]; do cm=$(free_port); done
-printf 'user root\npersistence false\nlog_dest file %s/broker.log\nlog_type error\n' "$W" \
-    >"$W/mosquitto.conf"
-printf 'log_type subscribe\nlistener %s 127.0.0.1\nallow_anonymous true\n' "$port" \
-    >>"$W/mosquitto.conf"
+mosquitto_conf "$port"
 start_broker() {
     "$broker" -c "$W/mosquitto.conf" >>"$W/broker.out" 2>&1 &
     broker_pid=$!
@@ -56,8 +42,8 @@ pids+=($!)
 wait_for '"$B/isdnsim" status >/dev/null 2>&1' 5
 
 mqtt="[MQTT]\nServer=127.0.0.1\nPort=$port\nHomeAssistant=0\n"
-a=$(new_home a "$(printf "$mqtt"'Thema=rufwacht/a\n[Anrufmonitor]\nPort=%s\n' "$cm")")
-b=$(new_home b "$(printf "$mqtt"'Thema=rufwacht/b\n')")
+a=$(desk_home a "$(printf "$mqtt"'Thema=rufwacht/a\n[Anrufmonitor]\nPort=%s\n' "$cm")")
+b=$(desk_home b "$(printf "$mqtt"'Thema=rufwacht/b\n')")
 (
     ulimit -n 128
     RUFWACHT_LINE=sim RUFWACHT_HOME=$a RUFWACHT_ECHO=1 exec "$B/rufwacht" >"$W/a.out" 2>"$W/a.err"

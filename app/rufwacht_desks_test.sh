@@ -12,26 +12,11 @@ B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 
-broker=/usr/sbin/mosquitto
-[ -x "$broker" ] || broker=$(command -v mosquitto) || { echo "no mosquitto: skipped"; exit 77; }
-command -v mosquitto_sub >/dev/null || { echo "no mosquitto_sub: skipped"; exit 77; }
+need_mosquitto
 
-# Whether a client holds a connection to the port on 127.0.0.1.
-connected() {
-    grep -qiE "^ *[0-9]+: 0100007F:$(printf %04X "$1") 0100007F:[0-9A-F]{4} 01 " /proc/net/tcp
-}
 listening() { "$B/isdnsim" status 2>/dev/null | grep -q "listen info"; }
 lines() { [ -f "$1" ] && wc -l <"$1" || echo 0; }
 
-new_home() { # name, Rufwacht.ini
-    local home=$W/$1/
-    mkdir -p "$home"
-    printf '# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n$2 1\r\n$3 -1 -1 0 0\r\n' \
-        >"$home/Rufwacht.dat"
-    printf '$4 0\r\n$5 0\r\n$6 1\r\n$7 9\r\n0891234|Meier|0|0\r\n' >>"$home/Rufwacht.dat"
-    printf '%s' "$2" >"$home/Rufwacht.ini"
-    echo "$home"
-}
 # A session bus of a desk's own; its address goes to the file.
 own_bus() { # file
     busfile=$1
@@ -50,10 +35,7 @@ start_monitor() { # home, log prefix, bus address file (empty: the world's), lin
 port=$(free_port)
 cm=$(free_port)
 while [ "$cm" = "$port" ]; do cm=$(free_port); done
-printf 'user root\npersistence false\nlog_dest file %s/broker.log\nlog_type error\n' "$W" \
-    >"$W/mosquitto.conf"
-printf 'log_type subscribe\nlistener %s 127.0.0.1\nallow_anonymous true\n' "$port" \
-    >>"$W/mosquitto.conf"
+mosquitto_conf "$port"
 "$broker" -c "$W/mosquitto.conf" >"$W/broker.out" 2>&1 &
 pids+=($!)
 wait_for "grep -qi ':$(printf %04X "$port") 00000000:0000 0A' /proc/net/tcp" 10
@@ -65,9 +47,9 @@ pids+=($!)
 wait_for '"$B/isdnsim" status >/dev/null 2>&1' 5
 
 mqtt="[MQTT]\nServer=127.0.0.1\nPort=$port\nHomeAssistant=0\n"
-a=$(new_home a "$(printf "$mqtt"'Thema=rufwacht/a\n[Anrufmonitor]\nPort=%s\n' "$cm")")
-b=$(new_home b "$(printf "$mqtt"'Thema=rufwacht/b\n')")
-c=$(new_home c "")
+a=$(desk_home a "$(printf "$mqtt"'Thema=rufwacht/a\n[Anrufmonitor]\nPort=%s\n' "$cm")")
+b=$(desk_home b "$(printf "$mqtt"'Thema=rufwacht/b\n')")
+c=$(desk_home c "")
 start_monitor "$a" a "" sim
 monitor_a=$!
 wait_for listening 20

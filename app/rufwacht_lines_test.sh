@@ -14,17 +14,7 @@ B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 
-# Whether a client holds a connection to the port on 127.0.0.1.
-connected() {
-    grep -qiE "^ *[0-9]+: 0100007F:$(printf %04X "$1") 0100007F:[0-9A-F]{4} 01 " /proc/net/tcp
-}
 listening() { "$B/isdnsim" status "$@" 2>/dev/null | grep -q "listen info"; }
-# The monitor's DDE service is on the bus: its window is built, and its link
-# listens right after.
-dde_up() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.GetNameOwner string:org.rufwacht.DDE.Rufwacht >/dev/null 2>&1
-}
 # A monitor on the call monitor line is ready: connected, and listening.
 ready_cm() { connected "$1" && dde_up; }
 lines() { wc -l <"$1"; }
@@ -53,16 +43,6 @@ start_monitor() { # home, log prefix, line (empty: Rufwacht.ini decides)
     fi
     monitor=$!
     pids+=("$monitor")
-}
-stop_monitor() {
-    kill -INT "$monitor" 2>/dev/null
-    local i
-    for ((i = 0; i < 200; i++)); do
-        kill -0 "$monitor" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$monitor" 2>/dev/null && { fail "rufwacht did not end"; kill -9 "$monitor"; }
-    wait "$monitor" 2>/dev/null
 }
 hex() { printf '%s' "$1" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 puffer() { # number, EAZ byte (hex), SI text: the 4711 buffer as the receiver prints it
@@ -113,7 +93,7 @@ check_grep "hot link" "040999->5" "$W/advise.txt"
 wait_for '[ -s "$home/aktion.txt" ]' 5
 check_eq "action arguments" "--von 0891234" "$(cat "$home/aktion.txt")"
 grep -q "Fataler Fehler" "$W/cm.err" && fail "a message box on the call monitor line"
-stop_monitor
+end_monitor
 
 # --- A router that is away at start, and comes back -------------------------
 weg=$(free_port)
@@ -134,7 +114,7 @@ check_eq "first call after the router came back" no-listener \
     "$("$B/isdnsim" call 0891234 --socket "$W/zwei.sock")"
 wait_for '[ "$(lines "$W/weg.out")" -ge 1 ]' 5
 check_grep "call after the router came back" "0891234->5 @1" "$W/weg.out"
-stop_monitor
+end_monitor
 kill "$zwei"
 
 # --- CAPI 2.0 through libcapi20 ---------------------------------------------
@@ -164,7 +144,7 @@ check_eq "call after the drop" unanswered "$("$B/isdnsim" call 0891234 --eaz 5 -
 wait_for '[ "$(lines "$W/capi.out")" -ge 4 ]' 5
 check_eq "CAPI 2.0 line after the drop" "$(printf '%-24s ' '0891234->5 @1')" \
     "$(sed -n 4p "$W/capi.out" | cut -c1-25)"
-stop_monitor
+end_monitor
 "$B/isdnsim" status | grep -q "^appl" && fail "the CAPI 2.0 registration was not released"
 
 # --- A remote CAPI that is away at start, and comes back --------------------
@@ -182,7 +162,7 @@ check_eq "first call after the remote CAPI came back" unanswered \
     "$("$B/isdnsim" call 0891234 --socket "$W/drei.sock" --eaz 5 --ring 1)"
 wait_for '[ "$(lines "$W/capiweg.out")" -ge 1 ]' 5
 check_grep "call after the remote CAPI came back" "0891234->5 @1" "$W/capiweg.out"
-stop_monitor
+end_monitor
 kill "$drei"
 
 # --- The line from Rufwacht.ini, chosen anew on Reset CAPI ------------------
@@ -199,7 +179,7 @@ wait_for listening 15
 check_eq "refused caller after Reset CAPI" busy "$("$B/isdnsim" call 0301111 --ring 1)"
 wait_for '[ "$(lines "$W/ini.out")" -ge 2 ]' 5
 check_grep "message of Reset CAPI" "Die ISDN-CAPI Schnittstelle wurde neu initialisiert." "$W/ini.err"
-stop_monitor
+end_monitor
 
 [ "$nFehler" -eq 0 ] && echo "all checks passed"
 exit $((nFehler > 0))

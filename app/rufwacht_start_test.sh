@@ -78,6 +78,18 @@ check_eq "message with an unknown platform" \
 "$B/isdnsim" serve >"$W/isdnsim.log" 2>&1 &
 pids+=($!)
 wait_for '"$B/isdnsim" status >/dev/null 2>&1' 5
+# one_call NAME NUMBER: rufwacht DEBUG on home, one unanswered call from
+# NUMBER listed (its output in $W/NAME.out and .err), then ended.
+one_call() {
+    RUFWACHT_HOME=$home RUFWACHT_ECHO=1 "$B/rufwacht" DEBUG >"$W/$1.out" 2>"$W/$1.err" &
+    monitor=$!
+    pids+=("$monitor")
+    wait_for '"$B/isdnsim" status 2>/dev/null | grep -q "listen info"' 10
+    check_eq "call" unanswered "$("$B/isdnsim" call "$2" --ring 1)"
+    wait_for '[ -s "$W/'"$1"'.out" ]' 5
+    kill -INT "$monitor"
+    wait_end "$monitor" 10
+}
 home=$W/modes/
 mkdir -p "$home"
 printf '# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n0891234|Meier|0|0\r\n' \
@@ -87,14 +99,7 @@ printf '# 0 0 1 0 24 0\r\n0891234|/bin/true\r\n' >"$home/Rufwacht.Act"
 printf 'alte Zeile\r\n' >"$home/Rufwacht.tel"
 printf 'alter Ablauf\r\n' >"$home/Rufwacht.trc"
 chmod 0644 "$home"/Rufwacht.*
-RUFWACHT_HOME=$home RUFWACHT_ECHO=1 "$B/rufwacht" DEBUG >"$W/modes.out" 2>"$W/modes.err" &
-monitor=$!
-pids+=("$monitor")
-wait_for '"$B/isdnsim" status 2>/dev/null | grep -q "listen info"' 10
-check_eq "call" unanswered "$("$B/isdnsim" call 0891234 --ring 1)"
-wait_for '[ -s "$W/modes.out" ]' 5
-kill -INT "$monitor"
-wait_end "$monitor" 10
+one_call modes 0891234
 for f in Rufwacht.dat Rufwacht.Act Rufwacht.tel Rufwacht.trc; do
     check_eq "mode of $f" 600 "$(stat -c %a "$home/$f")"
 done
@@ -106,14 +111,7 @@ check_grep "action file converted" "0891234|/bin/true|0" "$home/Rufwacht.Act"
 # A home without files: every file is born with mode 0600.
 home=$W/fresh/
 mkdir -p "$home"
-RUFWACHT_HOME=$home RUFWACHT_ECHO=1 "$B/rufwacht" DEBUG >"$W/fresh.out" 2>"$W/fresh.err" &
-monitor=$!
-pids+=("$monitor")
-wait_for '"$B/isdnsim" status 2>/dev/null | grep -q "listen info"' 10
-check_eq "call" unanswered "$("$B/isdnsim" call 0401111 --ring 1)"
-wait_for '[ -s "$W/fresh.out" ]' 5
-kill -INT "$monitor"
-wait_end "$monitor" 10
+one_call fresh 0401111
 for f in Rufwacht.dat Rufwacht.tel Rufwacht.trc; do
     check_eq "mode of a new $f" 600 "$(stat -c %a "$home/$f" 2>&1)"
 done

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The monitor's icon in the notification area on a private desktop (Xvfb
 # with the window manager named as the argument, else openbox): a
-# StatusNotifierWatcher written here (Python with python3-dbus) answers
+# StatusNotifierWatcher in Python (testing/fake_tray_host.py) answers
 # IsStatusNotifierHostRegistered with true on the test's session bus, as a
 # panel's tray host does; the real rufwacht
 # registers its StatusNotifierItem with it, and the test reads the item's
@@ -14,87 +14,9 @@ B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/desktop-lib.sh"
-PY=/usr/bin/python3
-"$PY" -c 'import dbus, dbus.service, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null || {
-    echo "no python3-dbus or python3-gi: skipped"
-    exit 77
-}
+need_python_dbus
 
 start_desktop "${1:-openbox}" || exit $?
-
-# The watcher: records every item that registers, one service name a line.
-cat >"$W/watcher.py" <<'PY'
-import sys
-import dbus
-import dbus.service
-import dbus.mainloop.glib
-from gi.repository import GLib
-
-IFACE = "org.kde.StatusNotifierWatcher"
-
-
-class Watcher(dbus.service.Object):
-    def __init__(self, bus, out):
-        super().__init__(bus, "/StatusNotifierWatcher")
-        self.out = out
-        self.items = []
-
-    @dbus.service.method(IFACE, in_signature="s", sender_keyword="sender")
-    def RegisterStatusNotifierItem(self, service, sender=None):
-        # An item names its bus name, or its object path on the sender.
-        name = service if not service.startswith("/") else sender
-        self.items.append(name)
-        with open(self.out, "a") as f:
-            f.write(name + "\n")
-        self.StatusNotifierItemRegistered(name)
-
-    @dbus.service.method(IFACE, in_signature="s")
-    def RegisterStatusNotifierHost(self, service):
-        pass
-
-    @dbus.service.signal(IFACE, signature="s")
-    def StatusNotifierItemRegistered(self, service):
-        pass
-
-    # The description names the properties too: a client that reads them
-    # through an interface proxy (as Qt does) looks them up there first.
-    @dbus.service.method(dbus.INTROSPECTABLE_IFACE, out_signature="s")
-    def Introspect(self):
-        return """<node>
- <interface name="org.kde.StatusNotifierWatcher">
-  <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
-  <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
-  <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
-  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
-  <property name="ProtocolVersion" type="i" access="read"/>
-  <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
- </interface>
- <interface name="org.freedesktop.DBus.Properties">
-  <method name="Get"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
-  <method name="GetAll"><arg type="s" direction="in"/><arg type="a{sv}" direction="out"/></method>
- </interface>
-</node>"""
-
-    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
-    def Get(self, iface, prop):
-        return self.GetAll(iface)[prop]
-
-    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="s", out_signature="a{sv}")
-    def GetAll(self, iface):
-        return {
-            "IsStatusNotifierHostRegistered": dbus.Boolean(True),
-            "ProtocolVersion": dbus.Int32(0),
-            "RegisteredStatusNotifierItems": dbus.Array(self.items, signature="s"),
-        }
-
-
-dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-bus = dbus.SessionBus()
-watcher = Watcher(bus, sys.argv[1])
-name = dbus.service.BusName(IFACE, bus)
-open(sys.argv[1] + ".ready", "w").close()
-GLib.MainLoop().run()
-PY
 
 # The panel's side: the item's tooltip, its menu's labels (top level, in
 # order), and a click on the item whose label is given.
@@ -136,9 +58,7 @@ elif what == "click":
         sys.exit(1)
 PY
 
-"$PY" "$W/watcher.py" "$W/items" >"$W/watcher.log" 2>&1 &
-pids+=($!)
-wait_for '[ -e "$W/items.ready" ]' 10 || exit 1
+start_tray_host || exit 1
 
 "$B/isdnsim" serve >"$W/isdnsim.log" 2>&1 &
 pids+=($!)

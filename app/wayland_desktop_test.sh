@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The monitor on a real Wayland compositor: Debian's sway, headless, read
 # through its tree (app id, visible, focused) the way a task list sees the
-# windows. A tray host of the test's own (a StatusNotifierWatcher in Python)
-# stands on the test's bus, so that the tray is the window's icon: a start
-# with -iconic, the invisible mode and the icon actions 0, 1 and 2 of a call
+# windows. A fake tray host (a StatusNotifierWatcher in Python,
+# testing/fake_tray_host.py) stands on the test's bus, so that the tray is
+# the window's icon: a start with -iconic, the invisible mode and the icon actions 0, 1 and 2 of a call
 # go to the tray and back; rufzeige and the tray hand on activation tokens
 # that a launcher (wayland_token) got from the compositor; a modal dialog
 # comes back above its owner when the owner is focused. Without a tray host
@@ -16,84 +16,8 @@ B=${RUFWACHT_BIN_DIR:?}
 W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/sway-lib.sh"
-PY=/usr/bin/python3
-"$PY" -c 'import dbus, dbus.service, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null || {
-    echo "no python3-dbus or python3-gi: skipped"
-    exit 77
-}
+need_python_dbus
 start_sway || exit $?
-
-# The tray host: a watcher that says a host is there and records every item
-# that registers, one bus name a line.
-cat >"$W/watcher.py" <<'PY'
-import sys
-import dbus
-import dbus.service
-import dbus.mainloop.glib
-from gi.repository import GLib
-
-IFACE = "org.kde.StatusNotifierWatcher"
-
-
-class Watcher(dbus.service.Object):
-    def __init__(self, bus, out):
-        super().__init__(bus, "/StatusNotifierWatcher")
-        self.out = out
-        self.items = []
-
-    @dbus.service.method(IFACE, in_signature="s", sender_keyword="sender")
-    def RegisterStatusNotifierItem(self, service, sender=None):
-        name = service if not service.startswith("/") else sender
-        self.items.append(name)
-        with open(self.out, "a") as f:
-            f.write(name + "\n")
-        self.StatusNotifierItemRegistered(name)
-
-    @dbus.service.method(IFACE, in_signature="s")
-    def RegisterStatusNotifierHost(self, service):
-        pass
-
-    @dbus.service.signal(IFACE, signature="s")
-    def StatusNotifierItemRegistered(self, service):
-        pass
-
-    @dbus.service.method(dbus.INTROSPECTABLE_IFACE, out_signature="s")
-    def Introspect(self):
-        return """<node>
- <interface name="org.kde.StatusNotifierWatcher">
-  <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
-  <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
-  <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
-  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
-  <property name="ProtocolVersion" type="i" access="read"/>
-  <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
- </interface>
- <interface name="org.freedesktop.DBus.Properties">
-  <method name="Get"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
-  <method name="GetAll"><arg type="s" direction="in"/><arg type="a{sv}" direction="out"/></method>
- </interface>
-</node>"""
-
-    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
-    def Get(self, iface, prop):
-        return self.GetAll(iface)[prop]
-
-    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="s", out_signature="a{sv}")
-    def GetAll(self, iface):
-        return {
-            "IsStatusNotifierHostRegistered": dbus.Boolean(True),
-            "ProtocolVersion": dbus.Int32(0),
-            "RegisteredStatusNotifierItems": dbus.Array(self.items, signature="s"),
-        }
-
-
-dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-bus = dbus.SessionBus()
-watcher = Watcher(bus, sys.argv[1])
-name = dbus.service.BusName(IFACE, bus)
-open(sys.argv[1] + ".ready", "w").close()
-GLib.MainLoop().run()
-PY
 
 # The panel's side of an item: its tooltip's title; the distinct pictures
 # it shows within some seconds (the ringing frames) and the last one; a
@@ -274,9 +198,7 @@ wait_for 'grep -q "Anruf von Meier" "$W/notes"' 10 || fail "invisible without a 
 unmapped_for "$ruf_titel" && unmapped_for Rufwacht || fail "invisible without a tray host: the call maps the window"
 stop_monitor nohost-invisible
 
-"$PY" "$W/watcher.py" "$W/items" >"$W/watcher.log" 2>&1 &
-pids+=($!)
-wait_for '[ -e "$W/items.ready" ]' 10 || exit 1
+start_tray_host || exit 1
 
 # --- A normal start: the window named by the desktop entry, with the focus --
 home=$(new_home normal "0 0 0 0 12 0")

@@ -15,12 +15,7 @@ B=$(dirname "$(readlink -f "$0")")
 W=${RUFWACHT_TEST_WORLD:-$(mktemp -d)}
 home=$W/bench-home/
 mkdir -p "$home"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
+. "$B/rufwacht-bench-lib.sh"
 
 nEintraege=100000
 awk -v n=$nEintraege 'BEGIN {
@@ -28,11 +23,9 @@ awk -v n=$nEintraege 'BEGIN {
     for (i = 0; i < n; i++) printf "0%d|Anrufer %d|0|0\r\n", 300000000 + i * 7, i
 }' >"$home/Rufwacht.dat"
 
-"$B/isdnsim" serve >/dev/null 2>&1 &
-pids+=($!)
+start_isdnsim
 "$B/wachtempfaenger" --zeit >"$W/empfang.txt" 2>/dev/null &
 pids+=($!)
-for _ in $(seq 100); do "$B/isdnsim" status >/dev/null 2>&1 && break; sleep 0.05; done
 
 # Each list line the monitor echoes, with the microseconds it arrived.
 stamp_lines() {

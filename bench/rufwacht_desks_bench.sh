@@ -9,12 +9,7 @@
 set -u
 B=$(dirname "$(readlink -f "$0")")
 W=${RUFWACHT_TEST_WORLD:-$(mktemp -d)}
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
+. "$B/rufwacht-bench-lib.sh"
 broker=/usr/sbin/mosquitto
 [ -x "$broker" ] || broker=$(command -v mosquitto) || { echo "no mosquitto: skipped"; exit 0; }
 
@@ -45,9 +40,7 @@ printf 'user root\npersistence false\nlistener %s 127.0.0.1\nallow_anonymous tru
 "$broker" -c "$W/mosquitto.conf" >/dev/null 2>&1 &
 pids+=($!)
 until_true "grep -qi ':$(printf %04X "$port") 00000000:0000 0A' /proc/net/tcp" 100
-"$B/isdnsim" serve >/dev/null 2>&1 &
-pids+=($!)
-until_true '"$B/isdnsim" status >/dev/null 2>&1' 50
+start_isdnsim
 
 mkdir -p "$W/a" "$W/b"
 printf '[MQTT]\nServer=127.0.0.1\nPort=%s\nHomeAssistant=0\nThema=rufwacht/a\n' "$port" \

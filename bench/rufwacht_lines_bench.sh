@@ -13,12 +13,7 @@
 set -u
 B=$(dirname "$(readlink -f "$0")")
 W=${RUFWACHT_TEST_WORLD:-$(mktemp -d)}
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
+. "$B/rufwacht-bench-lib.sh"
 
 free_port() {
     local p
@@ -32,11 +27,9 @@ now_us() { date +%s%6N; }
 cm=$(free_port)
 rc=$(free_port)
 while [ "$rc" = "$cm" ]; do rc=$(free_port); done
-"$B/isdnsim" serve --callmonitor "$cm" --remote-capi "$rc" >/dev/null 2>&1 &
-pids+=($!)
+start_isdnsim --callmonitor "$cm" --remote-capi "$rc"
 "$B/wachtempfaenger" --zeit >"$W/empfang.txt" 2>/dev/null &
 pids+=($!)
-for _ in $(seq 100); do "$B/isdnsim" status >/dev/null 2>&1 && break; sleep 0.05; done
 
 # The median and the extremes of a list of microseconds, in ms.
 figures() {

@@ -12,26 +12,9 @@
 set -u
 B=$(dirname "$(readlink -f "$0")")
 W=${RUFWACHT_TEST_WORLD:-$(mktemp -d)}
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-command -v Xvfb >/dev/null || {
-    echo "no Xvfb: skipped"
-    exit 0
-}
-rm -f "$W/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$W/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$W/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$W/display") QT_QPA_PLATFORM=xcb
-
-"$B/isdnsim" serve >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do "$B/isdnsim" status >/dev/null 2>&1 && break; sleep 0.05; done
+. "$B/rufwacht-bench-lib.sh"
+start_xvfb
+start_isdnsim
 
 # A data directory with n entries (a quarter of them wildcards).
 directory() {

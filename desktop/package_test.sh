@@ -180,9 +180,6 @@ port=$(free_port)
 "$U/bin/isdnsim" serve --callmonitor "$port" >"$W/isdnsim-cm.log" 2>&1 &
 pids+=($!)
 wait_for '"$U/bin/isdnsim" status >/dev/null 2>&1' 5
-connected() {
-    grep -qiE "^ *[0-9]+: 0100007F:$(printf %04X "$1") 0100007F:[0-9A-F]{4} 01 " /proc/net/tcp
-}
 run_monitor cm "callmonitor:127.0.0.1:$port" "connected $port"
 
 # Without rufwacht-capi20 the CAPI 2.0 line is missing, not fatal: the

@@ -8,9 +8,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,6 +19,7 @@
 #include "testing/fake_message_box.h"
 #include "testing/fake_monitor_window.h"
 #include "testing/fake_screen_metrics.h"
+#include "testing/held_read.h"
 #include "testing/test_verzeichnis.h"
 
 using namespace std::string_literals;
@@ -359,26 +358,6 @@ TEST_F(MonitorEinstellungenTest, ADirectoryReadLaterComesInAfterTheSettings) {
     EXPECT_FALSE(small.DirectoryPending());
     EXPECT_EQ(small.aVerzeichnis.GetCount(), 200u);
 }
-
-// A read held back until the test lets it go, as from a slow disk.
-class HeldRead {
-public:
-    bool operator()(const std::string& strPfad, std::string& strInhalt) {
-        std::unique_lock<std::mutex> lock(mutex);
-        cond.wait(lock, [this] { return bGo; });
-        return DateiLesen(strPfad, strInhalt);
-    }
-    void Go() {
-        std::lock_guard<std::mutex> lock(mutex);
-        bGo = true;
-        cond.notify_all();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable cond;
-    bool bGo = false;
-};
 
 // What happens while the directory is read counts as it would on a small
 // file: names set meanwhile rename the file's entries, a caller registered

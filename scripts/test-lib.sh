@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers of the script tests (sourced, not run): a failure counter,
 # the test's children ended at its end, fail, bounded waits for a condition
-# and for a child's end, checks, posting to a window, a free port.
+# and for a child's end, checks, posting to a window, a free port, the
+# python3-dbus check of the tests with bus services of their own, a fake
+# tray host, a client on a port, the monitor's DDE service and its end, and
+# a mosquitto broker's and a desk's set-up.
 nFehler=0
 
 # The children a test starts with & go into pids; they are ended when the
@@ -82,4 +85,78 @@ free_port() {
         cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | grep -qi ":$(printf %04X "$p") " ||
             { echo "$p"; return; }
     done
+}
+
+# need_python_dbus: PY, a python3 with python3-dbus and python3-gi, for the
+# test's own bus services; without them the test is skipped (77).
+need_python_dbus() {
+    PY=/usr/bin/python3
+    "$PY" -c 'import dbus, dbus.service, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null || {
+        echo "no python3-dbus or python3-gi: skipped"
+        exit 77
+    }
+}
+
+# start_tray_host: a panel's tray host (testing/fake_tray_host.py) on the
+# session bus, back once it owns its name; the items that register with it
+# go into $W/items, one bus name a line (needs PY and W).
+start_tray_host() {
+    "$PY" "${RUFWACHT_SOURCE_DIR:?}/testing/fake_tray_host.py" "$W/items" >"$W/watcher.log" 2>&1 &
+    pids+=($!)
+    wait_for '[ -e "$W/items.ready" ]' 10
+}
+
+# connected PORT: whether a client holds a connection to the port on
+# 127.0.0.1.
+connected() {
+    grep -qiE "^ *[0-9]+: 0100007F:$(printf %04X "$1") 0100007F:[0-9A-F]{4} 01 " /proc/net/tcp
+}
+
+# dde_up: the monitor's DDE service is on the bus: its window is built, and
+# its link listens right after.
+dde_up() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.GetNameOwner string:org.rufwacht.DDE.Rufwacht >/dev/null 2>&1
+}
+
+# end_monitor: SIGINT to the rufwacht in monitor, waited for ten seconds at
+# the most; one still running then is killed and counted as failed.
+end_monitor() {
+    kill -INT "$monitor" 2>/dev/null
+    local i
+    for ((i = 0; i < 200; i++)); do
+        kill -0 "$monitor" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$monitor" 2>/dev/null && { fail "rufwacht did not end"; kill -9 "$monitor"; }
+    wait "$monitor" 2>/dev/null
+}
+
+# need_mosquitto: broker, Debian's mosquitto, and mosquitto_sub beside it;
+# without them the test is skipped (77).
+need_mosquitto() {
+    broker=/usr/sbin/mosquitto
+    [ -x "$broker" ] || broker=$(command -v mosquitto) || { echo "no mosquitto: skipped"; exit 77; }
+    command -v mosquitto_sub >/dev/null || { echo "no mosquitto_sub: skipped"; exit 77; }
+}
+
+# mosquitto_conf PORT: $W/mosquitto.conf for a broker on 127.0.0.1:PORT
+# without persistence, logging errors and subscriptions to $W/broker.log.
+mosquitto_conf() {
+    printf 'user root\npersistence false\nlog_dest file %s/broker.log\nlog_type error\n' "$W" \
+        >"$W/mosquitto.conf"
+    printf 'log_type subscribe\nlistener %s 127.0.0.1\nallow_anonymous true\n' "$1" \
+        >>"$W/mosquitto.conf"
+}
+
+# desk_home NAME INI: a desk's data directory $W/NAME/ whose directory
+# names 0891234 "Meier", with INI as its Rufwacht.ini; prints its path.
+desk_home() {
+    local home=$W/$1/
+    mkdir -p "$home"
+    printf '# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n$2 1\r\n$3 -1 -1 0 0\r\n' \
+        >"$home/Rufwacht.dat"
+    printf '$4 0\r\n$5 0\r\n$6 1\r\n$7 9\r\n0891234|Meier|0|0\r\n' >>"$home/Rufwacht.dat"
+    printf '%s' "$2" >"$home/Rufwacht.ini"
+    echo "$home"
 }

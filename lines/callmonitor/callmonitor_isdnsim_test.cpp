@@ -138,9 +138,7 @@ TEST_F(CallMonitorDll, ARingIsSignalledFromTheLinesThreadBeforeItIsFetched) {
 TEST_F(CallMonitorDll, ABurstBeyondTheQueueIsFetchedWholeAndInOrder) {
     FakeRouter router;
     CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
-    ConnectTo(router.Port());
-    ASSERT_TRUE(router.Accept());
+    ASSERT_TRUE(Connected(router, app));
     EXPECT_TRUE(WaitState(0, "Verbunden mit ")) << State();
 
     // More calls and ends in one write than the program's queue holds; the
@@ -172,9 +170,7 @@ TEST_F(CallMonitorDll, ABurstBeyondTheQueueIsFetchedWholeAndInOrder) {
 TEST_F(CallMonitorDll, AThousandCallsInOneWriteAreHeldBackAtTheRouterAndAllCome) {
     FakeRouter router;
     CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
-    ConnectTo(router.Port());
-    ASSERT_TRUE(router.Accept());
+    ASSERT_TRUE(Connected(router, app));
     EXPECT_TRUE(WaitState(0, "Verbunden mit ")) << State();
     // Each call rung and ended, as a router writes them, all in one write;
     // a bad line at the end shows when the driver has read everything.

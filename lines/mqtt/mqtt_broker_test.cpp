@@ -54,6 +54,16 @@ protected:
     bool WaitConnected(const TestBroker& broker) {
         return WaitState(0, "Verbunden mit " + Target(broker) + " seit ");
     }
+    // The application listens to the EAZs of wEAZMask, and the line has
+    // connected to the broker.
+    ::testing::AssertionResult Connected(const TestBroker& broker, CapiApp& app,
+                                         uint16_t wEAZMask = 0x03FF) {
+        if (uint16_t w = app.Listen(wEAZMask))
+            return ::testing::AssertionFailure() << "LISTEN answered " << w;
+        ConnectTo(broker);
+        if (!WaitConnected(broker)) return ::testing::AssertionFailure() << State();
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(MqttDll, NamesTheLineAndSaysWhatIsMissing) {
@@ -99,9 +109,8 @@ TEST_F(MqttDll, EachCallIsOfferedAndEndedWithItsNumberAndEAZ) {
     TestBroker broker;
     ASSERT_TRUE(broker.bReady()) << broker.Dir();
     CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x0023), 0);  // calls without EAZ, EAZ 1 and 5
-    ConnectTo(broker);
-    ASSERT_TRUE(WaitConnected(broker)) << State();
+    // Calls without EAZ, EAZ 1 and 5.
+    ASSERT_TRUE(Connected(broker, app, 0x0023));
     EXPECT_TRUE(bTraced("MQTT: Verbunden mit " + Target(broker)));
 
     ASSERT_EQ(broker.Publish("rufwacht/desk1/call", Payload("0891234567", "5")), 0);
@@ -153,9 +162,7 @@ TEST_F(MqttDll, WhatIsNoFreshCallIsTracedAndNotOffered) {
     TestBroker broker;
     ASSERT_TRUE(broker.bReady()) << broker.Dir();
     CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
-    ConnectTo(broker);
-    ASSERT_TRUE(WaitConnected(broker)) << State();
+    ASSERT_TRUE(Connected(broker, app));
 
     struct Case {
         std::string strPayload;
@@ -247,9 +254,7 @@ TEST_F(MqttDll, BrokerRestartedKeepsTheRegistrationAndListen) {
     TestBroker broker;
     ASSERT_TRUE(broker.bReady()) << broker.Dir();
     CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x0020), 0);  // EAZ 5 only
-    ConnectTo(broker);
-    ASSERT_TRUE(WaitConnected(broker)) << State();
+    ASSERT_TRUE(Connected(broker, app, 0x0020));  // EAZ 5 only
 
     broker.Stop();
     EXPECT_TRUE(WaitState(2, "Keine Verbindung zu " + Target(broker) +
@@ -275,9 +280,7 @@ TEST_F(MqttDll, ABurstBeyondTheBacklogIsHeldBackAndAllOfItComesInOrder) {
     TestBroker broker;
     ASSERT_TRUE(broker.bReady()) << broker.Dir();
     CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
-    ConnectTo(broker);
-    ASSERT_TRUE(WaitConnected(broker)) << State();
+    ASSERT_TRUE(Connected(broker, app));
     // Far more calls than the backlog holds, published while the program
     // does not fetch: the line stops taking them from libmosquitto, and
     // the broker keeps the rest (it queues 1,000 messages for a client).
