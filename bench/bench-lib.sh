@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared prelude of the benchmark scripts (sourced from beside them in the
 # build's bin directory, not run; needs B and W): the children a benchmark
 # starts go into pids and are ended at its end; a private Xvfb; isdnsim.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A panel's tray host for the desktop tests: a StatusNotifierWatcher on the
 # session bus that answers IsStatusNotifierHostRegistered with true and
 # records every item that registers, one bus name a line, in the file named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For tests: a read of a whole file held back until the test lets it go, as
 // from a slow disk or a network home; the monitor's settings take it as
 // their directory's later read.
