@@ -22,119 +22,119 @@ struct CodingStruct {
 
 class CodingReader {
 public:
-    CodingReader(const uint8_t* pBuf, size_t nLen, size_t nPos = 0)
-        : pBuf_(pBuf), nLen_(nLen), nPos_(nPos > nLen ? nLen : nPos), bOk_(nPos <= nLen) {}
+    CodingReader(const uint8_t* pBufP, size_t nLenP, size_t nPosP = 0)
+        : pBuf(pBufP), nLen(nLenP), nPos(nPosP > nLenP ? nLenP : nPosP), bValid(nPosP <= nLenP) {}
 
     uint8_t GetByte() {
-        if (nPos_ + 1 > nLen_) return Fail();
-        return pBuf_[nPos_++];
+        if (nPos + 1 > nLen) return Fail();
+        return pBuf[nPos++];
     }
     uint16_t GetWord() {
-        if (nPos_ + 2 > nLen_) return Fail();
-        uint16_t w = uint16_t(pBuf_[nPos_] | (pBuf_[nPos_ + 1] << 8));
-        nPos_ += 2;
+        if (nPos + 2 > nLen) return Fail();
+        uint16_t w = uint16_t(pBuf[nPos] | (pBuf[nPos + 1] << 8));
+        nPos += 2;
         return w;
     }
     uint32_t GetDword() {
-        if (nPos_ + 4 > nLen_) return Fail();
-        uint32_t dw = uint32_t(pBuf_[nPos_]) | (uint32_t(pBuf_[nPos_ + 1]) << 8) |
-                      (uint32_t(pBuf_[nPos_ + 2]) << 16) | (uint32_t(pBuf_[nPos_ + 3]) << 24);
-        nPos_ += 4;
+        if (nPos + 4 > nLen) return Fail();
+        uint32_t dw = uint32_t(pBuf[nPos]) | (uint32_t(pBuf[nPos + 1]) << 8) |
+                      (uint32_t(pBuf[nPos + 2]) << 16) | (uint32_t(pBuf[nPos + 3]) << 24);
+        nPos += 4;
         return dw;
     }
     // A length byte and its bytes, clipped to the message; the reader moves
     // past what was really there.
     CodingStruct GetStruct() {
         CodingStruct s;
-        if (nPos_ + 1 > nLen_) {
+        if (nPos + 1 > nLen) {
             Fail();
             return s;
         }
-        s.cLen = pBuf_[nPos_++];
-        size_t nRest = nLen_ - nPos_;
+        s.cLen = pBuf[nPos++];
+        size_t nRest = nLen - nPos;
         s.nAvail = uint16_t(s.cLen <= nRest ? s.cLen : nRest);
-        if (s.nAvail < s.cLen) bOk_ = false;
-        s.pData = pBuf_ + nPos_;
-        nPos_ += s.nAvail;
+        if (s.nAvail < s.cLen) bValid = false;
+        s.pData = pBuf + nPos;
+        nPos += s.nAvail;
         return s;
     }
     void Skip(size_t n) {
-        if (n > nLen_ - nPos_) {
-            nPos_ = nLen_;
-            bOk_ = false;
+        if (n > nLen - nPos) {
+            nPos = nLen;
+            bValid = false;
         } else {
-            nPos_ += n;
+            nPos += n;
         }
     }
 
-    size_t Pos() const { return nPos_; }
-    size_t Remaining() const { return nLen_ - nPos_; }
-    bool bOk() const { return bOk_; }
+    size_t Pos() const { return nPos; }
+    size_t Remaining() const { return nLen - nPos; }
+    bool bOk() const { return bValid; }
 
 private:
     uint8_t Fail() {
-        nPos_ = nLen_;
-        bOk_ = false;
+        nPos = nLen;
+        bValid = false;
         return 0;
     }
 
-    const uint8_t* pBuf_;
-    size_t nLen_;
-    size_t nPos_;
-    bool bOk_;
+    const uint8_t* pBuf;
+    size_t nLen;
+    size_t nPos;
+    bool bValid;
 };
 
 class CodingWriter {
 public:
-    CodingWriter(uint8_t* pBuf, size_t nCap, size_t nPos = 0)
-        : pBuf_(pBuf), nCap_(nCap), nPos_(nPos > nCap ? nCap : nPos), bOk_(nPos <= nCap) {}
+    CodingWriter(uint8_t* pBufP, size_t nCapP, size_t nPosP = 0)
+        : pBuf(pBufP), nCap(nCapP), nPos(nPosP > nCapP ? nCapP : nPosP), bValid(nPosP <= nCapP) {}
 
     void PutByte(uint8_t c) {
         if (!Room(1)) return;
-        pBuf_[nPos_++] = c;
+        pBuf[nPos++] = c;
     }
     void PutWord(uint16_t w) {
         if (!Room(2)) return;
-        pBuf_[nPos_++] = uint8_t(w);
-        pBuf_[nPos_++] = uint8_t(w >> 8);
+        pBuf[nPos++] = uint8_t(w);
+        pBuf[nPos++] = uint8_t(w >> 8);
     }
     void PutDword(uint32_t dw) {
         if (!Room(4)) return;
-        for (int i = 0; i < 4; ++i) pBuf_[nPos_++] = uint8_t(dw >> (8 * i));
+        for (int i = 0; i < 4; ++i) pBuf[nPos++] = uint8_t(dw >> (8 * i));
     }
     // A structure: length byte, then the bytes (at most 255).
     void PutStruct(const void* pData, size_t n) {
         if (n > 255 || !Room(1 + n)) {
-            bOk_ = false;
+            bValid = false;
             return;
         }
-        pBuf_[nPos_++] = uint8_t(n);
-        if (n) std::memcpy(pBuf_ + nPos_, pData, n);
-        nPos_ += n;
+        pBuf[nPos++] = uint8_t(n);
+        if (n) std::memcpy(pBuf + nPos, pData, n);
+        nPos += n;
     }
     void PutBytes(const void* pData, size_t n) {
         if (!Room(n)) return;
-        if (n) std::memcpy(pBuf_ + nPos_, pData, n);
-        nPos_ += n;
+        if (n) std::memcpy(pBuf + nPos, pData, n);
+        nPos += n;
     }
 
-    size_t Pos() const { return nPos_; }
-    bool bOk() const { return bOk_; }
+    size_t Pos() const { return nPos; }
+    bool bOk() const { return bValid; }
 
 private:
     // Compared against what is left, so that no size can wrap the sum.
     bool Room(size_t n) {
-        if (n > nCap_ - nPos_) {
-            bOk_ = false;
+        if (n > nCap - nPos) {
+            bValid = false;
             return false;
         }
         return true;
     }
 
-    uint8_t* pBuf_;
-    size_t nCap_;
-    size_t nPos_;
-    bool bOk_;
+    uint8_t* pBuf;
+    size_t nCap;
+    size_t nPos;
+    bool bValid;
 };
 
 // Plain helpers for single fields at a fixed offset of a buffer already

@@ -44,9 +44,9 @@ constexpr size_t kMaxQueuedTraceLines = 4096;
 
 }  // namespace
 
-LineLoader::LineLoader(LibraryLoader& rBase, std::vector<std::string> aRoots)
-    : rBase_(rBase), aRoots_(std::move(aRoots)) {
-    for (std::string& str : aRoots_)
+LineLoader::LineLoader(LibraryLoader& rBaseP, std::vector<std::string> aRootsP)
+    : rBase(rBaseP), aRoots(std::move(aRootsP)) {
+    for (std::string& str : aRoots)
         if (!str.empty() && str.back() != '/') str += '/';
 }
 
@@ -65,45 +65,45 @@ std::vector<std::string> LineLoader::RootsBeside(const std::string& strProgDir) 
     return a;
 }
 
-void LineLoader::Choose(const LineChoice& choice) {
-    choice_ = choice;
+void LineLoader::Choose(const LineChoice& choiceP) {
+    choice = choiceP;
 }
 
 void LineLoader::Restart() {
-    if (!hLine_) return;
-    auto pfnTrace = reinterpret_cast<PFN_RUFWACHT_SET_TRACE>(
-        rBase_.GetProcAddress(hLine_, "RUFWACHT_SET_TRACE"));
+    if (!hLine) return;
+    auto pfnTrace =
+        reinterpret_cast<PFN_RUFWACHT_SET_TRACE>(rBase.GetProcAddress(hLine, "RUFWACHT_SET_TRACE"));
     if (pfnTrace) pfnTrace(nullptr);
-    rBase_.FreeLibrary(hLine_);
-    hLine_ = nullptr;
-    strLinePath_.clear();
+    rBase.FreeLibrary(hLine);
+    hLine = nullptr;
+    strLinePath.clear();
 }
 
 bool LineLoader::HasDriver(const std::string& strName) const {
     if (strName.empty() || strName == "sim") return true;
-    for (const std::string& strRoot : aRoots_)
+    for (const std::string& strRoot : aRoots)
         if (FileExists(strRoot + strName + "/" + kLineDriverFile)) return true;
     return false;
 }
 
 LibraryLoader::Handle LineLoader::LoadLine(uint16_t* pwError) {
-    if (hLine_) return hLine_;
-    for (const std::string& strRoot : aRoots_) {
-        const std::string strPath = strRoot + choice_.strName + "/" + kLineDriverFile;
+    if (hLine) return hLine;
+    for (const std::string& strRoot : aRoots) {
+        const std::string strPath = strRoot + choice.strName + "/" + kLineDriverFile;
         if (!FileExists(strPath)) continue;
         // The first folder that holds the driver decides.
-        Handle h = rBase_.LoadLibrary(strPath.c_str(), pwError);
+        Handle h = rBase.LoadLibrary(strPath.c_str(), pwError);
         if (!h) return nullptr;
-        auto pfnConfigure = reinterpret_cast<PFN_RUFWACHT_CONFIGURE>(
-            rBase_.GetProcAddress(h, "RUFWACHT_CONFIGURE"));
+        auto pfnConfigure =
+            reinterpret_cast<PFN_RUFWACHT_CONFIGURE>(rBase.GetProcAddress(h, "RUFWACHT_CONFIGURE"));
         if (pfnConfigure)
-            for (const auto& kv : choice_.aSettings)
+            for (const auto& kv : choice.aSettings)
                 pfnConfigure(kv.first.c_str(), kv.second.c_str());
-        auto pfnTrace = reinterpret_cast<PFN_RUFWACHT_SET_TRACE>(
-            rBase_.GetProcAddress(h, "RUFWACHT_SET_TRACE"));
+        auto pfnTrace =
+            reinterpret_cast<PFN_RUFWACHT_SET_TRACE>(rBase.GetProcAddress(h, "RUFWACHT_SET_TRACE"));
         if (pfnTrace) pfnTrace(&LineLoader::TraceSink);
-        hLine_ = h;
-        strLinePath_ = strPath;
+        hLine = h;
+        strLinePath = strPath;
         return h;
     }
     if (pwError) *pwError = kLoadErrorFileNotFound;
@@ -113,14 +113,14 @@ LibraryLoader::Handle LineLoader::LoadLine(uint16_t* pwError) {
 LibraryLoader::Handle LineLoader::LoadLibrary(const char* pszFile, uint16_t* pwError) {
     const bool bDriver = pszFile && (std::strcmp(pszFile, "CAPI.DLL") == 0 ||
                                      std::strcmp(pszFile, "CAPI20.DLL") == 0);
-    if (!bDriver) return rBase_.LoadLibrary(pszFile, pwError);
-    if (choice_.IsSimulated()) {
-        Handle h = rBase_.LoadLibrary(pszFile, pwError);
+    if (!bDriver) return rBase.LoadLibrary(pszFile, pwError);
+    if (choice.IsSimulated()) {
+        Handle h = rBase.LoadLibrary(pszFile, pwError);
         if (h) return h;
         // Installed, the simulated line's drivers lie in the folder "sim".
-        for (const std::string& strRoot : aRoots_) {
+        for (const std::string& strRoot : aRoots) {
             const std::string strPath = strRoot + "sim/" + pszFile;
-            if (FileExists(strPath)) return rBase_.LoadLibrary(strPath.c_str(), pwError);
+            if (FileExists(strPath)) return rBase.LoadLibrary(strPath.c_str(), pwError);
         }
         return nullptr;
     }
@@ -134,28 +134,28 @@ LibraryLoader::Handle LineLoader::LoadLibrary(const char* pszFile, uint16_t* pwE
 }
 
 void* LineLoader::GetProcAddress(Handle hLibrary, const char* pszProc) {
-    return rBase_.GetProcAddress(hLibrary, pszProc);
+    return rBase.GetProcAddress(hLibrary, pszProc);
 }
 
 void LineLoader::FreeLibrary(Handle hLibrary) {
     // The kept line stays loaded; only Restart and the end unload it.
-    if (hLibrary && hLibrary == hLine_) return;
-    rBase_.FreeLibrary(hLibrary);
+    if (hLibrary && hLibrary == hLine) return;
+    rBase.FreeLibrary(hLibrary);
 }
 
 uint16_t LineLoader::LineState(std::string& rstrText) {
     rstrText.clear();
-    if (choice_.IsSimulated() && !hLine_) {
+    if (choice.IsSimulated() && !hLine) {
         rstrText = "Simulierte Leitung";
         return kLineConnected;
     }
-    if (!hLine_) LoadLine(nullptr);
-    if (!hLine_) {
-        rstrText = "Treiber f\xFCr \"" + choice_.strName + "\" nicht gefunden";
+    if (!hLine) LoadLine(nullptr);
+    if (!hLine) {
+        rstrText = "Treiber f\xFCr \"" + choice.strName + "\" nicht gefunden";
         return kLineNotConfigured;
     }
     auto pfnState = reinterpret_cast<PFN_RUFWACHT_LINE_STATE>(
-        rBase_.GetProcAddress(hLine_, "RUFWACHT_LINE_STATE"));
+        rBase.GetProcAddress(hLine, "RUFWACHT_LINE_STATE"));
     if (!pfnState) return kLineConnected;
     char szText[256] = {};
     uint16_t wState = pfnState(szText, sizeof szText);
@@ -165,9 +165,9 @@ uint16_t LineLoader::LineState(std::string& rstrText) {
 }
 
 uint16_t LineLoader::Features() {
-    if (!hLine_) return kLineCanRefuse | kLineCanPlaceCalls;
+    if (!hLine) return kLineCanRefuse | kLineCanPlaceCalls;
     auto pfnFeatures = reinterpret_cast<PFN_RUFWACHT_LINE_FEATURES>(
-        rBase_.GetProcAddress(hLine_, "RUFWACHT_LINE_FEATURES"));
+        rBase.GetProcAddress(hLine, "RUFWACHT_LINE_FEATURES"));
     return pfnFeatures ? pfnFeatures() : uint16_t(kLineCanRefuse | kLineCanPlaceCalls);
 }
 

@@ -24,8 +24,8 @@ namespace capi {
 
 class LineLoader : public LibraryLoader {
 public:
-    // aRoots: the folders that hold one folder per line, each ending in '/'.
-    LineLoader(LibraryLoader& rBase, std::vector<std::string> aRoots);
+    // aRootsP: the folders that hold one folder per line, each ending in '/'.
+    LineLoader(LibraryLoader& rBaseP, std::vector<std::string> aRootsP);
     ~LineLoader() override;
     LineLoader(const LineLoader&) = delete;
     LineLoader& operator=(const LineLoader&) = delete;
@@ -35,20 +35,20 @@ public:
     static std::vector<std::string> RootsBeside(const std::string& strProgDir);
 
     // The line of the next load; the one loaded stays until Restart.
-    void Choose(const LineChoice& choice);
-    const LineChoice& Choice() const { return choice_; }
+    void Choose(const LineChoice& choiceP);
+    const LineChoice& Choice() const { return choice; }
     // The loader and the folders the line drivers come from.
-    LibraryLoader& Base() { return rBase_; }
-    const std::vector<std::string>& Roots() const { return aRoots_; }
+    LibraryLoader& Base() { return rBase; }
+    const std::vector<std::string>& Roots() const { return aRoots; }
     // Unloads a kept line driver; the next load loads the chosen line anew.
     void Restart();
     // Whether a real line's driver is loaded now.
-    bool IsLineLoaded() const { return hLine_ != nullptr; }
+    bool IsLineLoaded() const { return hLine != nullptr; }
     // Whether the driver of the line strName lies in one of the roots (the
     // simulated line's always counts: the program's own search finds it).
     bool HasDriver(const std::string& strName) const;
     // Where the kept driver was loaded from (empty when none).
-    const std::string& LinePath() const { return strLinePath_; }
+    const std::string& LinePath() const { return strLinePath; }
 
     // RUFWACHT_LINE_STATE of the kept driver (its text into rstrText);
     // without one, the simulated line counts as connected and a missing
@@ -69,11 +69,11 @@ private:
     Handle LoadLine(uint16_t* pwError);
     static void TraceSink(const char* szLine);
 
-    LibraryLoader& rBase_;
-    std::vector<std::string> aRoots_;
-    LineChoice choice_;
-    Handle hLine_ = nullptr;
-    std::string strLinePath_;
+    LibraryLoader& rBase;
+    std::vector<std::string> aRoots;
+    LineChoice choice;
+    Handle hLine = nullptr;
+    std::string strLinePath;
 };
 
 }  // namespace capi

@@ -6,9 +6,9 @@
 
 namespace capi {
 
-LineProbe::LineProbe(LibraryLoader& rBase, std::vector<std::string> aRoots)
-    : rBase_(rBase), aRoots_(std::move(aRoots)) {
-    for (std::string& str : aRoots_)
+LineProbe::LineProbe(LibraryLoader& rBaseP, std::vector<std::string> aRootsP)
+    : rBase(rBaseP), aRoots(std::move(aRootsP)) {
+    for (std::string& str : aRoots)
         if (!str.empty() && str.back() != '/') str += '/';
 }
 
@@ -17,48 +17,48 @@ LineProbe::~LineProbe() {
 }
 
 void LineProbe::Unload() {
-    if (h_) rBase_.FreeLibrary(h_);
-    h_ = nullptr;
-    pfnConfigure_ = nullptr;
-    pfnStart_ = nullptr;
-    pfnResult_ = nullptr;
-    bRunning_ = false;
-    strLine_.clear();
+    if (hLine) rBase.FreeLibrary(hLine);
+    hLine = nullptr;
+    pfnConfigure = nullptr;
+    pfnStart = nullptr;
+    pfnResult = nullptr;
+    bRunning = false;
+    strLine.clear();
 }
 
 bool LineProbe::Start(const LineChoice& choice) {
     if (choice.IsSimulated()) return false;
-    if (!h_ || strLine_ != choice.strName) {
+    if (!hLine || strLine != choice.strName) {
         Unload();
-        for (const std::string& strRoot : aRoots_) {
+        for (const std::string& strRoot : aRoots) {
             const std::string strPath = strRoot + choice.strName + "/CAPI.DLL";
             struct stat st {};
             if (stat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             // The first folder that holds the driver decides, as for the line.
             uint16_t wError = 0;
-            h_ = rBase_.LoadLibrary(strPath.c_str(), &wError);
+            hLine = rBase.LoadLibrary(strPath.c_str(), &wError);
             break;
         }
-        if (!h_) return false;
-        strLine_ = choice.strName;
-        pfnConfigure_ =
-            reinterpret_cast<PfnConfigure>(rBase_.GetProcAddress(h_, "RUFWACHT_PROBE_CONFIGURE"));
-        pfnStart_ = reinterpret_cast<PfnStart>(rBase_.GetProcAddress(h_, "RUFWACHT_PROBE_START"));
-        pfnResult_ =
-            reinterpret_cast<PfnResult>(rBase_.GetProcAddress(h_, "RUFWACHT_PROBE_RESULT"));
+        if (!hLine) return false;
+        strLine = choice.strName;
+        pfnConfigure =
+            reinterpret_cast<PfnConfigure>(rBase.GetProcAddress(hLine, "RUFWACHT_PROBE_CONFIGURE"));
+        pfnStart = reinterpret_cast<PfnStart>(rBase.GetProcAddress(hLine, "RUFWACHT_PROBE_START"));
+        pfnResult =
+            reinterpret_cast<PfnResult>(rBase.GetProcAddress(hLine, "RUFWACHT_PROBE_RESULT"));
     }
-    if (!pfnConfigure_ || !pfnStart_ || !pfnResult_) return false;
-    for (const auto& kv : choice.aSettings) pfnConfigure_(kv.first.c_str(), kv.second.c_str());
-    pfnStart_();
-    bRunning_ = true;
+    if (!pfnConfigure || !pfnStart || !pfnResult) return false;
+    for (const auto& kv : choice.aSettings) pfnConfigure(kv.first.c_str(), kv.second.c_str());
+    pfnStart();
+    bRunning = true;
     return true;
 }
 
 bool LineProbe::Result(std::string& rstrText) {
-    if (!bRunning_ || !pfnResult_) return false;
+    if (!bRunning || !pfnResult) return false;
     char a[256] = "";
-    if (pfnResult_(a, sizeof a) != 1) return false;
-    bRunning_ = false;
+    if (pfnResult(a, sizeof a) != 1) return false;
+    bRunning = false;
     rstrText = a;
     return true;
 }

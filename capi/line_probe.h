@@ -16,8 +16,8 @@ namespace capi {
 
 class LineProbe {
 public:
-    // aRoots: the folders that hold one folder per line, each ending in '/'.
-    LineProbe(LibraryLoader& rBase, std::vector<std::string> aRoots);
+    // aRootsP: the folders that hold one folder per line, each ending in '/'.
+    LineProbe(LibraryLoader& rBaseP, std::vector<std::string> aRootsP);
     ~LineProbe();
     LineProbe(const LineProbe&) = delete;
     LineProbe& operator=(const LineProbe&) = delete;
@@ -36,14 +36,14 @@ private:
 
     void Unload();
 
-    LibraryLoader& rBase_;
-    std::vector<std::string> aRoots_;
-    std::string strLine_;
-    LibraryLoader::Handle h_ = nullptr;
-    PfnConfigure pfnConfigure_ = nullptr;
-    PfnStart pfnStart_ = nullptr;
-    PfnResult pfnResult_ = nullptr;
-    bool bRunning_ = false;
+    LibraryLoader& rBase;
+    std::vector<std::string> aRoots;
+    std::string strLine;
+    LibraryLoader::Handle hLine = nullptr;
+    PfnConfigure pfnConfigure = nullptr;
+    PfnStart pfnStart = nullptr;
+    PfnResult pfnResult = nullptr;
+    bool bRunning = false;
 };
 
 }  // namespace capi

@@ -74,21 +74,21 @@ std::string Probe(const std::string& strHost, const std::string& strPort, int nT
 }  // namespace
 
 void TcpConnectionProbe::Start(const std::string& strHost, const std::string& strPort) {
-    auto pOutcome = std::make_shared<Outcome>();
-    pOutcome_ = pOutcome;
-    int nTimeoutMs = nTimeoutMs_;
-    std::thread([pOutcome, strHost, strPort, nTimeoutMs] {
-        std::string strText = Probe(strHost, strPort, nTimeoutMs);
-        std::lock_guard<std::mutex> lock(pOutcome->mtx);
-        pOutcome->strText = strText;
-        pOutcome->bDone = true;
+    auto pShared = std::make_shared<Outcome>();
+    pOutcome = pShared;
+    int nTimeout = nTimeoutMs;
+    std::thread([pShared, strHost, strPort, nTimeout] {
+        std::string strText = Probe(strHost, strPort, nTimeout);
+        std::lock_guard<std::mutex> lock(pShared->mtx);
+        pShared->strText = strText;
+        pShared->bDone = true;
     }).detach();
 }
 
 bool TcpConnectionProbe::Result(std::string& rstrText) {
-    if (!pOutcome_) return false;
-    std::lock_guard<std::mutex> lock(pOutcome_->mtx);
-    if (!pOutcome_->bDone) return false;
-    rstrText = pOutcome_->strText;
+    if (!pOutcome) return false;
+    std::lock_guard<std::mutex> lock(pOutcome->mtx);
+    if (!pOutcome->bDone) return false;
+    rstrText = pOutcome->strText;
     return true;
 }

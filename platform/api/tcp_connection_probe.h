@@ -10,7 +10,7 @@
 
 class TcpConnectionProbe : public ConnectionProbe {
 public:
-    explicit TcpConnectionProbe(int nTimeoutMs = 5000) : nTimeoutMs_(nTimeoutMs) {}
+    explicit TcpConnectionProbe(int nTimeoutMsP = 5000) : nTimeoutMs(nTimeoutMsP) {}
 
     void Start(const std::string& strHost, const std::string& strPort) override;
     bool Result(std::string& rstrText) override;
@@ -18,6 +18,6 @@ public:
     struct Outcome;
 
 private:
-    int nTimeoutMs_;
-    std::shared_ptr<Outcome> pOutcome_;
+    int nTimeoutMs;
+    std::shared_ptr<Outcome> pOutcome;
 };

@@ -21,7 +21,7 @@ const int kCapabilitiesTimeoutMs = 2000;
 
 }  // namespace
 
-DbusNotifications::DbusNotifications(QString strIcon) : strIcon_(std::move(strIcon)) {
+DbusNotifications::DbusNotifications(QString strIconP) : strIcon(std::move(strIconP)) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.connect(szService, szPath, szInterface, "ActionInvoked", this,
                 SLOT(OnActionInvoked(uint, QString)));
@@ -63,18 +63,18 @@ void DbusNotifications::Send(const DesktopNotification& n,
                              const std::function<void(const std::string&)>& fAction, bool bMarkup) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
-    auto itId = idByKey_.find(n.strKey);
-    const uint nReplaces = itId != idByKey_.end() ? itId->second : 0;
+    auto itId = aIdByKey.find(n.strKey);
+    const uint nReplaces = itId != aIdByKey.end() ? itId->second : 0;
     QVariantMap hints;
     hints["urgency"] = QVariant::fromValue<uchar>(n.bLowUrgency ? 0 : 1);
     hints["desktop-entry"] = QString("org.rufwacht.Rufwacht");
     const QStringList actions = {"default", zAnsiText::ToUnicode("Anzeigen"), "name",
                                  zAnsiText::ToUnicode("Namen eintragen")};
     QDBusMessage msg = QDBusMessage::createMethodCall(szService, szPath, szInterface, "Notify");
-    msg << QString("Rufwacht") << nReplaces << strIcon_ << ForServer(n.strSummary, bMarkup)
+    msg << QString("Rufwacht") << nReplaces << strIcon << ForServer(n.strSummary, bMarkup)
         << ForServer(n.strBody, bMarkup) << actions << hints << int(-1);
-    const uint64_t nRequest = ++nRequests_;
-    sent_[n.strKey] = nRequest;
+    const uint64_t nRequest = ++nRequests;
+    aSent[n.strKey] = nRequest;
     auto* pWatcher = new QDBusPendingCallWatcher(bus.asyncCall(msg), this);
     connect(pWatcher, &QDBusPendingCallWatcher::finished, this,
             [this, pWatcher, strKey = n.strKey, nRequest, fAction](QDBusPendingCallWatcher*) {
@@ -82,16 +82,16 @@ void DbusNotifications::Send(const DesktopNotification& n,
                 pWatcher->deleteLater();
                 if (reply.isError()) return;
                 const uint nId = reply.value();
-                shown_[nId] = Shown{strKey, fAction};
+                aShown[nId] = Shown{strKey, fAction};
                 // A later notification for the key may already be on its way:
                 // only the newest one is replaced by the next.
-                if (sent_[strKey] == nRequest) idByKey_[strKey] = nId;
+                if (aSent[strKey] == nRequest) aIdByKey[strKey] = nId;
             });
 }
 
 void DbusNotifications::OnActionInvoked(uint nId, const QString& strAction) {
-    auto it = shown_.find(nId);
-    if (it == shown_.end() || !it->second.fAction) return;
+    auto it = aShown.find(nId);
+    if (it == aShown.end() || !it->second.fAction) return;
     // The callback may show a dialog; the record is copied out first.
     auto fAction = it->second.fAction;
     fAction(strAction.toStdString());
@@ -100,13 +100,13 @@ void DbusNotifications::OnActionInvoked(uint nId, const QString& strAction) {
 void DbusNotifications::OnActivationToken(uint nId, const QString& strToken) {
     // Only for a notification of ours; the window that its action shows or
     // raises is activated with it.
-    if (shown_.count(nId) != 0) zActivation::SetToken(strToken.toStdString());
+    if (aShown.count(nId) != 0) zActivation::SetToken(strToken.toStdString());
 }
 
 void DbusNotifications::OnClosed(uint nId, uint) {
-    auto it = shown_.find(nId);
-    if (it == shown_.end()) return;
-    auto itKey = idByKey_.find(it->second.strKey);
-    if (itKey != idByKey_.end() && itKey->second == nId) idByKey_.erase(itKey);
-    shown_.erase(it);
+    auto it = aShown.find(nId);
+    if (it == aShown.end()) return;
+    auto itKey = aIdByKey.find(it->second.strKey);
+    if (itKey != aIdByKey.end() && itKey->second == nId) aIdByKey.erase(itKey);
+    aShown.erase(it);
 }

@@ -19,8 +19,8 @@
 class DbusNotifications : public QObject, public DesktopNotifier {
     Q_OBJECT
 public:
-    // strIcon: an icon name or the path of an icon file.
-    explicit DbusNotifications(QString strIcon);
+    // strIconP: an icon name or the path of an icon file.
+    explicit DbusNotifications(QString strIconP);
     ~DbusNotifications() override;
 
     void Notify(const DesktopNotification& notification,
@@ -40,9 +40,9 @@ private:
         std::string strKey;
         std::function<void(const std::string&)> fAction;
     };
-    QString strIcon_;
-    std::map<uint, Shown> shown_;           // by the server's id
-    std::map<std::string, uint> idByKey_;   // the id a key's notification has now
-    std::map<std::string, uint64_t> sent_;  // the newest request per key
-    uint64_t nRequests_ = 0;
+    QString strIcon;
+    std::map<uint, Shown> aShown;           // by the server's id
+    std::map<std::string, uint> aIdByKey;   // the id a key's notification has now
+    std::map<std::string, uint64_t> aSent;  // the newest request per key
+    uint64_t nRequests = 0;
 };

@@ -32,8 +32,8 @@ bool RunJob(QKeychain::Job& job, int nTimeoutMs) {
 bool KeychainPasswordStore::Read(std::string& rPassword) {
     rPassword.clear();
     QKeychain::ReadPasswordJob job(szService);
-    job.setKey(QString::fromStdString(strKey_));
-    if (!RunJob(job, nTimeoutMs_)) return false;
+    job.setKey(QString::fromStdString(strKey));
+    if (!RunJob(job, nTimeoutMs)) return false;
     if (job.error() == QKeychain::EntryNotFound) return true;
     if (job.error() != QKeychain::NoError) return false;
     rPassword = job.textData().toStdString();
@@ -43,12 +43,12 @@ bool KeychainPasswordStore::Read(std::string& rPassword) {
 bool KeychainPasswordStore::Write(const std::string& strPassword) {
     if (strPassword.empty()) {
         QKeychain::DeletePasswordJob job(szService);
-        job.setKey(QString::fromStdString(strKey_));
-        if (!RunJob(job, nTimeoutMs_)) return false;
+        job.setKey(QString::fromStdString(strKey));
+        if (!RunJob(job, nTimeoutMs)) return false;
         return job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound;
     }
     QKeychain::WritePasswordJob job(szService);
-    job.setKey(QString::fromStdString(strKey_));
+    job.setKey(QString::fromStdString(strKey));
     job.setTextData(QString::fromStdString(strPassword));
-    return RunJob(job, nTimeoutMs_) && job.error() == QKeychain::NoError;
+    return RunJob(job, nTimeoutMs) && job.error() == QKeychain::NoError;
 }

@@ -13,14 +13,14 @@
 class KeychainPasswordStore : public PasswordStore {
 public:
     // Each call waits for the keyring's answer in an event loop of its own,
-    // the windows painted meanwhile, at most nTimeoutMs.
-    explicit KeychainPasswordStore(int nTimeoutMs = 5000, std::string strKey = "mqtt")
-        : nTimeoutMs_(nTimeoutMs), strKey_(std::move(strKey)) {}
+    // the windows painted meanwhile, at most nTimeoutMsP.
+    explicit KeychainPasswordStore(int nTimeoutMsP = 5000, std::string strKeyP = "mqtt")
+        : nTimeoutMs(nTimeoutMsP), strKey(std::move(strKeyP)) {}
 
     bool Read(std::string& rPassword) override;
     bool Write(const std::string& strPassword) override;
 
 private:
-    int nTimeoutMs_;
-    std::string strKey_;
+    int nTimeoutMs;
+    std::string strKey;
 };

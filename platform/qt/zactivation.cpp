@@ -24,7 +24,7 @@ constexpr size_t nMaxToken = 1024;
 class ExposeWaiter : public QObject {
 public:
     ExposeWaiter(QWidget* pWindow, QByteArray token)
-        : QObject(pWindow->windowHandle()), pWidget(pWindow), token_(std::move(token)) {
+        : QObject(pWindow->windowHandle()), pWidget(pWindow), strToken(std::move(token)) {
         pWindow->windowHandle()->installEventFilter(this);
         QTimer::singleShot(nWaitMs, this, [this] { Activate(); });
     }
@@ -43,14 +43,14 @@ private:
         if (bDone) return;
         bDone = true;
         if (pWidget && pWidget->isVisible()) {
-            if (!token_.isEmpty()) qputenv(szTokenVariable, token_);
+            if (!strToken.isEmpty()) qputenv(szTokenVariable, strToken);
             pWidget->activateWindow();
         }
         deleteLater();
     }
 
     QPointer<QWidget> pWidget;
-    QByteArray token_;
+    QByteArray strToken;
     bool bDone = false;
 };
 

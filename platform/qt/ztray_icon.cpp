@@ -11,17 +11,17 @@
 #include "platform/qt/zicon.h"
 
 zTrayIcon::zTrayIcon()
-    : pMenu_(std::make_unique<QMenu>()), pTray_(std::make_unique<QSystemTrayIcon>()) {
-    pTray_->setContextMenu(pMenu_.get());
-    QObject::connect(pTray_.get(), &QSystemTrayIcon::activated,
+    : pMenu(std::make_unique<QMenu>()), pTray(std::make_unique<QSystemTrayIcon>()) {
+    pTray->setContextMenu(pMenu.get());
+    QObject::connect(pTray.get(), &QSystemTrayIcon::activated,
                      [this](QSystemTrayIcon::ActivationReason reason) {
-                         if (reason == QSystemTrayIcon::Trigger && fActivate_) fActivate_();
+                         if (reason == QSystemTrayIcon::Trigger && fActivate) fActivate();
                      });
 }
 
 zTrayIcon::~zTrayIcon() {
-    pTray_->hide();
-    pTray_->setContextMenu(nullptr);
+    pTray->hide();
+    pTray->setContextMenu(nullptr);
 }
 
 bool zTrayIcon::Available() {
@@ -29,15 +29,15 @@ bool zTrayIcon::Available() {
 }
 
 void zTrayIcon::Show(bool bShow) {
-    pTray_->setVisible(bShow);
+    pTray->setVisible(bShow);
 }
 
 void zTrayIcon::SetIcon(const zIcon* pIcon) {
-    if (pIcon != nullptr && pIcon->bValid) pTray_->setIcon(pIcon->Icon());
+    if (pIcon != nullptr && pIcon->bValid) pTray->setIcon(pIcon->Icon());
 }
 
 void zTrayIcon::SetToolTip(const std::string& strAnsi) {
-    pTray_->setToolTip(zAnsiText::ToUnicode(strAnsi));
+    pTray->setToolTip(zAnsiText::ToUnicode(strAnsi));
 }
 
 void zTrayIcon::SetTitle(const std::string& strAnsi) {
@@ -45,18 +45,18 @@ void zTrayIcon::SetTitle(const std::string& strAnsi) {
 }
 
 void zTrayIcon::SetMenu(const std::vector<Item>& aItems) {
-    pMenu_->clear();
+    pMenu->clear();
     for (const Item& item : aItems) {
         if (item.strText.empty()) {
-            pMenu_->addSeparator();
+            pMenu->addSeparator();
             continue;
         }
-        QAction* pAction = pMenu_->addAction(zAnsiText::ToUnicode(item.strText));
+        QAction* pAction = pMenu->addAction(zAnsiText::ToUnicode(item.strText));
         // The handler runs after the menu closed: it may open a dialog or
         // replace this very menu.
         auto fHandler = item.fHandler;
         QObject::connect(
-            pAction, &QAction::triggered, pMenu_.get(),
+            pAction, &QAction::triggered, pMenu.get(),
             [fHandler] {
                 if (fHandler) fHandler();
             },
@@ -65,12 +65,12 @@ void zTrayIcon::SetMenu(const std::vector<Item>& aItems) {
 }
 
 void zTrayIcon::SetActivateHandler(std::function<void()> fHandler) {
-    fActivate_ = std::move(fHandler);
+    fActivate = std::move(fHandler);
 }
 
 std::vector<std::string> zTrayIcon::MenuTexts() const {
     std::vector<std::string> a;
-    for (QAction* pAction : pMenu_->actions())
+    for (QAction* pAction : pMenu->actions())
         a.push_back(pAction->isSeparator() ? std::string()
                                            : zAnsiText::FromUnicode(pAction->text()));
     return a;

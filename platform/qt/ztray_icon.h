@@ -43,7 +43,7 @@ public:
     std::vector<std::string> MenuTexts() const;
 
 private:
-    std::unique_ptr<QMenu> pMenu_;
-    std::unique_ptr<QSystemTrayIcon> pTray_;
-    std::function<void()> fActivate_;
+    std::unique_ptr<QMenu> pMenu;
+    std::unique_ptr<QSystemTrayIcon> pTray;
+    std::function<void()> fActivate;
 };
