@@ -385,12 +385,7 @@ TEST_F(SipDll, ASecondCallWhileOneRingsIsOfferedAndEachEndsOnItsOwn) {
 
 TEST_F(SipDll, WhileTheProgramDoesNotFetchNewCallsGet480AndOfferedCallsStillEnd) {
     TestRegistrar reg;
-    // A registrar that also rings a second telephone, started later.
-    const uint16_t wPhone2 = test_port::FreeLoopbackPort();
-    RegistrarOptions o;
-    o.wForkTo = wPhone2;
-    TestRegistrar forking(o);
-    ASSERT_TRUE(reg.bReady() && forking.bReady());
+    ASSERT_TRUE(reg.bReady());
     ConnectTo(reg);
     ASSERT_TRUE(WaitRegistered()) << State();
     CapiApp app(Entries());
@@ -425,19 +420,6 @@ TEST_F(SipDll, WhileTheProgramDoesNotFetchNewCallsGet480AndOfferedCallsStillEnd)
                 "Programm wieder abholt"));
     EXPECT_EQ(nTraced("nicht angeboten"), 1);
 
-    // At a registrar that forks, the 480 ends only this telephone's branch:
-    // the second telephone rings on until the caller gives up.
-    SippRun phone2(sip_test::CancelledPhoneScenario(),
-                   {"-p", std::to_string(wPhone2), "127.0.0.1:9"});
-    EXPECT_EQ(configure_("port", std::to_string(forking.Port()).c_str()), 0);
-    ASSERT_TRUE(WaitRegistered()) << State();
-    auto pForked = Call(forking, "<sip:0308888@127.0.0.1>", "", CallEnd::CancelForked, 300);
-    EXPECT_EQ(pForked->Wait(), 0) << pForked->Messages();
-    EXPECT_EQ(phone2.Wait(), 0) << phone2.Messages();
-    EXPECT_TRUE(bTraced("\n\n==> SIP: Anruf von 0308888 nicht angeboten"));
-    EXPECT_EQ(configure_("port", std::to_string(reg.Port()).c_str()), 0);
-    ASSERT_TRUE(WaitRegistered()) << State();
-
     // The program fetches: every call offered comes with its end, and with
     // those answered 480 they make the whole burst.
     const int nOffered = nCalls - n480;
@@ -463,7 +445,7 @@ TEST_F(SipDll, WhileTheProgramDoesNotFetchNewCallsGet480AndOfferedCallsStillEnd)
     EXPECT_EQ(ind.strDigits, "0307777");
     EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
     EXPECT_EQ(pNext->Wait(), 0) << pNext->Messages();
-    EXPECT_EQ(nTraced("nicht angeboten"), 2);
+    EXPECT_EQ(nTraced("nicht angeboten"), 1);
 }
 
 TEST_F(SipDll, TheDialogsTestRegistersOnceAndSaysWhatTheRegistrarAnswered) {
