@@ -42,6 +42,15 @@ inline bool bTraced(const std::string& strPart) {
     return false;
 }
 
+// How many trace lines so far hold strPart.
+inline int nTraced(const std::string& strPart) {
+    std::lock_guard<std::mutex> lock(Traced().mtx);
+    int n = 0;
+    for (const std::string& s : Traced().a)
+        if (s.find(strPart) != std::string::npos) ++n;
+    return n;
+}
+
 // The line's library below the test binaries, e.g. "mqtt".
 inline std::string LineDllPath(const std::string& strLine) {
     return TestBinDir() + "../lib/rufwacht/" + strLine + "/CAPI.DLL";

@@ -204,11 +204,12 @@ private:
     bool bReady_ = false;
 };
 
-// A sipp run with a scenario the test gives, in a folder of its own; Wait
-// gives its exit status (0: the scenario went as written).
+// A sipp run with a scenario the test gives, in a folder of its own, for
+// nCalls calls (at the rate "-r" in aArgs gives); Wait gives its exit
+// status (0: each call went as the scenario says).
 class SippRun {
 public:
-    SippRun(const std::string& strScenario, std::vector<std::string> aArgs) {
+    SippRun(const std::string& strScenario, std::vector<std::string> aArgs, int nCalls = 1) {
         strDir_ = NewDir("sipp");
         {
             std::ofstream f(strDir_ + "/scenario.xml");
@@ -218,7 +219,7 @@ public:
                                       "-sf",
                                       strDir_ + "/scenario.xml",
                                       "-m",
-                                      "1",
+                                      std::to_string(nCalls),
                                       "-i",
                                       "127.0.0.1",
                                       "-nostdin",
@@ -267,7 +268,11 @@ enum class CallEnd {
     Cancel,            // CANCEL after the pause (the caller gives up)
     Refused603,        // waits for 603 and ACKs it
     Refused486,        // waits for 486 and ACKs it
+    Unavailable480,    // waits for 480 and ACKs it
     UpdateThenCancel,  // an UPDATE while it rings, then CANCEL
+    // As Cancel while the call rings; as Unavailable480 when it is answered
+    // 480 in place of ringing.
+    CancelOrUnavailable,
 };
 
 // The caller's scenario: an INVITE to strCalled at the registrar with the
@@ -295,8 +300,11 @@ inline std::string CallerScenario(const std::string& strCalled, const std::strin
                "\nCall-ID: [call_id]\nCSeq: 1 ACK\nMax-Forwards: 70\nContent-Length: "
                "0\n\n]]></send>\n";
     };
-    if (eEnd == CallEnd::Refused603 || eEnd == CallEnd::Refused486) {
-        const char* pszCode = eEnd == CallEnd::Refused603 ? "603" : "486";
+    if (eEnd == CallEnd::Refused603 || eEnd == CallEnd::Refused486 ||
+        eEnd == CallEnd::Unavailable480) {
+        const char* pszCode = eEnd == CallEnd::Refused603   ? "603"
+                              : eEnd == CallEnd::Refused486 ? "486"
+                                                            : "480";
         s += "<recv response=\"180\" optional=\"true\"/>\n<recv response=\"180\" "
              "optional=\"true\"/>\n"
              "<recv response=\"" +
@@ -304,6 +312,8 @@ inline std::string CallerScenario(const std::string& strCalled, const std::strin
         s += "</scenario>\n";
         return s;
     }
+    if (eEnd == CallEnd::CancelOrUnavailable)
+        s += "<recv response=\"480\" optional=\"true\" next=\"unavailable\"/>\n";
     s += "<recv response=\"180\" timeout=\"5000\"/>\n";
     if (eEnd == CallEnd::UpdateThenCancel) {
         // Inside the early dialog: the To tag of the 180.
@@ -326,8 +336,11 @@ inline std::string CallerScenario(const std::string& strCalled, const std::strin
          // from a proxy with several workers; a late 200 finds the call
          // ended, which sipp passes over.
          "<recv response=\"200\" optional=\"true\"/>\n<recv response=\"487\" timeout=\"5000\"/>\n" +
-         ack(strTo.c_str()) + "</scenario>\n";
-    return s;
+         ack(strTo.c_str());
+    if (eEnd == CallEnd::CancelOrUnavailable)
+        s += "<nop next=\"end\"/>\n<label id=\"unavailable\"/>\n" + ack("[last_To:]") +
+             "<label id=\"end\"/>\n";
+    return s + "</scenario>\n";
 }
 
 // The second telephone's scenario: rung, it rings, and is cancelled.

@@ -41,7 +41,10 @@ public:
     virtual void CredentialsRefused(const std::string& strText) { (void)strText; }
     // True while the program has more calls waiting than it has fetched:
     // the connection reads nothing from its far end meanwhile (the far
-    // end's flow control holds the rest) and asks again soon.
+    // end's flow control holds the rest) and asks again soon. A far end
+    // that cannot wait (a SIP registrar's INVITE) is told the line is
+    // unavailable for new calls instead; the ends of calls offered are
+    // still reported.
     virtual bool bHoldBack() { return false; }
 };
 

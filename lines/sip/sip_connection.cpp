@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <utility>
 
 // The pointers sofia hands back to our callbacks.
 #define NUA_MAGIC_T lines::SipConnection::Session
@@ -167,8 +168,9 @@ struct SipConnection::Session {
     nua_handle_t* pRegister = nullptr;
     Phase phase = Phase::Registering;
     bool bRegistered = false;
-    bool bAnswered = false;  // credentials given for the last challenge
-    std::string strReason;   // why the registration ended
+    bool bAnswered = false;     // credentials given for the last challenge
+    bool bTurningAway = false;  // calls are answered 480 while the line holds back
+    std::string strReason;      // why the registration ended
     Clock::time_point tDeadline{};
     struct Call {
         uint32_t nKey = 0;
@@ -245,6 +247,22 @@ void SipConnection::Session::OnRegister(int nStatus, const char* pszPhrase, nua_
 
 void SipConnection::Session::OnInvite(nua_handle_t* nh, const sip_t* sip) {
     const SipCallParties p = ReadCallParties(sip);
+    // While the program's backlog is full no call is offered: an INVITE
+    // cannot wait at the registrar as a router's lines wait in TCP, so this
+    // telephone answers 480 and the registrar's other telephones ring on.
+    // Calls offered before go on and still end with DISCONNECT IND. One
+    // trace line for each run of such calls.
+    if (ev.bHoldBack()) {
+        nua_respond(nh, SIP_480_TEMPORARILY_UNAVAILABLE, NUTAG_WITH_THIS(pNua), TAG_END());
+        if (!std::exchange(bTurningAway, true))
+            Trace("Anruf " +
+                  (p.strCaller.empty() ? std::string("ohne Rufnummer")
+                                       : "von " + Shown(p.strCaller)) +
+                  " nicht angeboten (Programm holt keine Meldungen ab), 480 gesendet; ebenso "
+                  "an jeden weiteren Anrufer, bis das Programm wieder abholt");
+        return;
+    }
+    bTurningAway = false;
     const uint32_t nKey = line.nNextKey_++;
     if (line.nNextKey_ == 0) line.nNextKey_ = 1;
     calls[nh] = Call{nKey, false};

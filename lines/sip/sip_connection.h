@@ -4,7 +4,9 @@
 // grants) and is rung with an INVITE for every call to the numbers that
 // telephone rings for. It never answers: a call gets 180 Ringing and is
 // offered as CONNECT IND; CANCEL, BYE or the call's end ends it; the
-// program's refusal goes out as 603 Decline (or 486 Busy Here). sofia-sip's
+// program's refusal goes out as 603 Decline (or 486 Busy Here). While the
+// program's backlog is full a new call is not offered but answered 480
+// Temporarily Unavailable (a call cannot wait at the registrar). sofia-sip's
 // user agent is created, run and destroyed inside Run, on the frame's
 // thread; the local port stays the same across the tries.
 #pragma once

@@ -6,6 +6,7 @@
 // and stops and joins the driver's thread.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -19,6 +20,7 @@ namespace {
 using line_test::bTraced;
 using line_test::CapiApp;
 using line_test::DisconnectInd;
+using line_test::nTraced;
 using line_test::ReadConnectInd;
 using line_test::WaitFor;
 using sip_test::CallEnd;
@@ -379,6 +381,71 @@ TEST_F(SipDll, ASecondCallWhileOneRingsIsOfferedAndEachEndsOnItsOwn) {
     EXPECT_EQ(ConnectResp(app, first.wPLCI, 1), 0);
     EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(first.wPLCI) << 16 | 0x3490);
     EXPECT_EQ(pFirst->Wait(), 0) << pFirst->Messages();
+}
+
+TEST_F(SipDll, WhileTheProgramDoesNotFetchNewCallsGet480AndOfferedCallsStillEnd) {
+    TestRegistrar reg;
+    ASSERT_TRUE(reg.bReady());
+    ConnectTo(reg);
+    ASSERT_TRUE(WaitRegistered()) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+
+    // A burst of calls, each cancelled soon after it rings, while the
+    // program does not fetch: more than its queue and the backlog hold.
+    // Once the backlog is full the line offers no new call and answers 480;
+    // the calls it offered before still end.
+    const int nCalls = 400;
+    SippRun burst(CallerScenario("4930123455", "<sip:0301234567@127.0.0.1>", "",
+                                 CallEnd::CancelOrUnavailable, 100),
+                  {"127.0.0.1:" + std::to_string(reg.Port()), "-p",
+                   std::to_string(test_port::FreeLoopbackPort()), "-r", "400"},
+                  nCalls);
+    const int nBurst = burst.Wait();
+    const std::string strMessages = burst.Messages();
+    ASSERT_EQ(nBurst, 0) << strMessages.substr(strMessages.size() > 4000 ? strMessages.size() - 4000
+                                                                         : 0);
+    int n480 = 0;
+    for (size_t n = strMessages.find("SIP/2.0 480 Temporarily Unavailable"); n != std::string::npos;
+         n = strMessages.find("SIP/2.0 480 Temporarily Unavailable", n + 1))
+        ++n480;
+    EXPECT_GT(n480, 0);
+    // A call after the burst is not offered either: its caller gets 480 at
+    // once. One trace line tells of the whole run.
+    auto pLate = Call(reg, "<sip:0309999@127.0.0.1>", "", CallEnd::Unavailable480);
+    EXPECT_EQ(pLate->Wait(), 0) << pLate->Messages();
+    EXPECT_TRUE(
+        bTraced("\n\n==> SIP: Anruf von 0301234567 nicht angeboten (Programm holt keine "
+                "Meldungen ab), 480 gesendet; ebenso an jeden weiteren Anrufer, bis das "
+                "Programm wieder abholt"));
+    EXPECT_EQ(nTraced("nicht angeboten"), 1);
+
+    // The program fetches: every call offered comes with its end, and with
+    // those answered 480 they make the whole burst.
+    const int nOffered = nCalls - n480;
+    std::map<uint16_t, int> mapCalls;  // by PLCI: 1 offered, 2 ended
+    for (int n = 0; n < 2 * nOffered; ++n) {
+        const std::vector<uint8_t> a = app.Next();
+        const line_test::ConnectInd c = ReadConnectInd(a);
+        if (c.bOk) {
+            EXPECT_EQ(c.strDigits, "0301234567");
+            ASSERT_EQ(mapCalls[c.wPLCI]++, 0) << n;
+            continue;
+        }
+        const uint32_t nEnd = DisconnectInd(a);
+        ASSERT_EQ(nEnd & 0xFFFF, 0x3490u) << n << ": " << line_test::Hex(a);
+        ASSERT_EQ(mapCalls[uint16_t(nEnd >> 16)]++, 1) << n;
+    }
+    EXPECT_EQ(mapCalls.size(), size_t(nOffered));
+    EXPECT_TRUE(app.Next(0).empty());
+
+    // Fetched, the line offers the next call as usual.
+    auto pNext = Call(reg, "<sip:0307777@127.0.0.1>", "", CallEnd::Cancel, 200);
+    const line_test::ConnectInd ind = ReadConnectInd(app.Next());
+    EXPECT_EQ(ind.strDigits, "0307777");
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
+    EXPECT_EQ(pNext->Wait(), 0) << pNext->Messages();
+    EXPECT_EQ(nTraced("nicht angeboten"), 1);
 }
 
 TEST_F(SipDll, TheDialogsTestRegistersOnceAndSaysWhatTheRegistrarAnswered) {
