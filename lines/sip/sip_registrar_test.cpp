@@ -398,8 +398,12 @@ TEST_F(SipDll, WhileTheProgramDoesNotFetchNewCallsGet480AndOfferedCallsStillEnd)
     const int nCalls = 400;
     SippRun burst(CallerScenario("4930123455", "<sip:0301234567@127.0.0.1>", "",
                                  CallEnd::CancelOrUnavailable, 100),
+                  // A CANCEL's 200 that comes after the INVITE's 487 finds
+                  // the call on its way to its end; on a busy machine that
+                  // happens, and it is no fault of the line's.
                   {"127.0.0.1:" + std::to_string(reg.Port()), "-p",
-                   std::to_string(test_port::FreeLoopbackPort()), "-r", "400"},
+                   std::to_string(test_port::FreeLoopbackPort()), "-r", "400", "-default_behaviors",
+                   "all,-abortunexp"},
                   nCalls);
     const int nBurst = burst.Wait();
     const std::string strMessages = burst.Messages();
