@@ -273,6 +273,10 @@ enum class CallEnd {
     // As Cancel while the call rings; as Unavailable480 when it is answered
     // 480 in place of ringing.
     CancelOrUnavailable,
+    // As Cancel at a registrar that forks: the final answer after the
+    // CANCEL may be the 480 of a telephone that turned the call away, which
+    // the registrar may pass on in place of the others' 487.
+    CancelForked,
 };
 
 // The caller's scenario: an INVITE to strCalled at the registrar with the
@@ -335,8 +339,12 @@ inline std::string CallerScenario(const std::string& strCalled, const std::strin
          // The CANCEL's 200 and the INVITE's 487 may come in either order
          // from a proxy with several workers; a late 200 finds the call
          // ended, which sipp passes over.
-         "<recv response=\"200\" optional=\"true\"/>\n<recv response=\"487\" timeout=\"5000\"/>\n" +
-         ack(strTo.c_str());
+         "<recv response=\"200\" optional=\"true\"/>\n" +
+         (eEnd == CallEnd::CancelForked
+              ? "<recv response=\"480\" optional=\"true\" next=\"final\"/>\n"
+              : "") +
+         "<recv response=\"487\" timeout=\"5000\"/>\n" +
+         (eEnd == CallEnd::CancelForked ? "<label id=\"final\"/>\n" : "") + ack(strTo.c_str());
     if (eEnd == CallEnd::CancelOrUnavailable)
         s += "<nop next=\"end\"/>\n<label id=\"unavailable\"/>\n" + ack("[last_To:]") +
              "<label id=\"end\"/>\n";

@@ -3,6 +3,8 @@
 // agent, run on the frame's thread.
 #include "lines/sip/sip_connection.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 // The pointers sofia hands back to our callbacks.
@@ -118,6 +121,71 @@ uint16_t FreeLocalPort() {
         if (wPort && bTcp) return wPort;
     }
     return 0;
+}
+
+// Whether wPort can be bound now for UDP and TCP on every address, as the
+// user agent binds it. TCP as sofia does, with SO_REUSEADDR: a closed
+// connection's TIME_WAIT does not take the port.
+bool bLocalPortFree(uint16_t wPort) {
+    for (int nType : {SOCK_DGRAM, SOCK_STREAM}) {
+        int fd = socket(AF_INET6, nType | SOCK_CLOEXEC, 0);
+        const bool bV6 = fd >= 0;
+        if (!bV6) fd = socket(AF_INET, nType | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        if (nType == SOCK_STREAM) {
+            const int nOn = 1;
+            setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof nOn);
+        }
+        sockaddr_storage ss{};
+        socklen_t n;
+        if (bV6) {
+            auto* p = reinterpret_cast<sockaddr_in6*>(&ss);
+            p->sin6_family = AF_INET6;
+            p->sin6_addr = in6addr_any;
+            p->sin6_port = htons(wPort);
+            n = sizeof *p;
+        } else {
+            auto* p = reinterpret_cast<sockaddr_in*>(&ss);
+            p->sin_family = AF_INET;
+            p->sin_addr.s_addr = htonl(INADDR_ANY);
+            p->sin_port = htons(wPort);
+            n = sizeof *p;
+        }
+        const bool bFree = bind(fd, reinterpret_cast<sockaddr*>(&ss), n) == 0;
+        close(fd);
+        if (!bFree) return false;
+    }
+    return true;
+}
+
+// The process's open sockets, by descriptor.
+std::set<int> OpenSockets() {
+    std::set<int> aFds;
+    DIR* pDir = opendir("/proc/self/fd");
+    if (!pDir) return aFds;
+    const int fdDir = dirfd(pDir);
+    while (const dirent* p = readdir(pDir)) {
+        char* pEnd = nullptr;
+        const long n = std::strtol(p->d_name, &pEnd, 10);
+        if (pEnd == p->d_name || *pEnd || n == fdDir) continue;
+        char a[16] = "";
+        if (readlinkat(fdDir, p->d_name, a, sizeof a - 1) > 0 &&
+            std::string_view(a).substr(0, 7) == "socket:")
+            aFds.insert(int(n));
+    }
+    closedir(pDir);
+    return aFds;
+}
+
+// sofia opens its sockets without close-on-exec: a program started while
+// the line runs would hold the local port, and the next run could not bind
+// it again. The sockets that came with nua_create get it.
+void CloseOnExec(const std::set<int>& aBefore) {
+    for (int fd : OpenSockets()) {
+        if (aBefore.count(fd)) continue;
+        const int nFlags = fcntl(fd, F_GETFD);
+        if (nFlags >= 0 && !(nFlags & FD_CLOEXEC)) fcntl(fd, F_SETFD, nFlags | FD_CLOEXEC);
+    }
 }
 
 const char kSystemCaFile[] = "/etc/ssl/certs/ca-certificates.crt";
@@ -422,6 +490,10 @@ std::string SipConnection::ConnectedText(const LineSettings& s) const {
 }
 
 std::string SipConnection::Run(const LineSettings& s, LineEvents& ev, const StopSignal& stop) {
+    // The port of the run before may be taken now (by a program started
+    // meanwhile that holds a copy of its sockets, say): sofia's nua_create
+    // would fail on it and leak its root's port, so another is taken.
+    if (wLocalPort_ != 0 && !bLocalPortFree(wLocalPort_)) wLocalPort_ = 0;
     if (wLocalPort_ == 0) wLocalPort_ = FreeLocalPort();
     if (wLocalPort_ == 0) return "kein freier Port";
     // TLS: the registrar's certificate is checked against the CA file
@@ -470,6 +542,7 @@ std::string SipConnection::Run(const LineSettings& s, LineEvents& ev, const Stop
     std::string strRegistrar =
         (bTls ? "sips:" : "sip:") + UriHost(Setting(s, "host")) + ":" + std::to_string(Port(s));
     if (strTransport == "tcp") strRegistrar += ";transport=tcp";
+    const std::set<int> aSockets = OpenSockets();
     session.pNua =
         nua_create(pRoot, Callback, &session, NUTAG_URL(strBind.c_str()), NUTAG_MEDIA_ENABLE(0),
                    NUTAG_AUTOALERT(0), NUTAG_OUTBOUND("no-options-keepalive no-validate no-natify"),
@@ -478,6 +551,7 @@ std::string SipConnection::Run(const LineSettings& s, LineEvents& ev, const Stop
                    NUTAG_ALLOW("INVITE, ACK, CANCEL, BYE, OPTIONS, UPDATE, PRACK"),
                    TAG_IF(bTls, TPTAG_CERTIFICATE(tls.Path().c_str())),
                    TAG_IF(bTls, TPTAG_TLS_VERIFY_POLICY(TPTLS_VERIFY_SUBJECTS_OUT)), TAG_END());
+    CloseOnExec(aSockets);
     if (!session.pNua) {
         // The port may have been taken meanwhile: the next try takes another.
         wLocalPort_ = 0;

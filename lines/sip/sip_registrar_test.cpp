@@ -316,6 +316,44 @@ TEST_F(SipDll, ARefusalIs603AndStopsTheSecondTelephoneTheRegistrarForksTo) {
     EXPECT_EQ(phone2.Wait(), 0) << phone2.Messages();
 }
 
+TEST_F(SipDll, NewSettingsRegisterFromTheSamePortAndTheRefusalStillStopsAFork) {
+    TestRegistrar reg;
+    const uint16_t wPhone2 = test_port::FreeLoopbackPort();
+    RegistrarOptions o;
+    o.wForkTo = wPhone2;
+    TestRegistrar forking(o);
+    ASSERT_TRUE(reg.bReady() && forking.bReady());
+    ConnectTo(reg);
+    ASSERT_TRUE(WaitRegistered()) << State();
+    CapiApp app(Entries());
+    ASSERT_EQ(app.Listen(0x03FF), 0);
+    // A program started while the line is registered (here the second
+    // telephone) holds none of its sockets: with new settings the line
+    // registers at the forking registrar from the same port.
+    SippRun phone2(sip_test::CancelledPhoneScenario(),
+                   {"-p", std::to_string(wPhone2), "127.0.0.1:9"});
+    EXPECT_EQ(configure_("port", std::to_string(forking.Port()).c_str()), 0);
+    ASSERT_TRUE(
+        WaitFor([&] { return forking.Log().find("REGISTER contact=") != std::string::npos; }, 10))
+        << State() << forking.Log();
+    ASSERT_TRUE(WaitRegistered()) << State();
+    auto contact = [](const std::string& strLog) {
+        const size_t n = strLog.find("contact=<");
+        return n == std::string::npos ? std::string() : strLog.substr(n, strLog.find('>', n) - n);
+    };
+    EXPECT_FALSE(contact(reg.Log()).empty()) << reg.Log();
+    EXPECT_EQ(contact(forking.Log()), contact(reg.Log()));
+    // The refused call ends at the other telephone too. Unloading after it
+    // leaves nothing of sofia behind, which the sanitizer build checks.
+    auto pCaller = Call(forking, "<sip:0301234567@127.0.0.1>", "", CallEnd::Refused603);
+    const line_test::ConnectInd ind = ReadConnectInd(app.Next());
+    ASSERT_TRUE(ind.bOk) << pCaller->Messages();
+    EXPECT_EQ(ConnectResp(app, ind.wPLCI, 1), 0);
+    EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
+    EXPECT_EQ(pCaller->Wait(), 0) << pCaller->Messages();
+    EXPECT_EQ(phone2.Wait(), 0) << phone2.Messages();
+}
+
 TEST_F(SipDll, WithAbweisen486TheRefusalIsBusyHereAndAnAnswerRingsOn) {
     TestRegistrar reg;
     ASSERT_TRUE(reg.bReady());
@@ -385,7 +423,12 @@ TEST_F(SipDll, ASecondCallWhileOneRingsIsOfferedAndEachEndsOnItsOwn) {
 
 TEST_F(SipDll, WhileTheProgramDoesNotFetchNewCallsGet480AndOfferedCallsStillEnd) {
     TestRegistrar reg;
-    ASSERT_TRUE(reg.bReady());
+    // A registrar that also rings a second telephone, started later.
+    const uint16_t wPhone2 = test_port::FreeLoopbackPort();
+    RegistrarOptions o;
+    o.wForkTo = wPhone2;
+    TestRegistrar forking(o);
+    ASSERT_TRUE(reg.bReady() && forking.bReady());
     ConnectTo(reg);
     ASSERT_TRUE(WaitRegistered()) << State();
     CapiApp app(Entries());
@@ -424,6 +467,19 @@ TEST_F(SipDll, WhileTheProgramDoesNotFetchNewCallsGet480AndOfferedCallsStillEnd)
                 "Programm wieder abholt"));
     EXPECT_EQ(nTraced("nicht angeboten"), 1);
 
+    // At a registrar that forks, the 480 ends only this telephone's branch:
+    // the second telephone rings on until the caller gives up.
+    SippRun phone2(sip_test::CancelledPhoneScenario(),
+                   {"-p", std::to_string(wPhone2), "127.0.0.1:9"});
+    EXPECT_EQ(configure_("port", std::to_string(forking.Port()).c_str()), 0);
+    ASSERT_TRUE(WaitRegistered()) << State();
+    auto pForked = Call(forking, "<sip:0308888@127.0.0.1>", "", CallEnd::CancelForked, 300);
+    EXPECT_EQ(pForked->Wait(), 0) << pForked->Messages();
+    EXPECT_EQ(phone2.Wait(), 0) << phone2.Messages();
+    EXPECT_TRUE(bTraced("\n\n==> SIP: Anruf von 0308888 nicht angeboten"));
+    EXPECT_EQ(configure_("port", std::to_string(reg.Port()).c_str()), 0);
+    ASSERT_TRUE(WaitRegistered()) << State();
+
     // The program fetches: every call offered comes with its end, and with
     // those answered 480 they make the whole burst.
     const int nOffered = nCalls - n480;
@@ -449,7 +505,7 @@ TEST_F(SipDll, WhileTheProgramDoesNotFetchNewCallsGet480AndOfferedCallsStillEnd)
     EXPECT_EQ(ind.strDigits, "0307777");
     EXPECT_EQ(DisconnectInd(app.Next()), uint32_t(ind.wPLCI) << 16 | 0x3490);
     EXPECT_EQ(pNext->Wait(), 0) << pNext->Messages();
-    EXPECT_EQ(nTraced("nicht angeboten"), 1);
+    EXPECT_EQ(nTraced("nicht angeboten"), 2);
 }
 
 TEST_F(SipDll, TheDialogsTestRegistersOnceAndSaysWhatTheRegistrarAnswered) {
