@@ -84,6 +84,22 @@ std::string EscapedUser(const std::string& str) {
     return r;
 }
 
+// The any-address of IPv6 (or IPv4) with wPort into ss; its length.
+socklen_t AnyAddress(bool bV6, uint16_t wPort, sockaddr_storage& ss) {
+    if (bV6) {
+        auto* p = reinterpret_cast<sockaddr_in6*>(&ss);
+        p->sin6_family = AF_INET6;
+        p->sin6_addr = in6addr_any;
+        p->sin6_port = htons(wPort);
+        return sizeof *p;
+    }
+    auto* p = reinterpret_cast<sockaddr_in*>(&ss);
+    p->sin_family = AF_INET;
+    p->sin_addr.s_addr = htonl(INADDR_ANY);
+    p->sin_port = htons(wPort);
+    return sizeof *p;
+}
+
 // A local port that is free now for UDP and TCP on every address.
 uint16_t FreeLocalPort() {
     for (int nTry = 0; nTry < 20; ++nTry) {
@@ -92,18 +108,7 @@ uint16_t FreeLocalPort() {
         if (!bV6) fdUdp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fdUdp < 0) return 0;
         sockaddr_storage ss{};
-        socklen_t n;
-        if (bV6) {
-            auto* p = reinterpret_cast<sockaddr_in6*>(&ss);
-            p->sin6_family = AF_INET6;
-            p->sin6_addr = in6addr_any;
-            n = sizeof *p;
-        } else {
-            auto* p = reinterpret_cast<sockaddr_in*>(&ss);
-            p->sin_family = AF_INET;
-            p->sin_addr.s_addr = htonl(INADDR_ANY);
-            n = sizeof *p;
-        }
+        socklen_t n = AnyAddress(bV6, 0, ss);
         uint16_t wPort = 0;
         if (bind(fdUdp, reinterpret_cast<sockaddr*>(&ss), n) == 0 &&
             getsockname(fdUdp, reinterpret_cast<sockaddr*>(&ss), &n) == 0)
@@ -137,20 +142,7 @@ bool bLocalPortFree(uint16_t wPort) {
             setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof nOn);
         }
         sockaddr_storage ss{};
-        socklen_t n;
-        if (bV6) {
-            auto* p = reinterpret_cast<sockaddr_in6*>(&ss);
-            p->sin6_family = AF_INET6;
-            p->sin6_addr = in6addr_any;
-            p->sin6_port = htons(wPort);
-            n = sizeof *p;
-        } else {
-            auto* p = reinterpret_cast<sockaddr_in*>(&ss);
-            p->sin_family = AF_INET;
-            p->sin_addr.s_addr = htonl(INADDR_ANY);
-            p->sin_port = htons(wPort);
-            n = sizeof *p;
-        }
+        const socklen_t n = AnyAddress(bV6, wPort, ss);
         const bool bFree = bind(fd, reinterpret_cast<sockaddr*>(&ss), n) == 0;
         close(fd);
         if (!bFree) return false;
