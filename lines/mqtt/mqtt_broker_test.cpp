@@ -91,7 +91,7 @@ TEST_F(MqttDll, NamesTheLineAndSaysWhatIsMissing) {
         std::string strState;
     };
     const std::vector<Case> aCases = {
-        {"host", "broker.example", "Nicht eingerichtet: kein Thema angegeben"},
+        {"host", "127.0.0.1", "Nicht eingerichtet: kein Thema angegeben"},
         {"port", "70000", "Nicht eingerichtet: Port 70000 ist ung\xFCltig"},
         {"port", "", "Nicht eingerichtet: kein Thema angegeben"},
         {"topic", "rufwacht/+", "Nicht eingerichtet: Thema rufwacht/+ ist ung\xFCltig"},
@@ -102,7 +102,7 @@ TEST_F(MqttDll, NamesTheLineAndSaysWhatIsMissing) {
         EXPECT_TRUE(WaitState(3, c.strState)) << c.pszValue << ": " << State(&w);
     }
     EXPECT_EQ(configure_("topic", "b\xC3\xBCro"), 0);
-    EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), "broker.example:1883/b\xFCro");
+    EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), "127.0.0.1:1883/b\xFCro");
 }
 
 TEST_F(MqttDll, EachCallIsOfferedAndEndedWithItsNumberAndEAZ) {

@@ -77,8 +77,8 @@ TEST_F(SipDll, NamesTheLineAndSaysWhatIsMissing) {
         const char* pszValue;
         const char* pszState;
     } aCases[] = {
-        {"host", "fritz.box;lr", "Nicht eingerichtet: Registrar fritz.box;lr ist kein Rechnername"},
-        {"host", "fritz.box", "Nicht eingerichtet: kein Benutzername angegeben"},
+        {"host", "127.0.0.1;lr", "Nicht eingerichtet: Registrar 127.0.0.1;lr ist kein Rechnername"},
+        {"host", "127.0.0.1", "Nicht eingerichtet: kein Benutzername angegeben"},
         {"user", "620", ""},
         {"transport", "sctp", "Nicht eingerichtet: Transport sctp unbekannt (udp, tcp oder tls)"},
         {"transport", "tcp", ""},
@@ -93,7 +93,7 @@ TEST_F(SipDll, NamesTheLineAndSaysWhatIsMissing) {
         }
     }
     EXPECT_EQ(configure_("domain", ""), 0);
-    EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), "fritz.box:5060");
+    EXPECT_EQ(Info("API_GET_SERIAL_NUMBER"), "127.0.0.1:5060");
 }
 
 TEST_F(SipDll, RegistersWithEitherChallengeAndUnregistersWhenUnloaded) {
