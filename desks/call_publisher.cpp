@@ -55,9 +55,11 @@ std::string Device(const PublisherSettings& s) {
            ",\"manufacturer\":\"Rufwacht\",\"model\":\"Anrufmonitor\"}";
 }
 
-// "von 0891234" or "ohne Rufnummer", for the trace.
-std::string Who(const wire::CallPayload& call) {
-    return call.strNumber.empty() ? std::string("ohne Rufnummer") : "von " + call.strNumber;
+// "Anruf von 0891234 vom ..." or "Anruf ohne Rufnummer vom ...", for the trace.
+std::string CallInTrace(const wire::CallPayload& call) {
+    return "Anruf " +
+           (call.strNumber.empty() ? std::string("ohne Rufnummer") : "von " + call.strNumber) +
+           " vom " + wire::FormatCallTime(call.nTime, call.nUtcOffset);
 }
 
 std::string HourMinute(std::time_t t) {
@@ -351,8 +353,7 @@ void CallPublisher::SendCall(const wire::CallPayload& call) {
                                       strPayload.data(), 1, false);
     if (!bTaken(nRc)) {
         if (fTrace_)
-            fTrace_(std::string(szTrace) + "Anruf " + Who(call) + " vom " +
-                    wire::FormatCallTime(call.nTime, call.nUtcOffset) +
+            fTrace_(std::string(szTrace) + CallInTrace(call) +
                     " nicht ver\xF6"
                     "ffentlicht (" +
                     MosquittoReason(nRc, errno) + ")");
@@ -387,8 +388,7 @@ void CallPublisher::Publish(const wire::CallPayload& callIn) {
     if (aWaiting_.size() > kMaxWaiting) {
         const wire::CallPayload& old = aWaiting_.front();
         if (fTrace_)
-            fTrace_(std::string(szTrace) + "Anruf " + Who(old) + " vom " +
-                    wire::FormatCallTime(old.nTime, old.nUtcOffset) + " verworfen (mehr als " +
+            fTrace_(std::string(szTrace) + CallInTrace(old) + " verworfen (mehr als " +
                     std::to_string(kMaxWaiting) + " Anrufe warten auf den Server)");
         aWaiting_.pop_front();
     }

@@ -2,6 +2,8 @@
 // The dialog "Anschluss".
 #include "monitor/ui/anschluss_dialog.h"
 
+#include <iterator>
+
 #include "capi/capi_abi.h"
 #include "capi/line_loader.h"
 #include "capi/line_probe.h"
@@ -23,7 +25,14 @@ const char* const aszEntries[] = {
     "SIP-Telefon (Router oder Telefonanlage)",
 };
 const char* const aszDrivers[] = {"sim", "callmonitor", "capi20", "mqtt", "sip"};
-const int kEntries = 5;
+const int kEntries = static_cast<int>(std::size(aszDrivers));
+static_assert(std::size(aszEntries) == std::size(aszDrivers));
+
+// The driver of a list entry; the simulated line for one out of range.
+const char* DriverOfEntry(int n) {
+    return aszDrivers[n >= AnschlussDialog::kSim && n < kEntries ? n : AnschlussDialog::kSim];
+}
+
 // The SIP telephone's transports and refusal codes, as shown and as stored.
 const char* const aszTransports[] = {"UDP", "TCP", "TLS"};
 const char* const aszTransportKeys[] = {"udp", "tcp", "tls"};
@@ -137,7 +146,7 @@ void AnschlussDialog::EntryChosen() {
     TextNote.SetText(n == kCallMonitor || n == kMqtt ? szOnlyObserves
                      : n == kSip                     ? szSipRefuses
                                                      : "");
-    const std::string strDriver = aszDrivers[n >= kSim && n < kEntries ? n : kSim];
+    const std::string strDriver = DriverOfEntry(n);
     if (services_.pLine && !services_.pLine->HasDriver(strDriver))
         TextNote.SetText(
             ("Dieser Anschluss fehlt; er kommt mit dem Paket " + PackageOfLine(strDriver) + ".")
@@ -226,7 +235,7 @@ int AnschlussDialog::OnOk() {
         return 0;
     }
     capi::LineChoice c;
-    c.strName = aszDrivers[n >= kSim && n < kEntries ? n : kSim];
+    c.strName = DriverOfEntry(n);
     if (n == kCallMonitor || n == kCapi20) {
         // Rufwacht.ini is UTF-8; the dialog's texts are Windows-1252.
         c.aSettings.push_back({"host", Windows1252ToUtf8(EditHost.GetText())});

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,11 +72,26 @@ protected:
     }
     std::string Ini() { return ReadTestFile(services.strIniPath); }
 
+    // Clicks "Test" and returns the text it shows at once; on the dialog's own timer,
+    // once that text changes (or after about ten seconds), calls onAnswer.
+    std::string ClickTestThen(AnschlussDialog& d, std::function<void()> onAnswer) {
+        d.ButtonTest.Click();
+        const std::string strAtOnce = d.TextTest.GetText();
+        pWait = std::make_unique<zTimer>(
+            20, [&d, strAtOnce, onAnswer = std::move(onAnswer), nTicks = 0]() mutable {
+                if (!d.IsRunning()) return;
+                if (d.TextTest.GetText() == strAtOnce && ++nTicks <= 500) return;
+                onAnswer();
+            });
+        return strAtOnce;
+    }
+
     TestTempDir temp;
     PosixLibraryLoader base{TestBinDir(), ""};
     capi::LineLoader line{base, {TestBinDir() + "../lib/rufwacht/"}};
     TcpConnectionProbe probe;
     AnschlussDialogServices services;
+    std::unique_ptr<zTimer> pWait;
 };
 
 TEST_F(AnschlussDialogTest, OffersTheLinesAndShowsTheStoredOneAndItsState) {
@@ -307,22 +323,14 @@ TEST_F(AnschlussDialogTest, TheConnectionTestAnswersWhileTheDialogRuns) {
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.strPort);
         std::string strAtOnce, strAnswer;
-        std::unique_ptr<zTimer> pWait;
-        int nTicks = 0;
         BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
             d.ComboLine.SetCurSel(AnschlussDialog::kCallMonitor);
             d.EntryChosen();
             d.EditHost.SetText("127.0.0.1");
             d.EditPort.SetText(c.strPort.c_str());
-            d.ButtonTest.Click();
-            strAtOnce = d.TextTest.GetText();
-            // The answer comes on the dialog's own timer.
-            pWait = std::make_unique<zTimer>(20, [&d, &strAnswer, &nTicks, &strAtOnce] {
-                std::string str = d.TextTest.GetText();
-                if ((str != strAtOnce || ++nTicks > 500) && d.IsRunning()) {
-                    strAnswer = str;
-                    d.Command(IDCANCEL);
-                }
+            strAtOnce = ClickTestThen(d, [&] {
+                strAnswer = d.TextTest.GetText();
+                d.Command(IDCANCEL);
             });
         });
         AnschlussDialog dlg(nullptr, services);
@@ -348,8 +356,6 @@ TEST_F(AnschlussDialogTest, TheSipTelephonesTestRegistersOnceAtARealRegistrar) {
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.pszPassword);
         std::string strAtOnce, strAnswer;
-        std::unique_ptr<zTimer> pWait;
-        int nTicks = 0;
         BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
             d.ComboLine.SetCurSel(AnschlussDialog::kSip);
             d.EntryChosen();
@@ -357,14 +363,9 @@ TEST_F(AnschlussDialogTest, TheSipTelephonesTestRegistersOnceAtARealRegistrar) {
             d.EditPort.SetText(strPort.c_str());
             d.EditUser.SetText("rufwacht");
             d.EditPassword.SetText(c.pszPassword);
-            d.ButtonTest.Click();
-            strAtOnce = d.TextTest.GetText();
-            pWait = std::make_unique<zTimer>(20, [&d, &strAnswer, &nTicks, &strAtOnce] {
-                std::string str = d.TextTest.GetText();
-                if ((str != strAtOnce || ++nTicks > 500) && d.IsRunning()) {
-                    strAnswer = str;
-                    d.Command(IDCANCEL);
-                }
+            strAtOnce = ClickTestThen(d, [&] {
+                strAnswer = d.TextTest.GetText();
+                d.Command(IDCANCEL);
             });
         });
         AnschlussDialog dlg(nullptr, services);
@@ -379,17 +380,12 @@ TEST_F(AnschlussDialogTest, TheSipTelephonesTestRegistersOnceAtARealRegistrar) {
 TEST_F(AnschlussDialogTest, SwitchingTheLineForgetsTheLastTestsAnswer) {
     LoopbackPort open(true);
     std::string strAnswer, strAfterSwitch = "?", strAfterReturn = "?";
-    std::unique_ptr<zTimer> pWait;
     BeimOeffnen<AnschlussDialog> action([&](AnschlussDialog& d) {
         d.ComboLine.SetCurSel(AnschlussDialog::kCallMonitor);
         d.EntryChosen();
         d.EditHost.SetText("127.0.0.1");
         d.EditPort.SetText(open.strPort.c_str());
-        d.ButtonTest.Click();
-        const std::string strAtOnce = d.TextTest.GetText();
-        int nTicks = 0;
-        pWait = std::make_unique<zTimer>(20, [&, strAtOnce, nTicks]() mutable {
-            if (!d.IsRunning() || (d.TextTest.GetText() == strAtOnce && ++nTicks < 500)) return;
+        ClickTestThen(d, [&] {
             strAnswer = d.TextTest.GetText();
             d.ComboLine.SetCurSel(AnschlussDialog::kCapi20);
             d.EntryChosen();

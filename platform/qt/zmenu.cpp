@@ -83,11 +83,6 @@ void zMenu::SetStatusText(uint32_t nCommand, const char* szText) {
         if (auto* m = qobject_cast<QMenu*>(pMenu)) m->setToolTipsVisible(true);
 }
 
-std::string zMenu::GetStatusText(uint32_t nCommand) const {
-    QAction* a = Find(nCommand);
-    return a ? zAnsiText::FromUnicode(a->statusTip()) : std::string();
-}
-
 void zMenu::EnableItem(uint32_t nCommand, int bEnabled) {
     if (QAction* a = Find(nCommand)) a->setEnabled(bEnabled != 0);
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class zAppFrame;
@@ -37,7 +36,6 @@ public:
     // The item's status text (Windows-1252), shown as the item's tooltip
     // and status tip; empty removes it.
     void SetStatusText(uint32_t nCommand, const char* szText);
-    std::string GetStatusText(uint32_t nCommand) const;
     // Chooses the item as the user would (for the kit's tests and demos):
     // 0 when it is missing or grayed.
     int Choose(uint32_t nCommand);
