@@ -351,12 +351,14 @@ void CallPublisher::SendCall(const wire::CallPayload& call) {
     const std::string strLast = s_.strTopic + "/last_caller";
     const int nRc = mosquitto_publish(pMosq_, nullptr, strCall.c_str(), int(strPayload.size()),
                                       strPayload.data(), 1, false);
+    // The reason's errno before anything else can change it.
+    const int nErr = errno;
     if (!bTaken(nRc)) {
         if (fTrace_)
             fTrace_(std::string(szTrace) + CallInTrace(call) +
                     " nicht ver\xF6"
                     "ffentlicht (" +
-                    MosquittoReason(nRc, errno) + ")");
+                    MosquittoReason(nRc, nErr) + ")");
         return;
     }
     mosquitto_publish(pMosq_, nullptr, strLast.c_str(), int(strPayload.size()), strPayload.data(),
