@@ -333,9 +333,7 @@ void CapiFace::SetEndReason(uint16_t wReason) {
 }
 
 void CapiFace::UpdateHoldBackLocked() {
-    bool bFull = false;
-    for (const auto& [wApplId, reg] : mapReg_)
-        if (reg.backlog.size() >= kMaxBacklog) bFull = true;
+    const bool bFull = bAnyBacklogFull(mapReg_, kMaxBacklog);
     if (bFull && !bHoldBack_) nHeldBackSinceMs_ = clock_.NowMs();
     bHoldBack_ = bFull;
 }
