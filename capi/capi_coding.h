@@ -153,4 +153,13 @@ inline void PokeDword(uint8_t* p, uint32_t dw) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(dw >> (8 * i));
 }
 
+// Ends a message written by w from the start of p, whose first word is the
+// length slot: writes the length there and returns it, or returns 0 and
+// leaves the slot alone when the message outgrew its buffer.
+inline size_t FinishMessage(const CodingWriter& w, uint8_t* p) {
+    if (!w.bOk()) return 0;
+    PokeWord(p, uint16_t(w.Pos()));
+    return w.Pos();
+}
+
 }  // namespace capi

@@ -266,9 +266,7 @@ size_t Capi20Layout::Write(const Message& m, uint8_t* p) const {
         default:
             return 0;
     }
-    if (!w.bOk()) return 0;
-    capi::PokeWord(p, uint16_t(w.Pos()));
-    return w.Pos();
+    return capi::FinishMessage(w, p);
 }
 
 uint16_t Capi20Layout::Reason(CallEnd e, uint8_t cCause) const {

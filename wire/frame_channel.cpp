@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "capi/capi_coding.h"
 #include "wire/frame_ops.h"
 
 namespace wire {
@@ -135,10 +136,7 @@ int FrameChannel::Listen(const std::string& strPath, std::string* pstrError) {
 bool FrameChannel::Send(const uint8_t* pData, size_t nLen, int nTimeoutMs) {
     if (fd_ < 0 || nLen > kMaxFrame) return false;
     std::vector<uint8_t> a(4 + nLen);
-    a[0] = uint8_t(nLen);
-    a[1] = uint8_t(nLen >> 8);
-    a[2] = uint8_t(nLen >> 16);
-    a[3] = uint8_t(nLen >> 24);
+    capi::PokeDword(a.data(), uint32_t(nLen));
     if (nLen) std::memcpy(a.data() + 4, pData, nLen);
     size_t nFertig = 0;
     int64_t tEnd = NowMs() + nTimeoutMs;
@@ -199,8 +197,7 @@ bool FrameChannel::ReadAvailable() {
 
 bool FrameChannel::NextFrame(std::vector<uint8_t>& aFrame) {
     if (aIn_.size() < 4) return false;
-    uint32_t n = uint32_t(aIn_[0]) | (uint32_t(aIn_[1]) << 8) | (uint32_t(aIn_[2]) << 16) |
-                 (uint32_t(aIn_[3]) << 24);
+    const uint32_t n = capi::PeekDword(aIn_.data());
     if (n > kMaxFrame) {
         bBroken_ = true;
         return false;
@@ -213,7 +210,8 @@ bool FrameChannel::NextFrame(std::vector<uint8_t>& aFrame) {
 
 void FrameChannel::Queue(const uint8_t* pData, size_t nLen) {
     if (fd_ < 0) return;
-    uint8_t aLen[4] = {uint8_t(nLen), uint8_t(nLen >> 8), uint8_t(nLen >> 16), uint8_t(nLen >> 24)};
+    uint8_t aLen[4];
+    capi::PokeDword(aLen, uint32_t(nLen));
     aOut_.insert(aOut_.end(), aLen, aLen + 4);
     aOut_.insert(aOut_.end(), pData, pData + nLen);
     if (!WriteMore() || aOut_.size() > kMaxOutput) bBroken_ = true;

@@ -199,9 +199,7 @@ bool Capi20Face::Deliver(uint16_t wApplId, std::vector<uint8_t> aMsg,
 
 bool Capi20Face::bHoldBack() {
     std::lock_guard<std::mutex> lock(mtx_);
-    bool bFull = false;
-    for (const auto& [wApplId, reg] : mapReg_)
-        if (reg.backlog.size() >= kMaxBacklog) bFull = true;
+    const bool bFull = bAnyBacklogFull(mapReg_, kMaxBacklog);
     if (bFull && !bHeld_) nHeldSinceMs_ = SteadyMonotonicClock::Instance().NowMs();
     bHeld_ = bFull;
     return bFull;

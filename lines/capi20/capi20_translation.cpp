@@ -198,9 +198,7 @@ size_t Capi20Translation::Write(const Message20& m, uint8_t* p, size_t nCap) {
         default:
             return 0;
     }
-    if (!w.bOk()) return 0;
-    capi::PokeWord(p, uint16_t(w.Pos()));
-    return w.Pos();
+    return capi::FinishMessage(w, p);
 }
 
 uint32_t Capi20Translation::CIPMask(uint16_t wSIMask) {

@@ -300,14 +300,16 @@ void CapiFace::EndStaleCallsLocked() {
     const int64_t nNow = clock_.NowMs();
     for (auto it = mapCall_.begin(); it != mapCall_.end();) {
         const uint32_t nKey = it->first;
-        const bool bStale = nNow - it->second.nOfferedMs >= nStaleCallMs_;
+        if (nNow - it->second.nOfferedMs < nStaleCallMs_) {
+            ++it;
+            continue;
+        }
         bool bOffered = false;  // to a registration that has not heard its end
         for (uint16_t wPLCI : it->second.aPLCI) {
             auto itLeg = mapLeg_.find(wPLCI);
             bOffered = bOffered || (itLeg != mapLeg_.end() && !itLeg->second.bEnded);
         }
         ++it;
-        if (!bStale) continue;
         if (bOffered)
             TraceLine("Anruf " + std::to_string(nKey) +
                       " zu lange ohne Nachricht, als beendet gemeldet");
@@ -331,9 +333,7 @@ void CapiFace::SetEndReason(uint16_t wReason) {
 }
 
 void CapiFace::UpdateHoldBackLocked() {
-    bool bFull = false;
-    for (const auto& [wApplId, reg] : mapReg_)
-        if (reg.backlog.size() >= kMaxBacklog) bFull = true;
+    const bool bFull = bAnyBacklogFull(mapReg_, kMaxBacklog);
     if (bFull && !bHoldBack_) nHeldBackSinceMs_ = clock_.NowMs();
     bHoldBack_ = bFull;
 }

@@ -4,7 +4,7 @@
 // queued message of a registration is copied into the next of the message
 // slots at the start of the register buffer the program gave. The slots
 // take turns, so each message stays valid at least until the next
-// GET_MESSAGE.
+// GET_MESSAGE. Both faces hold the line back on the same test.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,15 @@ uint16_t GetMessage(std::mutex& mtx, std::map<uint16_t, Registration>& mapReg, u
     *ppMsg = pSlot;
     if (!reg.backlog.empty()) fnFreed(reg);
     return 0;
+}
+
+// True while a registration's backlog has reached nMax: the line's thread
+// stops reading until GET_MESSAGE makes room.
+template <class Registration>
+bool bAnyBacklogFull(const std::map<uint16_t, Registration>& mapReg, size_t nMax) {
+    for (const auto& [wApplId, reg] : mapReg)
+        if (reg.backlog.size() >= nMax) return true;
+    return false;
 }
 
 }  // namespace lines
