@@ -17,7 +17,6 @@ W=${RUFWACHT_TEST_WORLD:-$PWD}
 listening() { "$B/isdnsim" status "$@" 2>/dev/null | grep -q "listen info"; }
 # A monitor on the call monitor line is ready: connected, and listening.
 ready_cm() { connected "$1" && dde_up; }
-lines() { wc -l <"$1"; }
 
 # A data directory with settings and directory (DDE passes the called EAZ);
 # the action writes its arguments.
@@ -43,13 +42,6 @@ start_monitor() { # home, log prefix, line (empty: Rufwacht.ini decides)
     fi
     monitor=$!
     pids+=("$monitor")
-}
-hex() { printf '%s' "$1" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
-puffer() { # number, EAZ byte (hex), SI text: the 4711 buffer as the receiver prints it
-    local n=${#1} s
-    s="$(hex "$1")$(printf ' 00%.0s' $(seq $((40 - n))))"
-    s="$s $2 00 00 00 00 $(hex "$3")$(printf ' 00%.0s' $(seq $((15 - ${#3}))))"
-    echo "273 4711 $s"
 }
 
 cm=$(free_port)
@@ -84,15 +76,7 @@ check_eq "line 1" "$(printf '%-24s %-24s ' '0891234->5 @1' Meier)" "${zeilen[0]:
 check_eq "line 2" "$(printf '%-24s %-24s ' '0301111->3 @1 X' Vertreter)" "${zeilen[1]:0:50}"
 check_eq "line 3" "$(printf '%-24s %-24s ' '040999->5 @1' '<Anrufer unbekannt>')" "${zeilen[2]:0:50}"
 for i in 0 1 2; do check_grep "log line $i" "${zeilen[$i]}" "$home/Rufwacht.tel"; done
-wait_for '[ "$(lines "$W/empfang.txt")" -ge 3 ]' 5
-check_eq "4711 of call 1" "$(puffer 0891234 35 1)" "$(sed -n 1p "$W/empfang.txt")"
-check_eq "4711 of call 3" "$(puffer 040999 35 1)" "$(sed -n 3p "$W/empfang.txt")"
-wait_end "$advise" 20
-check_grep "hot link" "0891234->5" "$W/advise.txt"
-check_grep "hot link" "040999->5" "$W/advise.txt"
-wait_for '[ -s "$home/aktion.txt" ]' 5
-check_eq "action arguments" "--von 0891234" "$(cat "$home/aktion.txt")"
-grep -q "Fataler Fehler" "$W/cm.err" && fail "a message box on the call monitor line"
+check_known_and_unknown 3 cm "call monitor"
 end_monitor
 
 # --- A router that is away at start, and comes back -------------------------

@@ -61,6 +61,36 @@ check_grep() { # what pattern file
     grep -qF -- "$2" "$3" || { fail "$1: [$2] not in $3"; sed 's/^/    /' "$3" >&2; }
 }
 
+# lines FILE: its number of lines.
+lines() { wc -l <"$1"; }
+
+# puffer NUMBER EAZ SI: the 4711 buffer of a call as wachtempfaenger prints
+# it, with the EAZ byte in hex and the SI as text.
+hex() { printf '%s' "$1" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+puffer() {
+    local n=${#1} s
+    s="$(hex "$1")$(printf ' 00%.0s' $(seq $((40 - n))))"
+    s="$s $2 00 00 00 00 $(hex "$3")$(printf ' 00%.0s' $(seq $((15 - ${#3}))))"
+    echo "273 4711 $s"
+}
+
+# check_known_and_unknown SECOND PREFIX WHAT: what a monitor did for the
+# named caller 0891234 (4711 first in $W/empfang.txt, the action in
+# $home/aktion.txt) and the unknown 040999 (4711 as line SECOND): both on
+# the hot link of $advise into $W/advise.txt, and no message box in
+# $W/PREFIX.err, which would be on the WHAT line.
+check_known_and_unknown() {
+    wait_for '[ "$(lines "$W/empfang.txt")" -ge '"$1"' ]' 5
+    check_eq "4711 of call 1" "$(puffer 0891234 35 1)" "$(sed -n 1p "$W/empfang.txt")"
+    check_eq "4711 of call $1" "$(puffer 040999 35 1)" "$(sed -n "$1p" "$W/empfang.txt")"
+    wait_end "$advise" 20
+    check_grep "hot link" "0891234->5" "$W/advise.txt"
+    check_grep "hot link" "040999->5" "$W/advise.txt"
+    wait_for '[ -s "$home/aktion.txt" ]' 5
+    check_eq "action arguments" "--von 0891234" "$(cat "$home/aktion.txt")"
+    grep -q "Fataler Fehler" "$W/$2.err" && fail "a message box on the $3 line"
+}
+
 # post NAME ID: WM_COMMAND with ID to the window that owns the bus name.
 post() { # bus name, command id
     dbus-send --session --type=method_call --dest="$1" / org.rufwacht.Window.PostMessage \

@@ -15,19 +15,6 @@ W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "$RUFWACHT_SOURCE_DIR/lines/sip/sip_peers.sh"
 command -v sipp >/dev/null && [ -x /usr/sbin/kamailio ] || { echo "no kamailio or sipp"; exit 77; }
 
-lines() { wc -l <"$1"; }
-dde_up() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.GetNameOwner string:org.rufwacht.DDE.Rufwacht >/dev/null 2>&1
-}
-hex() { printf '%s' "$1" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
-puffer() { # number, EAZ byte (hex), SI text: the 4711 buffer as the receiver prints it
-    local n=${#1} s
-    s="$(hex "$1")$(printf ' 00%.0s' $(seq $((40 - n))))"
-    s="$s $2 00 00 00 00 $(hex "$3")$(printf ' 00%.0s' $(seq $((15 - ${#3}))))"
-    echo "273 4711 $s"
-}
-
 reg=$(free_port)
 phone2=$(free_port)
 k=$W/kamailio
@@ -90,15 +77,7 @@ check_eq "line 2" "$(printf '%-24s %-24s ' '040999->5 @1' '<Anrufer unbekannt>')
 check_eq "line 3" "$(printf '%-24s ' '<unbekannt>->5 @1')" "${zeilen[2]:0:25}"
 check_eq "line 4" "$(printf '%-24s %-24s ' '0301111->5 @1 X' Vertreter)" "${zeilen[3]:0:50}"
 for i in 0 1 3; do check_grep "log line $i" "${zeilen[$i]}" "$home/Rufwacht.tel"; done
-wait_for '[ "$(lines "$W/empfang.txt")" -ge 2 ]' 5
-check_eq "4711 of call 1" "$(puffer 0891234 35 1)" "$(sed -n 1p "$W/empfang.txt")"
-check_eq "4711 of call 2" "$(puffer 040999 35 1)" "$(sed -n 2p "$W/empfang.txt")"
-wait_end "$advise" 20
-check_grep "hot link" "0891234->5" "$W/advise.txt"
-check_grep "hot link" "040999->5" "$W/advise.txt"
-wait_for '[ -s "$home/aktion.txt" ]' 5
-check_eq "action arguments" "--von 0891234" "$(cat "$home/aktion.txt")"
-grep -q "Fataler Fehler" "$W/sip.err" && fail "a message box on the sip line"
+check_known_and_unknown 2 sip sip
 
 # Ending the program ends the registration at the registrar.
 kill -INT "$monitor"
