@@ -50,9 +50,7 @@ while [ "$rc" = "$cm" ]; do rc=$(free_port); done
 "$B/isdnsim" serve --callmonitor "$cm" --remote-capi "$rc" >"$W/isdnsim.log" 2>&1 &
 pids+=($!)
 wait_for '"$B/isdnsim" status >/dev/null 2>&1' 5
-"$B/wachtempfaenger" >"$W/empfang.txt" 2>/dev/null &
-pids+=($!)
-wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner string:org.rufwacht.WachtEventHandler >/dev/null 2>&1' 5
+start_receiver
 
 # --- The router's call monitor: the whole road of a call ---------------------
 home=$(new_home cm)

@@ -74,6 +74,14 @@ puffer() {
     echo "273 4711 $s"
 }
 
+# start_receiver: wachtempfaenger printing the 4711 buffers into
+# $W/empfang.txt (its pid in pids), back once its bus name is taken.
+start_receiver() {
+    "$B/wachtempfaenger" >"$W/empfang.txt" 2>/dev/null &
+    pids+=($!)
+    wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner string:org.rufwacht.WachtEventHandler >/dev/null 2>&1' 5
+}
+
 # check_known_and_unknown SECOND PREFIX WHAT: what a monitor did for the
 # named caller 0891234 (4711 first in $W/empfang.txt, the action in
 # $home/aktion.txt) and the unknown 040999 (4711 as line SECOND): both on

@@ -39,9 +39,7 @@ chmod +x "$home/aktion.sh"
 printf '# 0 0 1 0 24 0\r\nandere||0\r\n0891234|%s/aktion.sh --von $R|0\r\n' "$home" \
     >"$home/Rufwacht.Act"
 
-"$B/wachtempfaenger" >"$W/empfang.txt" 2>/dev/null &
-pids+=($!)
-wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner string:org.rufwacht.WachtEventHandler >/dev/null 2>&1' 5
+start_receiver
 RUFWACHT_LINE=sip:rufwacht@127.0.0.1:$reg RUFWACHT_HOME=$home RUFWACHT_ECHO=1 "$B/rufwacht" \
     >"$W/sip.out" 2>"$W/sip.err" &
 monitor=$!
