@@ -18,21 +18,6 @@ listening() { "$B/isdnsim" status "$@" 2>/dev/null | grep -q "listen info"; }
 # A monitor on the call monitor line is ready: connected, and listening.
 ready_cm() { connected "$1" && dde_up; }
 
-# A data directory with settings and directory (DDE passes the called EAZ);
-# the action writes its arguments.
-new_home() {
-    local home=$W/$1/
-    mkdir -p "$home"
-    printf '# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n$2 1\r\n$3 -1 -1 0 0\r\n' \
-        >"$home/Rufwacht.dat"
-    printf '$4 0\r\n$5 0\r\n$6 1\r\n$7 9\r\n0891234|Meier|0|0\r\n0301111|Vertreter|0|1\r\n' \
-        >>"$home/Rufwacht.dat"
-    printf '#!/bin/sh\necho "$@" >> %s/aktion.txt\n' "$home" >"$home/aktion.sh"
-    chmod +x "$home/aktion.sh"
-    printf '# 0 0 1 0 24 0\r\nandere||0\r\n0891234|%s/aktion.sh --von $R|0\r\n' "$home" \
-        >"$home/Rufwacht.Act"
-    echo "$home"
-}
 start_monitor() { # home, log prefix, line (empty: Rufwacht.ini decides)
     if [ -n "$3" ]; then
         RUFWACHT_LINE=$3 RUFWACHT_HOME=$1 RUFWACHT_ECHO=1 "$B/rufwacht" >"$W/$2.out" 2>"$W/$2.err" &
@@ -53,7 +38,7 @@ wait_for '"$B/isdnsim" status >/dev/null 2>&1' 5
 start_receiver
 
 # --- The router's call monitor: the whole road of a call ---------------------
-home=$(new_home cm)
+home=$(monitor_home cm)
 start_monitor "$home" cm "callmonitor:127.0.0.1:$cm"
 wait_for "ready_cm $cm" 20
 advise_number 3 advise
@@ -79,7 +64,7 @@ end_monitor
 
 # --- A router that is away at start, and comes back -------------------------
 weg=$(free_port)
-home=$(new_home weg)
+home=$(monitor_home weg)
 start_monitor "$home" weg "callmonitor:127.0.0.1:$weg"
 # Past the program's check for a driver: the monitor runs on, silently,
 # and its window answers.
@@ -100,7 +85,7 @@ end_monitor
 kill "$zwei"
 
 # --- CAPI 2.0 through libcapi20 ---------------------------------------------
-home=$(new_home capi)
+home=$(monitor_home capi)
 start_monitor "$home" capi "capi20:127.0.0.1:$rc"
 wait_for listening 20
 wait_for dde_up 10
@@ -131,7 +116,7 @@ end_monitor
 
 # --- A remote CAPI that is away at start, and comes back --------------------
 weg=$(free_port)
-home=$(new_home capiweg)
+home=$(monitor_home capiweg)
 start_monitor "$home" capiweg "capi20:127.0.0.1:$weg"
 sleep 5.5
 kill -0 "$monitor" 2>/dev/null || fail "the monitor ended without its remote CAPI"
@@ -148,7 +133,7 @@ end_monitor
 kill "$drei"
 
 # --- The line from Rufwacht.ini, chosen anew on Reset CAPI ------------------
-home=$(new_home ini)
+home=$(monitor_home ini)
 printf '[Leitung]\nTreiber=callmonitor\nHost=127.0.0.1\nPort=%s\n' "$cm" >"$home/Rufwacht.ini"
 start_monitor "$home" ini ""
 wait_for "ready_cm $cm" 20

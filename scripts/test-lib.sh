@@ -74,6 +74,23 @@ puffer() {
     echo "273 4711 $s"
 }
 
+# monitor_home NAME: a data directory $W/NAME/ with settings and directory
+# (DDE passes the called EAZ; 0891234 is Meier, 0301111 Vertreter and
+# refused), whose action for 0891234 writes its arguments into aktion.txt.
+monitor_home() {
+    local home=$W/$1/
+    mkdir -p "$home"
+    printf '# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n$2 1\r\n$3 -1 -1 0 0\r\n' \
+        >"$home/Rufwacht.dat"
+    printf '$4 0\r\n$5 0\r\n$6 1\r\n$7 9\r\n0891234|Meier|0|0\r\n0301111|Vertreter|0|1\r\n' \
+        >>"$home/Rufwacht.dat"
+    printf '#!/bin/sh\necho "$@" >> %s/aktion.txt\n' "$home" >"$home/aktion.sh"
+    chmod +x "$home/aktion.sh"
+    printf '# 0 0 1 0 24 0\r\nandere||0\r\n0891234|%s/aktion.sh --von $R|0\r\n' "$home" \
+        >"$home/Rufwacht.Act"
+    echo "$home"
+}
+
 # start_receiver: wachtempfaenger printing the 4711 buffers into
 # $W/empfang.txt (its pid in pids), back once its bus name is taken.
 start_receiver() {

@@ -26,18 +26,8 @@ sip_keyring "$password" || password=""
 sip_registrar "$reg" "$phone2" "$password" || fail "kamailio did not start"
 pids+=("$registrar")
 
-# A data directory with settings and directory; the action writes its
-# arguments; 0301111 is refused.
-home=$W/sip/
-mkdir -p "$home"
-printf '# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n$2 1\r\n$3 -1 -1 0 0\r\n' \
-    >"$home/Rufwacht.dat"
-printf '$4 0\r\n$5 0\r\n$6 1\r\n$7 9\r\n0891234|Meier|0|0\r\n0301111|Vertreter|0|1\r\n' \
-    >>"$home/Rufwacht.dat"
-printf '#!/bin/sh\necho "$@" >> %s/aktion.txt\n' "$home" >"$home/aktion.sh"
-chmod +x "$home/aktion.sh"
-printf '# 0 0 1 0 24 0\r\nandere||0\r\n0891234|%s/aktion.sh --von $R|0\r\n' "$home" \
-    >"$home/Rufwacht.Act"
+# The data directory; 0301111 is refused.
+home=$(monitor_home sip)
 
 start_receiver
 RUFWACHT_LINE=sip:rufwacht@127.0.0.1:$reg RUFWACHT_HOME=$home RUFWACHT_ECHO=1 "$B/rufwacht" \
