@@ -328,11 +328,9 @@ TEST_F(SipDll, NewSettingsRegisterFromTheSamePortAndTheRefusalStillStopsAFork) {
     RegistrarOptions o;
     o.wForkTo = wPhone2;
     TestRegistrar forking(o);
-    ASSERT_TRUE(reg.bReady() && forking.bReady());
-    ConnectTo(reg);
-    ASSERT_TRUE(WaitRegistered()) << State();
-    CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ASSERT_TRUE(forking.bReady());
+    ASSERT_NO_FATAL_FAILURE(RegisterAndListen(reg));
+    CapiApp& app = *app_;
     // A program started while the line is registered (here the second
     // telephone) holds none of its sockets: with new settings the line
     // registers at the forking registrar from the same port.
@@ -424,11 +422,9 @@ TEST_F(SipDll, WhileTheProgramDoesNotFetchNewCallsGet480AndOfferedCallsStillEnd)
     RegistrarOptions o;
     o.wForkTo = wPhone2;
     TestRegistrar forking(o);
-    ASSERT_TRUE(reg.bReady() && forking.bReady());
-    ConnectTo(reg);
-    ASSERT_TRUE(WaitRegistered()) << State();
-    CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ASSERT_TRUE(forking.bReady());
+    ASSERT_NO_FATAL_FAILURE(RegisterAndListen(reg));
+    CapiApp& app = *app_;
 
     // A burst of calls, each cancelled soon after it rings, while the
     // program does not fetch: more than its queue and the backlog hold.
