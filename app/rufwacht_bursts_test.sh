@@ -15,7 +15,6 @@ W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "${RUFWACHT_SOURCE_DIR:?}/scripts/test-lib.sh"
 export RUFWACHT_CALL_TIMEOUT_SECONDS=2
 
-lines() { wc -l <"$1"; }
 new_home() {
     local home=$W/$1/
     mkdir -p "$home"

@@ -79,13 +79,6 @@ check_eq "line 3" "$(printf '%-24s %-24s ' '040999 @7' '<Anrufer unbekannt>')" "
 # The log holds the same lines; the 4711 receiver got one buffer per call.
 for i in 0 1 2; do check_grep "log line $i" "${zeilen[$i]}" "$home/Rufwacht.tel"; done
 wait_for '[ "$(wc -l <"$W/empfang.txt")" -ge 3 ]' 5
-hex() { printf '%s' "$1" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
-puffer() { # number, EAZ byte (hex), SI text
-    local n=${#1} s
-    s="$(hex "$1")$(printf ' 00%.0s' $(seq $((40 - n))))"
-    s="$s $2 00 00 00 00 $(hex "$3")$(printf ' 00%.0s' $(seq $((15 - ${#3}))))"
-    echo "273 4711 $s"
-}
 check_eq "4711 of call 1" "$(puffer 0891234 35 1)" "$(sed -n 1p "$W/empfang.txt")"
 check_eq "4711 of call 3" "$(puffer 040999 20 7)" "$(sed -n 3p "$W/empfang.txt")"
 

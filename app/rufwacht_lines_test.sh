@@ -17,23 +17,7 @@ W=${RUFWACHT_TEST_WORLD:-$PWD}
 listening() { "$B/isdnsim" status "$@" 2>/dev/null | grep -q "listen info"; }
 # A monitor on the call monitor line is ready: connected, and listening.
 ready_cm() { connected "$1" && dde_up; }
-lines() { wc -l <"$1"; }
 
-# A data directory with settings and directory (DDE passes the called EAZ);
-# the action writes its arguments.
-new_home() {
-    local home=$W/$1/
-    mkdir -p "$home"
-    printf '# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n$2 1\r\n$3 -1 -1 0 0\r\n' \
-        >"$home/Rufwacht.dat"
-    printf '$4 0\r\n$5 0\r\n$6 1\r\n$7 9\r\n0891234|Meier|0|0\r\n0301111|Vertreter|0|1\r\n' \
-        >>"$home/Rufwacht.dat"
-    printf '#!/bin/sh\necho "$@" >> %s/aktion.txt\n' "$home" >"$home/aktion.sh"
-    chmod +x "$home/aktion.sh"
-    printf '# 0 0 1 0 24 0\r\nandere||0\r\n0891234|%s/aktion.sh --von $R|0\r\n' "$home" \
-        >"$home/Rufwacht.Act"
-    echo "$home"
-}
 start_monitor() { # home, log prefix, line (empty: Rufwacht.ini decides)
     if [ -n "$3" ]; then
         RUFWACHT_LINE=$3 RUFWACHT_HOME=$1 RUFWACHT_ECHO=1 "$B/rufwacht" >"$W/$2.out" 2>"$W/$2.err" &
@@ -44,13 +28,6 @@ start_monitor() { # home, log prefix, line (empty: Rufwacht.ini decides)
     monitor=$!
     pids+=("$monitor")
 }
-hex() { printf '%s' "$1" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
-puffer() { # number, EAZ byte (hex), SI text: the 4711 buffer as the receiver prints it
-    local n=${#1} s
-    s="$(hex "$1")$(printf ' 00%.0s' $(seq $((40 - n))))"
-    s="$s $2 00 00 00 00 $(hex "$3")$(printf ' 00%.0s' $(seq $((15 - ${#3}))))"
-    echo "273 4711 $s"
-}
 
 cm=$(free_port)
 rc=$(free_port)
@@ -58,12 +35,10 @@ while [ "$rc" = "$cm" ]; do rc=$(free_port); done
 "$B/isdnsim" serve --callmonitor "$cm" --remote-capi "$rc" >"$W/isdnsim.log" 2>&1 &
 pids+=($!)
 wait_for '"$B/isdnsim" status >/dev/null 2>&1' 5
-"$B/wachtempfaenger" >"$W/empfang.txt" 2>/dev/null &
-pids+=($!)
-wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner string:org.rufwacht.WachtEventHandler >/dev/null 2>&1' 5
+start_receiver
 
 # --- The router's call monitor: the whole road of a call ---------------------
-home=$(new_home cm)
+home=$(monitor_home cm)
 start_monitor "$home" cm "callmonitor:127.0.0.1:$cm"
 wait_for "ready_cm $cm" 20
 advise_number 3 advise
@@ -84,20 +59,12 @@ check_eq "line 1" "$(printf '%-24s %-24s ' '0891234->5 @1' Meier)" "${zeilen[0]:
 check_eq "line 2" "$(printf '%-24s %-24s ' '0301111->3 @1 X' Vertreter)" "${zeilen[1]:0:50}"
 check_eq "line 3" "$(printf '%-24s %-24s ' '040999->5 @1' '<Anrufer unbekannt>')" "${zeilen[2]:0:50}"
 for i in 0 1 2; do check_grep "log line $i" "${zeilen[$i]}" "$home/Rufwacht.tel"; done
-wait_for '[ "$(lines "$W/empfang.txt")" -ge 3 ]' 5
-check_eq "4711 of call 1" "$(puffer 0891234 35 1)" "$(sed -n 1p "$W/empfang.txt")"
-check_eq "4711 of call 3" "$(puffer 040999 35 1)" "$(sed -n 3p "$W/empfang.txt")"
-wait_end "$advise" 20
-check_grep "hot link" "0891234->5" "$W/advise.txt"
-check_grep "hot link" "040999->5" "$W/advise.txt"
-wait_for '[ -s "$home/aktion.txt" ]' 5
-check_eq "action arguments" "--von 0891234" "$(cat "$home/aktion.txt")"
-grep -q "Fataler Fehler" "$W/cm.err" && fail "a message box on the call monitor line"
+check_known_and_unknown 3 cm "call monitor"
 end_monitor
 
 # --- A router that is away at start, and comes back -------------------------
 weg=$(free_port)
-home=$(new_home weg)
+home=$(monitor_home weg)
 start_monitor "$home" weg "callmonitor:127.0.0.1:$weg"
 # Past the program's check for a driver: the monitor runs on, silently,
 # and its window answers.
@@ -118,7 +85,7 @@ end_monitor
 kill "$zwei"
 
 # --- CAPI 2.0 through libcapi20 ---------------------------------------------
-home=$(new_home capi)
+home=$(monitor_home capi)
 start_monitor "$home" capi "capi20:127.0.0.1:$rc"
 wait_for listening 20
 wait_for dde_up 10
@@ -149,7 +116,7 @@ end_monitor
 
 # --- A remote CAPI that is away at start, and comes back --------------------
 weg=$(free_port)
-home=$(new_home capiweg)
+home=$(monitor_home capiweg)
 start_monitor "$home" capiweg "capi20:127.0.0.1:$weg"
 sleep 5.5
 kill -0 "$monitor" 2>/dev/null || fail "the monitor ended without its remote CAPI"
@@ -166,7 +133,7 @@ end_monitor
 kill "$drei"
 
 # --- The line from Rufwacht.ini, chosen anew on Reset CAPI ------------------
-home=$(new_home ini)
+home=$(monitor_home ini)
 printf '[Leitung]\nTreiber=callmonitor\nHost=127.0.0.1\nPort=%s\n' "$cm" >"$home/Rufwacht.ini"
 start_monitor "$home" ini ""
 wait_for "ready_cm $cm" 20

@@ -61,6 +61,61 @@ check_grep() { # what pattern file
     grep -qF -- "$2" "$3" || { fail "$1: [$2] not in $3"; sed 's/^/    /' "$3" >&2; }
 }
 
+# lines FILE: its number of lines.
+lines() { wc -l <"$1"; }
+
+# puffer NUMBER EAZ SI: the 4711 buffer of a call as wachtempfaenger prints
+# it, with the EAZ byte in hex and the SI as text.
+hex() { printf '%s' "$1" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+puffer() {
+    local n=${#1} s
+    s="$(hex "$1")$(printf ' 00%.0s' $(seq $((40 - n))))"
+    s="$s $2 00 00 00 00 $(hex "$3")$(printf ' 00%.0s' $(seq $((15 - ${#3}))))"
+    echo "273 4711 $s"
+}
+
+# monitor_home NAME: a data directory $W/NAME/ with settings and directory
+# (DDE passes the called EAZ; 0891234 is Meier, 0301111 Vertreter and
+# refused), whose action for 0891234 writes its arguments into aktion.txt.
+monitor_home() {
+    local home=$W/$1/
+    mkdir -p "$home"
+    printf '# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n$2 1\r\n$3 -1 -1 0 0\r\n' \
+        >"$home/Rufwacht.dat"
+    printf '$4 0\r\n$5 0\r\n$6 1\r\n$7 9\r\n0891234|Meier|0|0\r\n0301111|Vertreter|0|1\r\n' \
+        >>"$home/Rufwacht.dat"
+    printf '#!/bin/sh\necho "$@" >> %s/aktion.txt\n' "$home" >"$home/aktion.sh"
+    chmod +x "$home/aktion.sh"
+    printf '# 0 0 1 0 24 0\r\nandere||0\r\n0891234|%s/aktion.sh --von $R|0\r\n' "$home" \
+        >"$home/Rufwacht.Act"
+    echo "$home"
+}
+
+# start_receiver: wachtempfaenger printing the 4711 buffers into
+# $W/empfang.txt (its pid in pids), back once its bus name is taken.
+start_receiver() {
+    "$B/wachtempfaenger" >"$W/empfang.txt" 2>/dev/null &
+    pids+=($!)
+    wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner string:org.rufwacht.WachtEventHandler >/dev/null 2>&1' 5
+}
+
+# check_known_and_unknown SECOND PREFIX WHAT: what a monitor did for the
+# named caller 0891234 (4711 first in $W/empfang.txt, the action in
+# $home/aktion.txt) and the unknown 040999 (4711 as line SECOND): both on
+# the hot link of $advise into $W/advise.txt, and no message box in
+# $W/PREFIX.err, which would be on the WHAT line.
+check_known_and_unknown() {
+    wait_for '[ "$(lines "$W/empfang.txt")" -ge '"$1"' ]' 5
+    check_eq "4711 of call 1" "$(puffer 0891234 35 1)" "$(sed -n 1p "$W/empfang.txt")"
+    check_eq "4711 of call $1" "$(puffer 040999 35 1)" "$(sed -n "$1p" "$W/empfang.txt")"
+    wait_end "$advise" 20
+    check_grep "hot link" "0891234->5" "$W/advise.txt"
+    check_grep "hot link" "040999->5" "$W/advise.txt"
+    wait_for '[ -s "$home/aktion.txt" ]' 5
+    check_eq "action arguments" "--von 0891234" "$(cat "$home/aktion.txt")"
+    grep -q "Fataler Fehler" "$W/$2.err" && fail "a message box on the $3 line"
+}
+
 # post NAME ID: WM_COMMAND with ID to the window that owns the bus name.
 post() { # bus name, command id
     dbus-send --session --type=method_call --dest="$1" / org.rufwacht.Window.PostMessage \

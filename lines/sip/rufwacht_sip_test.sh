@@ -15,19 +15,6 @@ W=${RUFWACHT_TEST_WORLD:-$PWD}
 . "$RUFWACHT_SOURCE_DIR/lines/sip/sip_peers.sh"
 command -v sipp >/dev/null && [ -x /usr/sbin/kamailio ] || { echo "no kamailio or sipp"; exit 77; }
 
-lines() { wc -l <"$1"; }
-dde_up() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.GetNameOwner string:org.rufwacht.DDE.Rufwacht >/dev/null 2>&1
-}
-hex() { printf '%s' "$1" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
-puffer() { # number, EAZ byte (hex), SI text: the 4711 buffer as the receiver prints it
-    local n=${#1} s
-    s="$(hex "$1")$(printf ' 00%.0s' $(seq $((40 - n))))"
-    s="$s $2 00 00 00 00 $(hex "$3")$(printf ' 00%.0s' $(seq $((15 - ${#3}))))"
-    echo "273 4711 $s"
-}
-
 reg=$(free_port)
 phone2=$(free_port)
 k=$W/kamailio
@@ -39,22 +26,10 @@ sip_keyring "$password" || password=""
 sip_registrar "$reg" "$phone2" "$password" || fail "kamailio did not start"
 pids+=("$registrar")
 
-# A data directory with settings and directory; the action writes its
-# arguments; 0301111 is refused.
-home=$W/sip/
-mkdir -p "$home"
-printf '# 0 0 -1 1 1 1023 1\r\n$0 Rufwacht\r\n$1 Rufnummer\r\n$2 1\r\n$3 -1 -1 0 0\r\n' \
-    >"$home/Rufwacht.dat"
-printf '$4 0\r\n$5 0\r\n$6 1\r\n$7 9\r\n0891234|Meier|0|0\r\n0301111|Vertreter|0|1\r\n' \
-    >>"$home/Rufwacht.dat"
-printf '#!/bin/sh\necho "$@" >> %s/aktion.txt\n' "$home" >"$home/aktion.sh"
-chmod +x "$home/aktion.sh"
-printf '# 0 0 1 0 24 0\r\nandere||0\r\n0891234|%s/aktion.sh --von $R|0\r\n' "$home" \
-    >"$home/Rufwacht.Act"
+# The data directory; 0301111 is refused.
+home=$(monitor_home sip)
 
-"$B/wachtempfaenger" >"$W/empfang.txt" 2>/dev/null &
-pids+=($!)
-wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner string:org.rufwacht.WachtEventHandler >/dev/null 2>&1' 5
+start_receiver
 RUFWACHT_LINE=sip:rufwacht@127.0.0.1:$reg RUFWACHT_HOME=$home RUFWACHT_ECHO=1 "$B/rufwacht" \
     >"$W/sip.out" 2>"$W/sip.err" &
 monitor=$!
@@ -90,15 +65,7 @@ check_eq "line 2" "$(printf '%-24s %-24s ' '040999->5 @1' '<Anrufer unbekannt>')
 check_eq "line 3" "$(printf '%-24s ' '<unbekannt>->5 @1')" "${zeilen[2]:0:25}"
 check_eq "line 4" "$(printf '%-24s %-24s ' '0301111->5 @1 X' Vertreter)" "${zeilen[3]:0:50}"
 for i in 0 1 3; do check_grep "log line $i" "${zeilen[$i]}" "$home/Rufwacht.tel"; done
-wait_for '[ "$(lines "$W/empfang.txt")" -ge 2 ]' 5
-check_eq "4711 of call 1" "$(puffer 0891234 35 1)" "$(sed -n 1p "$W/empfang.txt")"
-check_eq "4711 of call 2" "$(puffer 040999 35 1)" "$(sed -n 2p "$W/empfang.txt")"
-wait_end "$advise" 20
-check_grep "hot link" "0891234->5" "$W/advise.txt"
-check_grep "hot link" "040999->5" "$W/advise.txt"
-wait_for '[ -s "$home/aktion.txt" ]' 5
-check_eq "action arguments" "--von 0891234" "$(cat "$home/aktion.txt")"
-grep -q "Fataler Fehler" "$W/sip.err" && fail "a message box on the sip line"
+check_known_and_unknown 2 sip sip
 
 # Ending the program ends the registration at the registrar.
 kill -INT "$monitor"

@@ -6,9 +6,12 @@
 // and stops and joins the driver's thread.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "lines/line_driver/capi_face.h"
 #include "testing/line_dll.h"
@@ -32,7 +35,10 @@ using sip_test::TestRegistrar;
 class SipDll : public line_test::LineDllTest {
 protected:
     void SetUp() override { Load("sip", Needs::WithTrace); }
-    void TearDown() override { Unload(); }
+    void TearDown() override {
+        app_.reset();
+        Unload();
+    }
 
     void ConnectTo(const TestRegistrar& reg, const std::string& strPassword = "geheim") {
         EXPECT_EQ(configure_("host", "127.0.0.1"), 0);
@@ -41,6 +47,17 @@ protected:
         EXPECT_EQ(configure_("password", strPassword.c_str()), 0);
     }
     bool WaitRegistered() { return WaitState(0, "Angemeldet bei 127.0.0.1 als rufwacht seit "); }
+    // Registers at reg with the extra settings given, then has a program
+    // listen for every call: app_ once it returns without a fatal failure.
+    void RegisterAndListen(const TestRegistrar& reg,
+                           std::initializer_list<std::pair<const char*, const char*>> extra = {}) {
+        ASSERT_TRUE(reg.bReady());
+        ConnectTo(reg);
+        for (const auto& [pszKey, pszValue] : extra) EXPECT_EQ(configure_(pszKey, pszValue), 0);
+        ASSERT_TRUE(WaitRegistered()) << State();
+        app_.emplace(Entries());
+        ASSERT_EQ(app_->Listen(0x03FF), 0);
+    }
 
     // A caller through the registrar to the own number 4930123455.
     static std::unique_ptr<SippRun> Call(const TestRegistrar& reg, const std::string& strFrom,
@@ -55,6 +72,8 @@ protected:
         return app.Put(
             {0, 0, 0, 0, 0x02, 0x03, 0, 0, uint8_t(wPLCI), uint8_t(wPLCI >> 8), cReject});
     }
+
+    std::optional<CapiApp> app_;
 };
 
 TEST_F(SipDll, NamesTheLineAndSaysWhatIsMissing) {
@@ -206,11 +225,8 @@ TEST_F(SipDll, TheRefreshRegistersAgainAtARegistrarThatRestarted) {
     RegistrarOptions o;
     o.nMaxExpires = 4;  // refreshed every two seconds or so
     TestRegistrar reg(o);
-    ASSERT_TRUE(reg.bReady());
-    ConnectTo(reg);
-    ASSERT_TRUE(WaitRegistered()) << State();
-    CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ASSERT_NO_FATAL_FAILURE(RegisterAndListen(reg));
+    CapiApp& app = *app_;
     // The restarted registrar has lost the binding until the refresh.
     reg.Stop();
     ASSERT_TRUE(reg.Start());
@@ -229,12 +245,8 @@ TEST_F(SipDll, TheRefreshRegistersAgainAtARegistrarThatRestarted) {
 
 TEST_F(SipDll, OverTcpALostConnectionRegistersAgainAtOnce) {
     TestRegistrar reg;
-    ASSERT_TRUE(reg.bReady());
-    ConnectTo(reg);
-    EXPECT_EQ(configure_("transport", "tcp"), 0);
-    ASSERT_TRUE(WaitRegistered()) << State();
-    CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ASSERT_NO_FATAL_FAILURE(RegisterAndListen(reg, {{"transport", "tcp"}}));
+    CapiApp& app = *app_;
     reg.Stop();
     ASSERT_TRUE(reg.Start());
     // Registered anew at the restarted registrar, long before a refresh.
@@ -255,11 +267,8 @@ TEST_F(SipDll, OverTcpALostConnectionRegistersAgainAtOnce) {
 
 TEST_F(SipDll, ACallIsOfferedWithTheCallerTheNetworkGivesAndEndsWithItsCancel) {
     TestRegistrar reg;
-    ASSERT_TRUE(reg.bReady());
-    ConnectTo(reg);
-    ASSERT_TRUE(WaitRegistered()) << State();
-    CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ASSERT_NO_FATAL_FAILURE(RegisterAndListen(reg));
+    CapiApp& app = *app_;
     struct Case {
         std::string strFrom;
         std::string strExtra;
@@ -302,11 +311,8 @@ TEST_F(SipDll, ARefusalIs603AndStopsTheSecondTelephoneTheRegistrarForksTo) {
     RegistrarOptions o;
     o.wForkTo = wPhone2;
     TestRegistrar reg(o);
-    ASSERT_TRUE(reg.bReady());
-    ConnectTo(reg);
-    ASSERT_TRUE(WaitRegistered()) << State();
-    CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ASSERT_NO_FATAL_FAILURE(RegisterAndListen(reg));
+    CapiApp& app = *app_;
     auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Refused603);
     const line_test::ConnectInd ind = ReadConnectInd(app.Next());
     ASSERT_TRUE(ind.bOk) << pCaller->Messages();
@@ -322,11 +328,9 @@ TEST_F(SipDll, NewSettingsRegisterFromTheSamePortAndTheRefusalStillStopsAFork) {
     RegistrarOptions o;
     o.wForkTo = wPhone2;
     TestRegistrar forking(o);
-    ASSERT_TRUE(reg.bReady() && forking.bReady());
-    ConnectTo(reg);
-    ASSERT_TRUE(WaitRegistered()) << State();
-    CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ASSERT_TRUE(forking.bReady());
+    ASSERT_NO_FATAL_FAILURE(RegisterAndListen(reg));
+    CapiApp& app = *app_;
     // A program started while the line is registered (here the second
     // telephone) holds none of its sockets: with new settings the line
     // registers at the forking registrar from the same port.
@@ -356,12 +360,8 @@ TEST_F(SipDll, NewSettingsRegisterFromTheSamePortAndTheRefusalStillStopsAFork) {
 
 TEST_F(SipDll, WithAbweisen486TheRefusalIsBusyHereAndAnAnswerRingsOn) {
     TestRegistrar reg;
-    ASSERT_TRUE(reg.bReady());
-    ConnectTo(reg);
-    EXPECT_EQ(configure_("reject", "486"), 0);
-    ASSERT_TRUE(WaitRegistered()) << State();
-    CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ASSERT_NO_FATAL_FAILURE(RegisterAndListen(reg, {{"reject", "486"}}));
+    CapiApp& app = *app_;
     auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Refused486);
     line_test::ConnectInd ind = ReadConnectInd(app.Next());
     ASSERT_TRUE(ind.bOk);
@@ -383,11 +383,8 @@ TEST_F(SipDll, ACallThatReachesTheLineTwiceThroughAForkIsOfferedOnce) {
     RegistrarOptions o;
     o.bForkTwice = true;
     TestRegistrar reg(o);
-    ASSERT_TRUE(reg.bReady());
-    ConnectTo(reg);
-    ASSERT_TRUE(WaitRegistered()) << State();
-    CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ASSERT_NO_FATAL_FAILURE(RegisterAndListen(reg));
+    CapiApp& app = *app_;
     auto pCaller = Call(reg, "<sip:0301234567@127.0.0.1>", "", CallEnd::Cancel, 500);
     const line_test::ConnectInd ind = ReadConnectInd(app.Next());
     ASSERT_EQ(ind.strDigits, "0301234567");
@@ -402,11 +399,8 @@ TEST_F(SipDll, ACallThatReachesTheLineTwiceThroughAForkIsOfferedOnce) {
 
 TEST_F(SipDll, ASecondCallWhileOneRingsIsOfferedAndEachEndsOnItsOwn) {
     TestRegistrar reg;
-    ASSERT_TRUE(reg.bReady());
-    ConnectTo(reg);
-    ASSERT_TRUE(WaitRegistered()) << State();
-    CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ASSERT_NO_FATAL_FAILURE(RegisterAndListen(reg));
+    CapiApp& app = *app_;
     auto pFirst = Call(reg, "<sip:0301111@127.0.0.1>", "", CallEnd::Refused603);
     const line_test::ConnectInd first = ReadConnectInd(app.Next());
     ASSERT_EQ(first.strDigits, "0301111");
@@ -428,11 +422,9 @@ TEST_F(SipDll, WhileTheProgramDoesNotFetchNewCallsGet480AndOfferedCallsStillEnd)
     RegistrarOptions o;
     o.wForkTo = wPhone2;
     TestRegistrar forking(o);
-    ASSERT_TRUE(reg.bReady() && forking.bReady());
-    ConnectTo(reg);
-    ASSERT_TRUE(WaitRegistered()) << State();
-    CapiApp app(Entries());
-    ASSERT_EQ(app.Listen(0x03FF), 0);
+    ASSERT_TRUE(forking.bReady());
+    ASSERT_NO_FATAL_FAILURE(RegisterAndListen(reg));
+    CapiApp& app = *app_;
 
     // A burst of calls, each cancelled soon after it rings, while the
     // program does not fetch: more than its queue and the backlog hold.
